@@ -1,0 +1,51 @@
+// KBezLengthInfoList: samples of the cumulative arc length along a path list, about one every
+// 5 units and at least two per Bezier, with a lookup from a distance to (Bezier, t).
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/paths/path_list.h"
+
+struct KBezLengthInfo {
+  int32_t bezIndex;  // the Bezier of the path list
+  float t;           // parameter on that Bezier
+  float length;      // arc length from the start of the path to this point
+};
+static_assert(sizeof(KBezLengthInfo) == 12);
+
+// A position on a path list.
+struct KPathPosition {
+  int32_t bezIndex;
+  float t;
+};
+
+class KBezLengthInfoList {
+ public:
+  KBezLengthInfoList() = default;
+  explicit KBezLengthInfoList(const KPathList& list) { build(list); }
+  virtual ~KBezLengthInfoList() = default;
+
+  // Frees the entries; the table is empty again.
+  void clear() { entries_.release(); }
+  // Appends the samples of the list: first (0, 0, 0); the last sample of every Bezier but the
+  // last is stored as the start marker (i + 1, 0, L) of the next; the last is (n − 1, 1, total).
+  // Throws 1010 for an empty list.
+  void build(const KPathList& list);
+
+  int32_t entryCount() const { return entries_.count(); }
+  // Throws 1010 for an empty table.
+  float totalLength() const;
+  // Throws 1010 unless 0 <= i < entryCount.
+  KBezLengthInfo entryAt(int32_t i) const { return entries_.at(i); }
+  int32_t lastBezIndex() const;
+  // The first entry of Bezier a; throws 1010 unless 0 <= a <= lastBezIndex.
+  KBezLengthInfo startOfBezier(int32_t a) const;
+  // Arc length of Bezier a; throws 1010 unless 0 <= a <= lastBezIndex.
+  float lengthOfBezier(int32_t a) const;
+  // The position at arc length x. At a Bezier boundary either (i, 1) or (i + 1, 0) may come
+  // out. Throws 1010 unless the table has two entries and 0 <= x <= totalLength.
+  KPathPosition locate(float x) const;
+
+ private:
+  KArray<KBezLengthInfo> entries_;
+};

@@ -1,0 +1,63 @@
+// KBezier: a cubic Bezier curve in Bernstein form, the unit of geometry of every path.
+// Plain data: four points stored contiguously (eight floats), copied bytewise by the lists.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "plugin/geometry/line.h"
+
+// Bounds of the four control points.
+struct KBounds {
+  float minX, maxX, minY, maxY;
+};
+
+// Where a curve crosses a line: the curve parameters in increasing order, and for each the
+// parameter along the line (0 at line.start, 1 at line.end, outside [0, 1] beyond them).
+struct KCrossings {
+  int count = 0;  // 0..3
+  float t[3] = {};
+  float lineT[3] = {};
+};
+
+struct KBezier {
+  KPoint p0;  // start anchor, t = 0
+  KPoint p1;  // the start anchor's outgoing handle
+  KPoint p2;  // the end anchor's incoming handle
+  KPoint p3;  // end anchor, t = 1
+
+  friend bool operator==(const KBezier&, const KBezier&) = default;
+
+  // The point at t; any t is allowed (outside [0, 1] extrapolates).
+  KPoint evaluate(float t) const;
+  // The first derivative at t. Where it vanishes (an end whose handle is retracted) it is
+  // taken 0.0001 further inside; it may still be zero for a curve whose points coincide.
+  KPoint derivative(float t) const;
+  // |p0p1| + |p1p2| + |p2p3|.
+  float polygonLength() const;
+  // Half of the control polygon plus the chord.
+  float estimateLength() const;
+  // True when the curve is (nearly) a straight segment: both handles retracted, or both
+  // control points on the chord's line and within the chord's box.
+  bool isStraight() const;
+  // True when this curve's end and next's start leave in directions within one degree.
+  // False when either direction cannot be found. The join point itself is not compared.
+  bool isSmoothJoin(const KBezier& next) const;
+  KBounds controlBounds() const;
+  // The two halves 0..t and t..1 (de Casteljau); they share the split point exactly.
+  // t below 0.00001 gives a point-sized left half, above 0.99999 a point-sized right half.
+  // Throws 1010 for t outside [0, 1].
+  std::pair<KBezier, KBezier> split(float t) const;
+  // Reverses the direction in place: swaps p0 with p3 and p1 with p2.
+  void reverse();
+  // The crossings of the curve with the infinite line, in increasing curve parameter.
+  // A curve lying along the line gives its two ends. A touch at t = 1 exactly is not reported.
+  // Throws 1010 for a degenerate line and when the root search loses its bracket.
+  KCrossings intersectLine(const KLine& line) const;
+};
+
+static_assert(sizeof(KBezier) == 32, "a Bezier is eight floats");
+
+// The real roots of a·x² + b·x + c = 0, unsorted, into roots[0..count); returns count (0..2).
+// A double root is reported once; a ≈ 0 gives the single root −c/b; a = b = 0 gives none.
+int solveQuadratic(double a, double b, double c, double roots[2]);

@@ -1,0 +1,172 @@
+#include "plugin/geometry/curve_fitter.h"
+
+#include <cmath>
+#include <utility>
+
+#include "plugin/geometry/check.h"
+
+namespace {
+// Bernstein weights, each as float.
+float b0(float u) { return (1 - u) * (1 - u) * (1 - u); }
+float b1(float u) { return 3 * u * (1 - u) * (1 - u); }
+float b2(float u) { return 3 * u * u * (1 - u); }
+float b3(float u) { return u * u * u; }
+
+// Handles along the tangents, each a third of the chord long.
+KBezier thirdsBezier(KPoint p0, KPoint p3, KPoint t1, KPoint t2) {
+  const float d = distance(p0, p3) / 3;
+  return {p0, p0 + withLength(t1, d), p3 + withLength(t2, d), p3};
+}
+}  // namespace
+
+KCurveFitter::KCurveFitter(int32_t n, const KPoint* points, float error) : error_(error) {
+  check(n > 0 && points != nullptr);
+  // Each point is compared with its original predecessor, so of a run of near-equal points
+  // the first one stays.
+  points_.reserve(static_cast<size_t>(n));
+  points_.push_back(points[0]);
+  for (int32_t i = 1; i < n; ++i) {
+    if (!equals(points[i], points[i - 1])) points_.push_back(points[i]);
+  }
+  const size_t m = points_.size();
+  if (m >= 2) {
+    tHat1_ = normalized(points_[1] - points_[0]);
+    tHat2_ = normalized(points_[m - 2] - points_[m - 1]);
+  }
+}
+
+void KCurveFitter::estimateEndTangents() {
+  const size_t n = points_.size();
+  if (n < 3) return;
+  KPoint u = normalized(points_[2] - points_[1]);
+  tHat1_ = reflectInDirection(normalized(tHat1_ + u), tHat1_);
+  u = normalized(points_[n - 3] - points_[n - 2]);
+  tHat2_ = reflectInDirection(normalized(tHat2_ + u), tHat2_);
+}
+
+void KCurveFitter::joinEndTangents() {
+  if (points_.size() < 2) return;
+  tHat2_ = -tHat2_;
+  const KPoint m = normalized(tHat1_ + tHat2_);
+  tHat1_ = m;
+  tHat2_ = -m;
+}
+
+void KCurveFitter::fit() {
+  const int32_t n = pointCount();
+  check(n > 0);
+  if (n == 1) return;
+  u_.resize(points_.size());
+  uNext_.resize(points_.size());
+  // Depth first, left half before right, so the Beziers come out in order; an explicit stack
+  // keeps deep splits off the call stack.
+  std::vector<Range> pending{{0, n - 1, tHat1_, tHat2_}};
+  while (!pending.empty()) {
+    const Range r = pending.back();
+    pending.pop_back();
+    fitRange(r, pending);
+  }
+}
+
+void KCurveFitter::fitRange(const Range& r, std::vector<Range>& pending) {
+  const int32_t first = r.first, last = r.last;
+  if (last == first + 1) {
+    beziers_.append(thirdsBezier(points_[first], points_[last], r.t1, r.t2));
+    return;
+  }
+  float* u = u_.data();
+  float* next = uNext_.data();
+  chordLengthParameters(first, last, u);
+  KBezier b = leastSquares(first, last, u, r.t1, r.t2);
+  FitError e = maxError(b, first, last, u);
+  if (e.max < error_) {
+    beziers_.append(b);
+    return;
+  }
+  float previous = e.max;
+  for (int pass = 1; pass <= 3; ++pass) {
+    if (!reparameterise(b, first, last, u, next)) break;
+    b = leastSquares(first, last, next, r.t1, r.t2);
+    e = maxError(b, first, last, next);
+    if (e.max < error_) {
+      beziers_.append(b);
+      return;
+    }
+    if (previous < e.max) break;                                  // it got worse
+    if ((e.max - error_) / (previous - error_) > 0.9f) break;     // less than a tenth gained
+    std::swap(u, next);
+    previous = e.max;
+  }
+  const int32_t c = splitAtMiddle_ ? (first + last) / 2 : e.split;
+  const KPoint tc = normalized(((points_[c - 1] - points_[c]) + (points_[c] - points_[c + 1])) * 0.5f);
+  pending.push_back({c, last, -tc, r.t2});
+  pending.push_back({first, c, r.t1, tc});
+}
+
+void KCurveFitter::chordLengthParameters(int32_t first, int32_t last, float* u) const {
+  u[first] = 0;
+  for (int32_t i = first + 1; i <= last; ++i) u[i] = u[i - 1] + distance(points_[i], points_[i - 1]);
+  const float total = u[last];
+  for (int32_t i = first + 1; i <= last; ++i) u[i] /= total;
+}
+
+KBezier KCurveFitter::leastSquares(int32_t first, int32_t last, const float* u, KPoint t1, KPoint t2) const {
+  const KPoint p0 = points_[first];
+  const KPoint p3 = points_[last];
+  float c00 = 0, c01 = 0, c11 = 0, x0 = 0, x1 = 0;
+  for (int32_t i = first; i <= last; ++i) {
+    const float ui = u[i];
+    const float w0 = b0(ui), w1 = b1(ui), w2 = b2(ui), w3 = b3(ui);
+    const KPoint a1 = withLength(t1, w1);
+    const KPoint a2 = withLength(t2, w2);
+    c00 += dot(a1, a1);
+    c01 += dot(a1, a2);
+    c11 += dot(a2, a2);
+    const KPoint tmp = points_[i] - (p3 * w3 + p3 * w2 + p0 * w1 + p0 * w0);
+    x0 += dot(a1, tmp);
+    x1 += dot(a2, tmp);
+  }
+  const float det = c00 * c11 - c01 * c01;
+  const float detX1 = x0 * c11 - x1 * c01;
+  const float det0X = c00 * x1 - c01 * x0;
+  float alphaL = -1, alphaR = -1;
+  if (!(std::fabs(det) < 0.00002f)) {
+    alphaL = detX1 / det;
+    alphaR = det0X / det;
+  }
+  // Absolute thresholds, not scaled by the chord: a handle this short (or pointing backwards)
+  // falls back to thirds of the chord.
+  if (!(alphaL >= 1e-6f && alphaR >= 1e-6f)) return thirdsBezier(p0, p3, t1, t2);
+  return {p0, p0 + withLength(t1, alphaL), p3 + withLength(t2, alphaR), p3};
+}
+
+KCurveFitter::FitError KCurveFitter::maxError(const KBezier& b, int32_t first, int32_t last, const float* u) const {
+  // Any interior index keeps the split strictly inside, also when every distance is NaN.
+  FitError e{0, (first + last) / 2};
+  for (int32_t i = first + 1; i < last; ++i) {
+    const KPoint v = b.evaluate(u[i]) - points_[i];
+    const float dist = dot(v, v);
+    if (dist >= e.max) e = {dist, i};  // a later index wins a tie
+  }
+  return e;
+}
+
+bool KCurveFitter::reparameterise(const KBezier& b, int32_t first, int32_t last, const float* u, float* next) const {
+  // First and second derivative control points.
+  const KPoint d1[3] = {(b.p1 - b.p0) * 3, (b.p2 - b.p1) * 3, (b.p3 - b.p2) * 3};
+  const KPoint d2[2] = {(d1[1] - d1[0]) * 2, (d1[2] - d1[1]) * 2};
+  bool inRange = true;
+  for (int32_t i = first; i <= last; ++i) {
+    const float t = u[i];
+    const float s = 1 - t;
+    const KPoint q = b.evaluate(t);
+    const KPoint q1 = d1[0] * (s * s) + d1[1] * (2 * s * t) + d1[2] * (t * t);
+    const KPoint q2 = d2[0] * s + d2[1] * t;
+    const KPoint diff = q - points_[i];
+    const float num = dot(diff, q1);
+    const float den = dot(q1, q1) + dot(diff, q2);
+    next[i] = std::fabs(den) < 1e-10f ? -1.0f : t - num / den;
+    if (!(next[i] >= 0 && next[i] <= 1)) inRange = false;
+  }
+  return inRange;
+}

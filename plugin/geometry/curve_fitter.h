@@ -1,0 +1,68 @@
+// KCurveFitter: fits a chain of cubic Beziers through sample points (Schneider's method:
+// chord-length parameters, least-squares inner control points along fixed end tangents,
+// Newton reparameterisation, recursive splitting at the worst point).
+//
+// This variant: up to three reparameterisation passes whenever the first fit fails, stopping
+// early when a pass leaves the [0, 1] range, gets worse, or removes less than a tenth of the
+// excess error; a fit is accepted when every interior point's squared distance is below
+// `error` (squared units).
+//
+// Use: construct, optionally setSplitAtMiddle, optionally estimateEndTangents or
+// joinEndTangents, then fit once and read beziers().
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "plugin/geometry/bezier.h"
+#include "plugin/paths/karray.h"
+
+class KCurveFitter {
+ public:
+  // Copies the n points, dropping each that equals its predecessor within 0.00001 per axis,
+  // and takes the end tangents from the end chords. Throws 1010 for n <= 0.
+  KCurveFitter(int32_t n, const KPoint* points, float error);
+  virtual ~KCurveFitter() = default;
+
+  void setSplitAtMiddle(bool middle) { splitAtMiddle_ = middle; }
+  // Turns each end tangent as the tangent of a circular arc through the first (last) three
+  // points would be. Does nothing for fewer than three points.
+  void estimateEndTangents();
+  // Makes the end tangents opposite, along the average of the end chords, for points that
+  // close on themselves. Does nothing for fewer than two points.
+  void joinEndTangents();
+  // Appends the fitted Beziers, in order from the first point to the last. One point gives none.
+  void fit();
+
+  const KArray<KBezier>& beziers() const { return beziers_; }
+  int32_t pointCount() const { return static_cast<int32_t>(points_.size()); }
+  KPoint tHat1() const { return tHat1_; }
+  KPoint tHat2() const { return tHat2_; }
+
+ private:
+  struct Range {
+    int32_t first, last;
+    KPoint t1, t2;  // t1 at first pointing forward, t2 at last pointing back
+  };
+  struct FitError {
+    float max;
+    int32_t split;
+  };
+
+  // Fits one range; pushes the two halves onto the pending stack when it must split.
+  void fitRange(const Range& r, std::vector<Range>& pending);
+  void chordLengthParameters(int32_t first, int32_t last, float* u) const;
+  KBezier leastSquares(int32_t first, int32_t last, const float* u, KPoint t1, KPoint t2) const;
+  FitError maxError(const KBezier& b, int32_t first, int32_t last, const float* u) const;
+  // Newton steps of u against b into next; false when a value leaves [0, 1].
+  bool reparameterise(const KBezier& b, int32_t first, int32_t last, const float* u, float* next) const;
+
+  KArray<KBezier> beziers_;
+  std::vector<KPoint> points_;
+  // Parameters of the range being fitted, indexed like points_: two buffers for the current
+  // and the reparameterised values, allocated once.
+  std::vector<float> u_, uNext_;
+  float error_;
+  KPoint tHat1_{}, tHat2_{};
+  bool splitAtMiddle_ = false;
+};

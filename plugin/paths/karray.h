@@ -1,0 +1,107 @@
+// KArray: the one growable array under every list of the plug-in, for plain-data elements
+// copied bytewise. Capacity grows 8, 16, 32, ..., 8192, 16384, then by 10000 at a time, and
+// halves when a removal finds the array less than a third full. Every index is checked.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include "plugin/geometry/check.h"
+
+template <typename T>
+class KArray {
+  static_assert(std::is_trivially_copyable_v<T>, "elements are copied bytewise");
+
+ public:
+  KArray() = default;
+  KArray(const KArray&) = delete;
+  KArray& operator=(const KArray&) = delete;
+  KArray(KArray&& other) noexcept : items_(other.items_), count_(other.count_), capacity_(other.capacity_) {
+    other.items_ = nullptr;
+    other.count_ = other.capacity_ = 0;
+  }
+  KArray& operator=(KArray&& other) noexcept {
+    if (this != &other) {
+      std::free(items_);
+      items_ = other.items_;
+      count_ = other.count_;
+      capacity_ = other.capacity_;
+      other.items_ = nullptr;
+      other.count_ = other.capacity_ = 0;
+    }
+    return *this;
+  }
+  ~KArray() { std::free(items_); }
+
+  int32_t count() const { return count_; }
+  int32_t capacity() const { return capacity_; }
+  static constexpr int32_t elementSize() { return sizeof(T); }
+
+  // Copies the element to the end, growing first when full. Taken by value, so an element of
+  // this same array stays valid across the growth. Throws std::bad_alloc.
+  void append(T element) {
+    if (count_ == capacity_) {
+      check(capacity_ <= INT32_MAX - 10000);
+      reallocate(grownCapacity(capacity_));
+    }
+    std::memcpy(static_cast<void*>(items_ + count_), &element, sizeof(T));
+    ++count_;
+  }
+  // Element i; throws 1010 unless 0 <= i < count.
+  T& at(int32_t i) {
+    check(i >= 0 && i < count_);
+    return items_[i];
+  }
+  const T& at(int32_t i) const {
+    check(i >= 0 && i < count_);
+    return items_[i];
+  }
+  void set(int32_t i, const T& element) { at(i) = element; }
+  // Removes element i, moving the later ones down; may shrink first. Throws 1010 unless
+  // 0 <= i < count.
+  void removeAt(int32_t i) {
+    check(i >= 0 && i < count_);
+    if (count_ < capacity_ / 3 && capacity_ > 10) {
+      const int32_t halved = capacity_ / 2;
+      check(count_ < halved);
+      reallocate(halved);
+    }
+    std::memmove(static_cast<void*>(items_ + i), items_ + i + 1, sizeof(T) * (count_ - i - 1));
+    --count_;
+  }
+  // Frees the storage; the array is empty again.
+  void release() {
+    std::free(items_);
+    items_ = nullptr;
+    count_ = capacity_ = 0;
+  }
+
+  const T* begin() const { return items_; }
+  const T* end() const { return items_ + count_; }
+  T* begin() { return items_; }
+  T* end() { return items_ + count_; }
+
+  static constexpr int32_t grownCapacity(int32_t capacity) {
+    if (capacity < 8) return 8;
+    if (capacity >= 10000) return capacity + 10000;
+    return capacity * 2;
+  }
+
+ private:
+  void reallocate(int32_t newCapacity) {
+    T* fresh = static_cast<T*>(std::malloc(sizeof(T) * static_cast<size_t>(newCapacity)));
+    if (fresh == nullptr) throw std::bad_alloc();
+    if (items_ != nullptr) std::memcpy(static_cast<void*>(fresh), items_, sizeof(T) * count_);
+    std::free(items_);
+    items_ = fresh;
+    capacity_ = newCapacity;
+  }
+
+  T* items_ = nullptr;
+  int32_t count_ = 0;
+  int32_t capacity_ = 0;
+};
