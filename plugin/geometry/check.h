@@ -7,6 +7,11 @@
 #include <exception>
 
 inline constexpr int32_t kInternalCheckFailure = 1010;
+// A filter parameter that no dialog produces (from an edited action file): the filter refuses
+// to run rather than divide by zero or sample without end.
+inline constexpr int32_t kBadParameterCode = 1011;
+// A result path with more anchors than a path object holds: it is not written.
+inline constexpr int32_t kPathTooLongCode = 1012;
 
 class KError : public std::exception {
  public:
