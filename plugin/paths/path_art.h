@@ -30,3 +30,8 @@ bool selectionBounds(KSelectionBounds& bounds);
 HostArt newPathArt();
 // Clears the selected attribute of a path object.
 void deselectArt(HostArt art);
+// The raw anchors of a path object, in order, and its closed flag (for shapes built from a
+// path the user drew).
+KArray<HostPathSegment> readSegments(HostArt art, bool& closed);
+// The bounds of an object, y up (top >= bottom).
+HostRect artBounds(HostArt art);
