@@ -20,6 +20,7 @@ typedef uint32_t HostMemory;   /* a block of memory owned by the host's memory s
 typedef uint32_t HostFilter;   /* a filter registered in the host's filter menu */
 typedef uint32_t HostMenuItem; /* an entry of the host's menus */
 typedef uint32_t HostPlugin;   /* the host's reference of one loaded plug-in */
+typedef uint32_t HostLayer;    /* a layer of the document; 0 names the current layer */
 
 /* A point or vector in document coordinates: points, y growing upwards. */
 typedef struct HostPoint {
