@@ -26,7 +26,7 @@ typedef struct AIMdMemorySuite {
   /* Frees the handle; 0 is accepted and does nothing. */
   HostErr (*disposeHandle)(HostMemory handle);
   HostErr (*getHandleSize)(HostMemory handle, uint32_t* size);
-  /* The address of the handle's bytes (null for a handle of size 0). */
+  /* The address of the handle's bytes. */
   HostErr (*getHandlePointer)(HostMemory handle, void** data);
 } AIMdMemorySuite;
 

@@ -1,0 +1,135 @@
+// Document: the artwork the host edits. It has layers; each layer's first art is a group that
+// holds the layer's path art, backmost first. Art handles are 32-bit ids, never reused within a
+// document. Coordinates are document points, y up.
+//
+// Every change goes through this class and is journalled: undo() takes back everything
+// changed since the journal was last begun (the host begins it at the start of every message),
+// leaving the content exactly as it was.
+//
+// Operations that take a handle throw HostError with kNotFoundErr for a handle the document
+// does not hold, kWrongTypeErr for art of the wrong kind, and kBadParameterErr for arguments
+// out of range; a throwing operation changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/host/path_style.h"
+#include "platform/sdk/types.h"
+
+namespace tarquel::host {
+
+enum class ArtKind { group, path };
+
+struct Art {
+  ArtKind kind = ArtKind::path;
+  HostArt parent = 0;  // the group holding it; 0 for a layer's group
+  bool selected = false;
+  // Path art: anchors, one selection state per anchor (kSegmentUnselected ..
+  // kSegmentHandlesSelected), closed flag, style, and whether its geometry (anchors or closed
+  // flag) was set since it was made.
+  std::vector<HostPathSegment> segments;
+  std::vector<int16_t> states;
+  bool closed = false;
+  PathStyle style;
+  bool changed = false;
+  // Group art: its members, backmost first.
+  std::vector<HostArt> members;
+
+  friend bool operator==(const Art& a, const Art& b);
+};
+
+struct Layer {
+  HostLayer id;
+  HostArt group;
+
+  friend bool operator==(const Layer&, const Layer&) = default;
+};
+
+// What undo restores and what two documents are compared by.
+struct DocumentContent {
+  std::vector<Layer> layers;
+  std::map<HostArt, Art> art;
+
+  friend bool operator==(const DocumentContent&, const DocumentContent&) = default;
+};
+
+class Document {
+ public:
+  // One layer holding an empty group; the current style is PathStyle's default, the view the
+  // rectangle 0, 792, 612, 0 (a letter page).
+  Document();
+
+  // A new layer on top of the others, with its empty group; it becomes the current layer.
+  // Layers are not journalled.
+  HostLayer addLayer();
+  // Layer 0 is the current layer.
+  HostArt firstArtOfLayer(HostLayer layer) const;
+
+  const DocumentContent& content() const { return content_; }
+  // The art of handle art; throws kNotFoundErr.
+  const Art& art(HostArt art) const;
+  // Every path of the document in paint order (layers bottom to top, members backmost first).
+  std::vector<HostArt> paths() const;
+  // Every art of the document (layer groups and their members) in the same order.
+  std::vector<HostArt> allArt() const;
+
+  // A new empty path inside the group, above everything it holds, with the current style;
+  // selected when selected is true.
+  HostArt newPath(HostArt group, bool selected);
+  // Removes path art from its group.
+  void removePath(HostArt path);
+
+  // Path geometry. Counts and indices are those of the path suite: at most kMaxPathSegments
+  // anchors; coordinates must be finite; corner is stored as 0 or 1.
+  void setSegmentCount(HostArt path, int32_t count);
+  void setSegments(HostArt path, int32_t first, std::span<const HostPathSegment> segments);
+  void setClosed(HostArt path, bool closed);
+  // The selection state of one anchor; a state other than kSegmentUnselected selects the path,
+  // and unselecting its last selected anchor unselects it.
+  void setSegmentState(HostArt path, int32_t index, int16_t state);
+  // Selects or unselects the art; every anchor of a path, and every member of a group, follows.
+  void setSelected(HostArt art, bool selected);
+  void setStyle(HostArt path, const PathStyle& style);
+
+  // Selects every path of the document and nothing else; unselects everything.
+  void selectAllPaths();
+  void deselectAll();
+
+  // The smallest rectangle holding the curves of the art (the exact extent of each cubic, not
+  // its control points); for a group, those of all its members. y up: top >= bottom. All four
+  // sides are 0 for art without anchors.
+  HostRect bounds(HostArt art) const;
+
+  const PathStyle& currentStyle() const { return currentStyle_; }
+  void setCurrentStyle(const PathStyle& style) { currentStyle_ = style; }
+  const HostRect& viewBounds() const { return viewBounds_; }
+  void setViewBounds(const HostRect& bounds) { viewBounds_ = bounds; }
+
+  // Starts a new journal: what was changed so far can no longer be undone.
+  void beginJournal() { journal_.clear(); }
+  // Takes back every change of the journal and empties it.
+  void undo();
+
+ private:
+  Art& mutableArt(HostArt id, ArtKind kind);
+  // Keeps the art's state from before its first change in this journal.
+  void touch(HostArt id);
+  // Sets the path's selected attribute and every anchor state to match; false when they
+  // already did (nothing is journalled then).
+  bool selectAllAnchors(HostArt path, bool selected);
+
+  DocumentContent content_;
+  size_t currentLayer_ = 0;
+  HostArt nextArt_ = 1;
+  HostLayer nextLayer_ = 1;
+  PathStyle currentStyle_;
+  HostRect viewBounds_{0, 792, 612, 0};
+  // For every art changed in this journal, its state before (nullopt: it did not exist).
+  std::map<HostArt, std::optional<Art>> journal_;
+};
+
+}  // namespace tarquel::host

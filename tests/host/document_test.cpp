@@ -1,0 +1,209 @@
+#include "platform/host/document.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/host/host_error.h"
+#include "platform/sdk/path_suite.h"
+#include "tests/host/host_fixtures.h"
+
+namespace tarquel::host {
+namespace {
+
+using testing::addPath;
+using testing::corner;
+
+// Two paths, the second selected, as a document stands when a message begins.
+struct TwoPaths {
+  TwoPaths() {
+    first = addPath(doc, {corner(0, 0), corner(10, 0), corner(10, 10)});
+    second = addPath(doc, {corner(20, 0), corner(30, 5)}, true, true);
+    doc.beginJournal();
+  }
+  Document doc;
+  HostArt first = 0, second = 0;
+};
+
+struct Change {
+  std::string name;
+  std::function<void(TwoPaths&)> apply;
+};
+
+const Change kChanges[] = {
+    {"anchors replaced", [](TwoPaths& t) { t.doc.setSegments(t.first, 1, std::vector{corner(5, 5)}); }},
+    {"anchors added", [](TwoPaths& t) { t.doc.setSegmentCount(t.first, 7); }},
+    {"anchors dropped", [](TwoPaths& t) { t.doc.setSegmentCount(t.second, 1); }},
+    {"closed flag", [](TwoPaths& t) { t.doc.setClosed(t.second, false); }},
+    {"anchor selection", [](TwoPaths& t) { t.doc.setSegmentState(t.first, 2, kSegmentInSelected); }},
+    {"path deselected", [](TwoPaths& t) { t.doc.setSelected(t.second, false); }},
+    {"group selected", [](TwoPaths& t) { t.doc.setSelected(t.doc.firstArtOfLayer(0), true); }},
+    {"everything selected", [](TwoPaths& t) { t.doc.selectAllPaths(); }},
+    {"style", [](TwoPaths& t) { t.doc.setStyle(t.first, PathStyle{false, {}, true, {kColorFull, 0, 0}, 2}); }},
+    {"new path", [](TwoPaths& t) { addPath(t.doc, {corner(1, 1), corner(2, 2)}, false, true); }},
+    {"path removed", [](TwoPaths& t) { t.doc.removePath(t.first); }},
+    {"two new paths, one removed again", [](TwoPaths& t) {
+       t.doc.removePath(t.doc.newPath(t.doc.firstArtOfLayer(0), true));
+       t.doc.newPath(t.doc.firstArtOfLayer(0), false);
+     }},
+};
+
+TEST(DocumentUndo, TakesBackEachKindOfChange) {
+  for (const Change& change : kChanges) {
+    TwoPaths t;
+    const DocumentContent before = t.doc.content();
+    change.apply(t);
+    ASSERT_NE(t.doc.content(), before) << change.name << " changed nothing";
+    t.doc.undo();
+    EXPECT_EQ(t.doc.content(), before) << change.name;
+  }
+}
+
+TEST(DocumentUndo, TakesBackAllChangesTogetherAndAgainInTheSameJournal) {
+  TwoPaths t;
+  const DocumentContent before = t.doc.content();
+  for (int round = 0; round < 2; ++round) {
+    for (const Change& change : kChanges) change.apply(t);
+    t.doc.undo();
+    EXPECT_EQ(t.doc.content(), before) << "round " << round;
+  }
+  t.doc.undo();
+  EXPECT_EQ(t.doc.content(), before);
+}
+
+TEST(DocumentUndo, KeepsWhatCameBeforeTheJournalBegan) {
+  TwoPaths t;
+  t.doc.setClosed(t.first, true);
+  t.doc.beginJournal();
+  const DocumentContent afterFirstMessage = t.doc.content();
+  t.doc.setClosed(t.first, false);
+  t.doc.undo();
+  EXPECT_EQ(t.doc.content(), afterFirstMessage);
+  EXPECT_TRUE(t.doc.art(t.first).closed);
+}
+
+TEST(DocumentUndo, UndoneNewArtIsGoneAndItsHandleNotReused) {
+  TwoPaths t;
+  const HostArt made = t.doc.newPath(t.doc.firstArtOfLayer(0), true);
+  t.doc.undo();
+  try {
+    t.doc.art(made);
+    FAIL() << "undone art still found";
+  } catch (const HostError& e) {
+    EXPECT_EQ(e.code(), kNotFoundErr);
+  }
+  EXPECT_NE(t.doc.newPath(t.doc.firstArtOfLayer(0), true), made);
+}
+
+TEST(DocumentChanged, MarksGeometryChangesOnlyAndUndoClearsTheMark) {
+  TwoPaths t;
+  EXPECT_TRUE(t.doc.art(t.first).changed);  // set after it was made
+  Document fresh;
+  const HostArt path = fresh.newPath(fresh.firstArtOfLayer(0), false);
+  fresh.beginJournal();
+  fresh.setSelected(path, true);
+  fresh.setStyle(path, PathStyle{});
+  EXPECT_FALSE(fresh.art(path).changed);
+  fresh.setClosed(path, true);
+  EXPECT_TRUE(fresh.art(path).changed);
+  fresh.undo();
+  EXPECT_FALSE(fresh.art(path).changed);
+}
+
+TEST(DocumentSelection, AnchorStatesAndTheSelectedAttributeFollowEachOther) {
+  TwoPaths t;
+  t.doc.setSegmentState(t.first, 1, kSegmentOutSelected);
+  EXPECT_TRUE(t.doc.art(t.first).selected);
+  t.doc.setSegmentState(t.first, 1, kSegmentUnselected);
+  EXPECT_FALSE(t.doc.art(t.first).selected);
+
+  t.doc.setSelected(t.first, true);
+  EXPECT_EQ(t.doc.art(t.first).states, (std::vector<int16_t>{1, 1, 1}));
+  t.doc.setSegmentCount(t.first, 5);  // a selected path stays wholly selected
+  EXPECT_EQ(t.doc.art(t.first).states, (std::vector<int16_t>(5, kSegmentAnchorSelected)));
+
+  t.doc.deselectAll();
+  EXPECT_FALSE(t.doc.art(t.first).selected);
+  EXPECT_FALSE(t.doc.art(t.second).selected);
+  EXPECT_EQ(t.doc.art(t.second).states, (std::vector<int16_t>{0, 0}));
+}
+
+TEST(DocumentSelection, SelectAllPathsSelectsEveryAnchorOfEveryLayer) {
+  TwoPaths t;
+  t.doc.setSegmentState(t.second, 0, kSegmentUnselected);
+  t.doc.addLayer();
+  const HostArt upper = addPath(t.doc, {corner(0, 0), corner(1, 1)});
+  t.doc.selectAllPaths();
+  for (HostArt path : {t.first, t.second, upper}) {
+    EXPECT_TRUE(t.doc.art(path).selected);
+    for (int16_t s : t.doc.art(path).states) EXPECT_EQ(s, kSegmentAnchorSelected);
+  }
+  EXPECT_EQ(t.doc.paths(), (std::vector<HostArt>{t.first, t.second, upper}));
+}
+
+TEST(DocumentBounds, HoldTheCurvesNotTheirControlPointsWithYUp) {
+  Document doc;
+  // An arch from (0, 0) to (10, 0) whose control points reach y = 10; the curve peaks at 7.5.
+  const HostArt arch = addPath(doc, {{{0, 0}, {0, 0}, {0, 10}, 0}, {{10, 0}, {10, 10}, {10, 0}, 0}});
+  const HostRect r = doc.bounds(arch);
+  EXPECT_FLOAT_EQ(r.left, 0);
+  EXPECT_FLOAT_EQ(r.right, 10);
+  EXPECT_FLOAT_EQ(r.bottom, 0);
+  EXPECT_FLOAT_EQ(r.top, 7.5f);
+
+  // Below the origin: top is still the larger y.
+  const HostArt low = addPath(doc, {corner(-4, -9), corner(-2, -3)});
+  const HostRect l = doc.bounds(low);
+  EXPECT_EQ(l.top, -3);
+  EXPECT_EQ(l.bottom, -9);
+  EXPECT_GE(l.top, l.bottom);
+
+  // Closed: the closing curve counts too; the group holds both paths.
+  doc.setClosed(arch, true);
+  const HostRect g = doc.bounds(doc.firstArtOfLayer(0));
+  EXPECT_EQ(g.left, -4);
+  EXPECT_EQ(g.bottom, -9);
+  EXPECT_FLOAT_EQ(g.top, 7.5f);
+
+  const HostArt empty = doc.newPath(doc.firstArtOfLayer(0), false);
+  const HostRect e = doc.bounds(empty);
+  EXPECT_EQ(e.left, 0);
+  EXPECT_EQ(e.top, 0);
+  EXPECT_EQ(e.right, 0);
+  EXPECT_EQ(e.bottom, 0);
+}
+
+TEST(DocumentErrors, RefuseBadArgumentsAndChangeNothing) {
+  TwoPaths t;
+  const DocumentContent before = t.doc.content();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    std::string name;
+    HostErr code;
+    std::function<void()> call;
+  } cases[] = {
+      {"unknown art", kNotFoundErr, [&] { t.doc.setClosed(999, true); }},
+      {"path call on a group", kWrongTypeErr, [&] { t.doc.setClosed(t.doc.firstArtOfLayer(0), true); }},
+      {"new path inside a path", kWrongTypeErr, [&] { t.doc.newPath(t.first, true); }},
+      {"count above the maximum", kBadParameterErr, [&] { t.doc.setSegmentCount(t.first, kMaxPathSegments + 1); }},
+      {"negative count", kBadParameterErr, [&] { t.doc.setSegmentCount(t.first, -1); }},
+      {"anchors beyond the count", kBadParameterErr, [&] { t.doc.setSegments(t.first, 2, std::vector{corner(0, 0), corner(1, 1)}); }},
+      {"NaN coordinate", kBadParameterErr, [&] { t.doc.setSegments(t.first, 0, std::vector{corner(nan, 0)}); }},
+      {"state outside 0 to 4", kBadParameterErr, [&] { t.doc.setSegmentState(t.first, 0, 5); }},
+      {"anchor index beyond the count", kBadParameterErr, [&] { t.doc.setSegmentState(t.first, 3, 1); }},
+      {"unknown layer", kNotFoundErr, [&] { t.doc.firstArtOfLayer(77); }},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const HostError& e) {
+      EXPECT_EQ(e.code(), c.code) << c.name << ": " << e.what();
+    }
+    EXPECT_EQ(t.doc.content(), before) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tarquel::host
