@@ -1,0 +1,48 @@
+// Reading and writing the numbers of SVG attributes, independent of the C locale.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarquel::svg {
+
+// Reads the number lists of path data, transforms, points and view boxes. Every fault throws
+// SvgError with the fault and its character position (1-based) in the text.
+class NumberScanner {
+public:
+  explicit NumberScanner(std::string_view text) : text_(text) {}
+
+  bool atEnd() const { return pos_ >= text_.size(); }
+  // The next character; requires !atEnd().
+  char peek() const { return text_[pos_]; }
+  void advance() { ++pos_; }
+  // 1-based position of the next character, for messages.
+  size_t position() const { return pos_ + 1; }
+
+  // Skips white space (space, tab, line feed, form feed, carriage return).
+  void skipSpace();
+  // Skips white space with at most one comma in it.
+  void skipCommaSpace();
+  // True when a number starts here: a digit, a sign or a point.
+  bool atNumber() const;
+  // Reads a number: sign, digits, fraction, exponent ("-1.5e-3", ".5"; ".5.5" is two numbers).
+  // Throws when there is none or it is beyond the range of a double; a value below the
+  // smallest double reads as 0.
+  double number();
+  // Reads an arc flag: the single character 0 or 1, which need not be followed by a separator.
+  bool flag();
+  // Throws SvgError("<what> at character N").
+  [[noreturn]] void fail(std::string_view what) const;
+
+private:
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
+// The shortest text that reads back as the same float ("0.1", "1e+20", "-3.25"), with a point
+// as decimal separator whatever the locale, and "0" for minus zero. Requires a finite value.
+std::string formatNumber(float value);
+
+}  // namespace tarquel::svg
