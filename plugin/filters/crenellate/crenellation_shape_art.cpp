@@ -1,0 +1,24 @@
+#include "plugin/filters/crenellate/crenellation_shapes.h"
+#include "plugin/geometry/check.h"
+#include "plugin/paths/path_art.h"
+
+namespace {
+
+KArray<HostPathSegment> anchorsOf(HostArt art) {
+  bool closed = false;  // only the open chain is used
+  return readSegments(art, closed);
+}
+
+}  // namespace
+
+KCrenellationSelectedPath::KCrenellationSelectedPath(HostArt art, const CrenellateParams& params)
+    : KCrenellationSelectedPath(anchorsOf(art), params) {}
+
+void makeCrenellationShape(const CrenellateParams& params, KPathList& target) {
+  if (params.crenellateType != kCrenellateSelectedPath) {
+    makeCrenellationShape(params, nullptr, target);
+    return;
+  }
+  check(params.userPath != 0);
+  copyCrenellationShape(KCrenellationSelectedPath(params.userPath, params), target);
+}
