@@ -1,0 +1,69 @@
+// VSimplify: "Simplify..." replaces short runs of selected curves by fewer curves that follow
+// the same course: each run of at most five consecutive selected curves is sampled every
+// error / 5 units of estimated length and fitted with cubic Beziers, and the fit is kept only
+// when it has fewer curves than the run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/sdk/types.h"
+#include "plugin/paths/karray.h"
+#include "plugin/paths/path_list.h"
+#include "plugin/paths/path_selection.h"
+
+// The parameters of "Simplify...", as the host's parameter block keeps them.
+struct SimplifyParams {
+  // The fitting tolerance in squared units (a fit holds while every sample lies closer than
+  // its square root) and five times the sampling step. The dialog offers 1 to 25.
+  float error;
+  uint8_t preview;  // the dialog's preview box: 0 off, anything else on
+  int32_t dialogX;  // the dialog's last position; -1 = not yet placed
+  int32_t dialogY;
+};
+static_assert(sizeof(SimplifyParams) == 16);
+static_assert(offsetof(SimplifyParams, preview) == 4 && offsetof(SimplifyParams, dialogX) == 8 &&
+              offsetof(SimplifyParams, dialogY) == 12);
+
+inline constexpr SimplifyParams kDefaultSimplifyParams{5.0f, 1, -1, -1};
+
+class VSimplify {
+ public:
+  // The most samples one run of the filter takes over all its paths. The dialog's smallest
+  // error (a step of 0.2 units) reaches it only on some 800,000 units of selected curves;
+  // beyond it a tiny error from an edited action would sample without end.
+  static constexpr int64_t kMaxSamples = int64_t{1} << 22;
+  // A run holds at most this many curves.
+  static constexpr int32_t kMaxRunCurves = 5;
+
+  // Keeps the record. Throws kBadParameterCode unless error is finite and positive.
+  explicit VSimplify(const SimplifyParams& params);
+  virtual ~VSimplify() = default;
+
+  const SimplifyParams& params() const { return params_; }
+
+  // At most the number of samples applyToList takes for this path: each selected curve one
+  // per error / 5 of its estimated length, plus one; and one more per run. Infinite or NaN
+  // when a length is.
+  double sampleCount(const KPathList& in, const KPathSelectedList& sel) const;
+
+  // The simplified path: unselected curves copied, each run of selected curves (at most five,
+  // never wrapping past the end of a closed path) replaced by its fit when the fit has fewer
+  // curves. The closed flag is kept. Throws kBadParameterCode when sampleCount exceeds
+  // kMaxSamples (or is not a number), before sampling; 1010 when the list has more curves than
+  // the selection has Beziers.
+  KPathList applyToList(const KPathList& in, const KPathSelectedList& sel) const;
+
+  // Simplifies every path object of the selection, in order. Every path is read and simplified
+  // before the first is written, and the samples of all paths together are held to
+  // kMaxSamples (kBadParameterCode, with nothing changed). Throws the host's error codes and
+  // kPathTooLongCode.
+  void apply(const KArray<HostArt>& selection) const;
+
+ private:
+  // The samples of curve b: one per sampling step of its estimated length, rounded half away
+  // from zero, plus one. Not a number when the length is not.
+  float samplesOfCurve(const KBezier& b) const;
+
+  SimplifyParams params_;
+};
