@@ -1,0 +1,297 @@
+#include "plugin/filters/crenellate/crenellate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "plugin/filters/crenellate/crenellation_shapes.h"
+#include "plugin/geometry/arc_length.h"
+#include "plugin/geometry/check.h"
+#include "plugin/geometry/curve_fitter.h"
+#include "plugin/geometry/tolerance.h"
+
+namespace {
+
+// Squared distance within which the fit of a bent piece of a cell must pass its samples.
+constexpr float kCellFitError = 2.0f;
+
+bool isFinite(const KPathList& list) {
+  for (const KBezier& b : list.beziers()) {
+    for (KPoint p : {b.p0, b.p1, b.p2, b.p3}) {
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    }
+  }
+  return true;
+}
+
+// The entries an arc-length table of the list will hold: one, plus for each Bezier one per 5
+// units of its estimated length, at least two. Infinite when a length is not finite.
+double tableEntries(const KPathList& list) {
+  double entries = 1;
+  for (const KBezier& b : list.beziers()) {
+    const double length = b.estimateLength();
+    if (!std::isfinite(length)) return HUGE_VAL;
+    entries += std::max(2.0, std::trunc(length / 5));
+  }
+  return entries;
+}
+
+// The samples one path may still take.
+class SampleBudget {
+ public:
+  // Throws kBadParameterCode when n (possibly infinite or not a number) is more than is left.
+  void charge(double n) {
+    if (!(n <= double(left_))) throwCode(kBadParameterCode);
+    left_ -= static_cast<int64_t>(n);
+  }
+
+ private:
+  int64_t left_ = VCrenellate::kMaxSamples;
+};
+
+// One stretch with its arc-length table, and the mapping of cell points onto it. Before its
+// start and after its end the stretch goes on as its own mirror image in the normal line at
+// that end, so that shapes pushed over the ends bend naturally.
+class StretchMap {
+ public:
+  StretchMap(const KPathList& stretch, const KBezLengthInfoList& table)
+      : stretch_(stretch), table_(table), length_(table.totalLength()) {
+    KPoint d0, d1;
+    stretch.pointAndTangentAt(table.entryAt(0).bezIndex, 0, first_, d0);
+    const KBezLengthInfo last = table.entryAt(table.entryCount() - 1);
+    stretch.pointAndTangentAt(last.bezIndex, last.t, last_, d1);
+    startNormal_ = {-d0.y, d0.x};
+    endNormal_ = {-d1.y, d1.x};
+  }
+
+  float length() const { return length_; }
+
+  // The place of the cell point (x, y) of a cell starting at arc length start: at arc length
+  // start + x, y along the left normal. The final sample of a stretch never mirrors, so that
+  // the shape's end lands exactly on the stretch's end.
+  KPoint map(double start, KPoint cell, bool final) const {
+    const double s = start + cell.x;
+    KPoint point, tangent;
+    if (s < 0) {
+      const double before = -s;
+      pointAndTangentAt(std::min(before, double(length_)), point, tangent);
+      if (before > length_) moveAlong(point, tangent, before - length_);
+      mirror(KLine(first_, first_ + startNormal_), point, tangent);
+    } else if (s > length_ && !final) {
+      const double over = s - length_;
+      pointAndTangentAt(std::max(length_ - over, 0.0), point, tangent);
+      if (over > length_) moveAlong(point, tangent, -(over - length_));
+      mirror(KLine(last_, last_ + endNormal_), point, tangent);
+    } else {
+      pointAndTangentAt(s, point, tangent);
+    }
+    const KPoint normal{-tangent.y, tangent.x};
+    const float n = ::length(normal);
+    // A tangent too short to give a direction leaves the point practically in place.
+    return n > kTolerance ? point + normal * static_cast<float>(cell.y / n) : point + normal;
+  }
+
+ private:
+  // The point and derivative at arc length s, clamped to the stretch.
+  void pointAndTangentAt(double s, KPoint& point, KPoint& tangent) const {
+    const float x = static_cast<float>(s);
+    KPathPosition at;
+    if (x < 0) {
+      at = {table_.entryAt(0).bezIndex, table_.entryAt(0).t};
+    } else if (x > length_) {
+      const KBezLengthInfo last = table_.entryAt(table_.entryCount() - 1);
+      at = {last.bezIndex, last.t};
+    } else {
+      at = table_.locate(x);
+    }
+    stretch_.pointAndTangentAt(at.bezIndex, at.t, point, tangent);
+  }
+
+  static void moveAlong(KPoint& point, KPoint tangent, double by) {
+    const float d = ::length(tangent);
+    if (d > kTolerance) point = point + tangent * static_cast<float>(by / d);
+  }
+
+  static void mirror(const KLine& line, KPoint& point, KPoint& tangent) {
+    line.reflectPoint(point);
+    line.reflectVector(tangent);
+    tangent = -tangent;
+  }
+
+  const KPathList& stretch_;
+  const KBezLengthInfoList& table_;
+  float length_;
+  KPoint first_{}, last_{};
+  KPoint startNormal_{}, endNormal_{};
+};
+
+// Builds the crenellated list of one path.
+class PathWalk {
+ public:
+  PathWalk(const CrenellateParams& params, const KArray<HostPathSegment>* userPath, const KPathList& in,
+           const KPathSelectedList& sel)
+      : params_(params), userPath_(userPath), in_(in), sel_(sel) {}
+
+  KPathList run() {
+    const int32_t n = in_.count();
+    if (n == 0) return std::move(result_);
+    result_.setClosed(in_.isClosed());
+    findWalkEnds();
+    int32_t j = startIndex_;
+    for (;;) {
+      while (!sel_.isBezierSelected(j)) {
+        result_.append(in_.getBezier(j));
+        if (j == endIndex_) return finish();
+        j = next(j);
+      }
+      int32_t e = j;
+      while (e != endIndex_) {
+        const int32_t k = next(e);
+        if (!sel_.isBezierSelected(k) || !in_.getBezier(e).isSmoothJoin(in_.getBezier(k))) break;
+        e = k;
+      }
+      crenellateStretch(j, e);
+      if (e == endIndex_) return finish();
+      j = next(e);
+    }
+  }
+
+ private:
+  // A closed path is entered at its first corner when it has one.
+  void findWalkEnds() {
+    const int32_t n = in_.count();
+    startIndex_ = 0;
+    endIndex_ = n - 1;
+    if (!in_.isClosed() || !in_.getBezier(n - 1).isSmoothJoin(in_.getBezier(0))) return;
+    for (int32_t i = 1; i < n; ++i) {
+      if (!in_.getBezier(i - 1).isSmoothJoin(in_.getBezier(i))) {
+        startIndex_ = i;
+        endIndex_ = i - 1;
+        return;
+      }
+    }
+  }
+
+  // Wrapping past the last curve is only legal on a closed path entered after its start.
+  int32_t next(int32_t j) const {
+    if (j + 1 < in_.count()) return j + 1;
+    check(in_.isClosed() && startIndex_ > 0);
+    return 0;
+  }
+
+  KPathList finish() {
+    if (!isFinite(result_)) throwCode(kBadParameterCode);
+    return std::move(result_);
+  }
+
+  void crenellateStretch(int32_t j, int32_t e) {
+    KPathList stretch;
+    for (int32_t i = j;; i = next(i)) {
+      stretch.append(in_.getBezier(i));
+      if (i == e) break;
+    }
+    budget_.charge(tableEntries(stretch));
+    const KBezLengthInfoList table(stretch);
+    const StretchMap map(stretch, table);
+    const float length = map.length();
+    // A stretch exactly dontDoUnder long is crenellated.
+    if (params_.dontDoUnder > length) {
+      result_.appendList(stretch);
+      return;
+    }
+    const double ratio = double(length) / params_.distance;
+    if (!(ratio < double(VCrenellate::kMaxCells) + 1)) throwCode(kBadParameterCode);
+    const int32_t m = ratio < 1 ? 1 : static_cast<int32_t>(ratio);
+    cells_ += m;
+    if (cells_ > VCrenellate::kMaxCells) throwCode(kBadParameterCode);
+    const bool straightStretch = stretch.isSingleStraight();
+    CrenellateParams cell = params_;
+    for (int32_t q = 0; q < m; ++q) {
+      // The first cell takes the start values, the last (m − 1) / m of the way to the end values.
+      const double f = double(q) / m;
+      const auto towards = [f](double from, double to) { return static_cast<float>(from + (to - from) * f); };
+      if (params_.varyScaleX) cell.scaleX = towards(params_.scaleX, params_.scaleXEnd);
+      if (params_.varyScaleY) cell.scaleY = towards(params_.scaleY, params_.scaleYEnd);
+      if (params_.varySkewX) cell.skewX = towards(params_.skewX, params_.skewXEnd);
+      KPathList shape;
+      makeCrenellationShape(cell, userPath_, shape);
+      if (!isFinite(shape)) throwCode(kBadParameterCode);
+      budget_.charge(shape.count());
+      const float start = static_cast<float>(double(q) * length / m);
+      const float end = static_cast<float>(double(q + 1) * length / m);
+      shape.normaliseToWidth(end - start);
+      placeCell(map, start, straightStretch, shape);
+    }
+  }
+
+  // Lays the shape of one cell, stretched to the cell's width, along the stretch, one smooth
+  // section at a time.
+  void placeCell(const StretchMap& map, float start, bool straightStretch, const KPathList& shape) {
+    for (int32_t i = 0;;) {
+      const KCornerSearch corner = shape.findCorner(i);
+      const bool lastSection = corner.reachedEnd;
+      const KBezier first = shape.getBezier(i);
+      if (corner.index == i && first.isStraight() && laidStraight(first, straightStretch)) {
+        const KPoint a = map.map(start, first.p0, false);
+        const KPoint b = map.map(start, first.p3, lastSection);
+        result_.append({a, a, b, b});
+      } else {
+        bendSection(map, start, shape, i, corner.index, lastSection);
+      }
+      if (lastSection) return;
+      i = corner.index + 1;
+    }
+  }
+
+  // A straight section stays straight on a straight stretch, when it stands off the path
+  // line in line mode 2, and when it is perpendicular to the path; otherwise it follows the
+  // path's bending.
+  bool laidStraight(const KBezier& section, bool straightStretch) const {
+    const bool standsOff = std::fabs(section.p0.y) > kTolerance || std::fabs(section.p3.y) > kTolerance;
+    const bool perpendicular = std::fabs(double(section.p0.x) - section.p3.x) < kTolerance;
+    return straightStretch || (params_.lineMode == 2 && standsOff) || perpendicular;
+  }
+
+  // Samples curves from … to of the shape by their own arc-length table, maps the samples and
+  // fits them.
+  void bendSection(const StretchMap& map, float start, const KPathList& shape, int32_t from, int32_t to,
+                   bool lastSection) {
+    KPathList section;
+    for (int32_t i = from; i <= to; ++i) section.append(shape.getBezier(i));
+    budget_.charge(tableEntries(section));
+    const KBezLengthInfoList table(section);
+    const int32_t n = table.entryCount();
+    samples_.clear();
+    for (int32_t k = 0; k < n; ++k) {
+      const KBezLengthInfo e = table.entryAt(k);
+      samples_.push_back(map.map(start, section.pointAt(e.bezIndex, e.t), lastSection && k == n - 1));
+    }
+    KCurveFitter fitter(n, samples_.data(), kCellFitError);
+    fitter.fit();
+    result_.appendArray(fitter.beziers());
+  }
+
+  const CrenellateParams& params_;
+  const KArray<HostPathSegment>* userPath_;
+  const KPathList& in_;
+  const KPathSelectedList& sel_;
+  KPathList result_;
+  int32_t startIndex_ = 0;
+  int32_t endIndex_ = 0;
+  int64_t cells_ = 0;
+  SampleBudget budget_;
+  std::vector<KPoint> samples_;
+};
+
+}  // namespace
+
+VCrenellate::VCrenellate(const CrenellateParams& params) : params_(params) {
+  for (float v : {params.distance, params.scaleX, params.scaleY, params.skewX, params.offsetX, params.dontDoUnder,
+                  params.scaleXEnd, params.scaleYEnd, params.skewXEnd}) {
+    if (!std::isfinite(v)) throwCode(kBadParameterCode);
+  }
+}
+
+KPathList VCrenellate::applyToList(const KPathList& in, const KPathSelectedList& sel) const {
+  return PathWalk(params_, userPath_ ? &*userPath_ : nullptr, in, sel).run();
+}
