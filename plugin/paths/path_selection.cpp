@@ -1,5 +1,7 @@
 #include "plugin/paths/path_selection.h"
 
+#include <utility>
+
 KPathSelectedList::KPathSelectedList(const int32_t* states, int32_t count, bool closed) {
   if (count < 2) return;
   closed_ = closed;
@@ -10,7 +12,14 @@ KPathSelectedList::KPathSelectedList(const int32_t* states, int32_t count, bool 
   }
 }
 
-bool KPathSelectedList::isBezierSelected(int32_t i) const {
+KPathSelectedList::KPathSelectedList(const int32_t* states, int32_t count, bool closed,
+                                     KArray<int32_t> startAnchors)
+    : KPathSelectedList(states, count, closed) {
+  startAnchors_ = std::move(startAnchors);
+}
+
+bool KPathSelectedList::isBezierSelected(int32_t bezier) const {
+  const int32_t i = startAnchors_.count() == 0 ? bezier : startAnchors_.at(bezier);
   const int32_t c = states_.count();
   check(i >= 0 && i < (closed_ ? c : c - 1));
   const int32_t j = (closed_ && i == c - 1) ? 0 : i + 1;

@@ -16,6 +16,9 @@ class KPathSelectedList {
   KPathSelectedList(const int32_t* states, int32_t count, bool closed);
   KPathSelectedList(std::initializer_list<int32_t> states, bool closed)
       : KPathSelectedList(states.begin(), static_cast<int32_t>(states.size()), closed) {}
+  // As above, for a path list that dropped point-sized Beziers on reading: Bezier k of the
+  // list starts at anchor startAnchors[k], so a Bezier is judged by the anchors it joins.
+  KPathSelectedList(const int32_t* states, int32_t count, bool closed, KArray<int32_t> startAnchors);
   KPathSelectedList(KPathSelectedList&&) = default;
   KPathSelectedList& operator=(KPathSelectedList&&) = default;
   virtual ~KPathSelectedList() = default;
@@ -23,14 +26,15 @@ class KPathSelectedList {
   bool allSelected() const { return allSelected_; }
   bool isClosed() const { return closed_; }
   int32_t count() const { return states_.count(); }
-  // True when the Bezier from anchor i to the next (anchor 0 after the last of a closed path)
-  // is selected: anchor i has its anchor or outgoing handle selected, and the next anchor
-  // its anchor or incoming handle. Throws 1010 unless 0 <= i < count (closed) or
-  // 0 <= i < count − 1 (open).
+  // True when Bezier i of the path list is selected: its start anchor has its anchor or
+  // outgoing handle selected, and its end anchor (anchor 0 after the last of a closed path)
+  // its anchor or incoming handle. Without a map Bezier i starts at anchor i. Throws 1010
+  // unless the start anchor is 0 <= a < count (closed) or 0 <= a < count − 1 (open).
   bool isBezierSelected(int32_t i) const;
 
  private:
   KArray<int32_t> states_;
+  KArray<int32_t> startAnchors_;  // empty: Bezier i starts at anchor i
   bool closed_ = false;
   bool allSelected_ = false;
 };

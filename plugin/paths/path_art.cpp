@@ -1,0 +1,198 @@
+#include "plugin/paths/path_art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "plugin/geometry/tolerance.h"
+#include "plugin/host/suites.h"
+
+namespace {
+// Anchors a path object may hold.
+constexpr int32_t kMaxAnchors = 8191;
+
+// Disposes of a host memory handle on every path out of its scope.
+class HandleGuard {
+ public:
+  explicit HandleGuard(HostMemory handle) : handle_(handle) {}
+  HandleGuard(const HandleGuard&) = delete;
+  HandleGuard& operator=(const HandleGuard&) = delete;
+  ~HandleGuard() { sMdMemory()->disposeHandle(handle_); }
+
+ private:
+  HostMemory handle_;
+};
+
+KBezier bezierBetween(const HostPathSegment& from, const HostPathSegment& to) {
+  return {{from.p.x, from.p.y}, {from.out.x, from.out.y}, {to.in.x, to.in.y}, {to.p.x, to.p.y}};
+}
+
+// The path's Beziers; when starts is given, the start anchor of every Bezier kept.
+KPathList readList(HostArt art, KArray<int32_t>* starts) {
+  KPathList list;
+  bool closed = false;
+  const KArray<HostPathSegment> segments = readSegments(art, closed);
+  const int32_t c = segments.count();
+  if (c < 2) return list;
+  list.setClosed(closed);
+  const int32_t m = closed ? c : c - 1;
+  for (int32_t i = 0; i < m; ++i) {
+    const int32_t j = (closed && i == m - 1) ? 0 : i + 1;
+    const int32_t before = list.count();
+    list.append(bezierBetween(segments.at(i), segments.at(j)));
+    if (starts != nullptr && list.count() > before) starts->append(i);
+  }
+  return list;
+}
+
+// Calls visit(art) for every selected path object of the document, in the host's order.
+template <typename Visit>
+void forEachSelectedPath(Visit visit) {
+  const HostMatchingArtSpec spec = {kArtPath, kArtSelected, kArtSelected};
+  HostMemory matches = 0;
+  int32_t count = 0;
+  checkHost(sMatchingArt()->getMatchingArt(&spec, 1, &matches, &count));
+  const HandleGuard guard(matches);
+  if (count == 0) return;
+  void* data = nullptr;
+  checkHost(sMdMemory()->getHandlePointer(matches, &data));
+  const HostArt* arts = static_cast<const HostArt*>(data);
+  for (int32_t i = 0; i < count; ++i) visit(arts[i]);
+}
+
+// Straight neighbours that continue in the same direction become one Bezier. Pairwise: of
+// three in a row the first two merge and the third stays. For a closed list the pair
+// (last, first) merges into the last, and the path then starts at the former second anchor.
+void mergeStraightRuns(KPathList& list) {
+  for (int32_t j = 0; j < list.count(); ++j) {
+    if (j == 0 && !list.isClosed()) continue;
+    const int32_t i = j == 0 ? list.count() - 1 : j - 1;
+    const KBezier bj = list.getBezier(j);
+    KBezier& bi = list.bezierAt(i);
+    if (bi.isStraight() && bj.isStraight() && isStraightAngle(bi.p0, bi.p3, bj.p3)) {
+      bi.p2 = bj.p2;
+      bi.p3 = bj.p3;
+      list.removeAt(j);
+    }
+  }
+}
+
+HostPoint hostPoint(KPoint p) { return {p.x, p.y}; }
+}  // namespace
+
+KArray<HostPathSegment> readSegments(HostArt art, bool& closed) {
+  KArray<HostPathSegment> segments;
+  int16_t count = 0;
+  checkHost(sPath()->getPathSegmentCount(art, &count));
+  closed = false;
+  if (count < 2) return segments;
+  for (int16_t i = 0; i < count; ++i) segments.append({});
+  checkHost(sPath()->getPathSegments(art, 0, count, segments.begin()));
+  HostBool32 isClosed = 0;
+  checkHost(sPath()->getPathClosed(art, &isClosed));
+  closed = isClosed != 0;
+  return segments;
+}
+
+KPathList readPathList(HostArt art) { return readList(art, nullptr); }
+
+KPathSelectedList readPathSelection(HostArt art) {
+  int16_t count = 0;
+  checkHost(sPath()->getPathSegmentCount(art, &count));
+  if (count < 2) return {};
+  HostBool32 closed = 0;
+  checkHost(sPath()->getPathClosed(art, &closed));
+  KArray<int32_t> states;
+  for (int16_t i = 0; i < count; ++i) {
+    int16_t state = 0;
+    checkHost(sPath()->getPathSegmentSelected(art, i, &state));
+    states.append(state);
+  }
+  // A point-sized Bezier dropped on reading shifts the list's indices against the anchors';
+  // the map keeps every Bezier judged by the anchors it joins.
+  KArray<int32_t> starts;
+  const KPathList list = readList(art, &starts);
+  const int32_t anchorBeziers = closed ? count : count - 1;
+  if (starts.count() == anchorBeziers) starts.release();
+  return KPathSelectedList(states.begin(), states.count(), closed != 0, std::move(starts));
+}
+
+bool writeToArt(KPathList& list, HostArt art) {
+  mergeStraightRuns(list);
+  const bool closed = list.isClosed();
+  const int32_t count = list.count();
+  const int32_t n = closed ? count : count + 1;
+  if (n < 2) return false;
+  if (n > kMaxAnchors) throwCode(kPathTooLongCode);
+
+  KArray<HostPathSegment> segments;
+  for (int32_t i = 0; i < n; ++i) {
+    HostPathSegment s{};
+    if (!closed && i == n - 1) {
+      const KBezier& before = list.beziers().at(n - 2);
+      s.p = hostPoint(before.p3);
+      s.in = hostPoint(before.p2);
+      s.out = s.p;
+      s.corner = 0;
+    } else {
+      const KBezier& leaving = list.beziers().at(i);
+      s.p = hostPoint(leaving.p0);
+      s.out = hostPoint(leaving.p1);
+      if (i == 0 && !closed) {
+        s.in = s.p;
+        s.corner = 0;
+      } else {
+        const KBezier& arriving = list.beziers().at(i == 0 ? n - 1 : i - 1);
+        s.in = hostPoint(arriving.p2);
+        s.corner = arriving.isSmoothJoin(leaving) ? 0 : 1;
+      }
+    }
+    segments.append(s);
+  }
+  checkHost(sPath()->setPathSegmentCount(art, static_cast<int16_t>(n)));
+  checkHost(sPath()->setPathSegments(art, 0, static_cast<int16_t>(n), segments.begin()));
+  checkHost(sPath()->setPathClosed(art, closed ? 1 : 0));
+  return true;
+}
+
+bool selectionBounds(KSelectionBounds& bounds) {
+  bool found = false;
+  forEachSelectedPath([&](HostArt art) {
+    const HostRect r = artBounds(art);
+    if (!found) {
+      bounds = {r.left, r.right, r.bottom, r.top};
+      found = true;
+      return;
+    }
+    bounds.left = std::min(bounds.left, r.left);
+    bounds.right = std::max(bounds.right, r.right);
+    bounds.bottom = std::min(bounds.bottom, r.bottom);
+    bounds.top = std::max(bounds.top, r.top);
+  });
+  if (!found) return false;
+  return !(std::fabs(double(bounds.right) - bounds.left) < kTolerance &&
+           std::fabs(double(bounds.bottom) - bounds.top) < kTolerance);
+}
+
+HostArt newPathArt() {
+  HostArt group = 0;
+  checkHost(sArt()->getFirstArtOfLayer(0, &group));
+  int16_t type = kArtUnknown;
+  checkHost(sArt()->getArtType(group, &type));
+  check(type == kArtGroup);
+  HostArt art = 0;
+  checkHost(sArt()->newArt(kArtPath, kPlaceInsideOnTop, group, &art));
+  return art;
+}
+
+void deselectArt(HostArt art) { checkHost(sArt()->setArtUserAttr(art, kArtSelected, 0)); }
+
+HostRect artBounds(HostArt art) {
+  HostRect r{};
+  checkHost(sArt()->getArtBounds(art, &r));
+  return r;
+}
+
+void collectSelectedPaths(KArray<HostArt>& selection) {
+  forEachSelectedPath([&](HostArt art) { selection.append(art); });
+}
