@@ -231,6 +231,10 @@ HostRect Document::bounds(HostArt id) const {
   return extent.rect();
 }
 
+void Document::clearChangedMarks() {
+  for (auto& [id, art] : content_.art) art.changed = false;
+}
+
 void Document::undo() {
   for (auto& [id, before] : journal_) {
     if (before) {

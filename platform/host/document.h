@@ -30,7 +30,7 @@ struct Art {
   bool selected = false;
   // Path art: anchors, one selection state per anchor (kSegmentUnselected ..
   // kSegmentHandlesSelected), closed flag, style, and whether its geometry (anchors or closed
-  // flag) was set since it was made.
+  // flag) was set since it was made or the marks were cleared (clearChangedMarks).
   std::vector<HostPathSegment> segments;
   std::vector<int16_t> states;
   bool closed = false;
@@ -108,6 +108,9 @@ class Document {
   void setCurrentStyle(const PathStyle& style) { currentStyle_ = style; }
   const HostRect& viewBounds() const { return viewBounds_; }
   void setViewBounds(const HostRect& bounds) { viewBounds_ = bounds; }
+
+  // Every path is marked unchanged (not journalled): the document as opened or saved.
+  void clearChangedMarks();
 
   // Starts a new journal: what was changed so far can no longer be undone.
   void beginJournal() { journal_.clear(); }
