@@ -104,16 +104,21 @@ inline double distanceToSegment(KPoint p, KPoint a, KPoint b) {
   return std::hypot(double(p.x) - (a.x + t * dx), double(p.y) - (a.y + t * dy));
 }
 
+// The distance from p to the nearest point of the path's course (sampled densely).
+inline double distanceToPath(KPoint p, const std::vector<KPoint>& course) {
+  double best = INFINITY;
+  for (size_t k = 0; k + 1 < course.size(); ++k) best = std::min(best, distanceToSegment(p, course[k], course[k + 1]));
+  return best;
+}
+
+inline double distanceToPath(KPoint p, const KPathList& path) { return distanceToPath(p, densePoints(path)); }
+
 // How far the course of one path strays from the other's at worst, in both directions
 // (sampled densely on both).
 inline double farthestDeparture(const KPathList& a, const KPathList& b) {
   const auto oneWay = [](const std::vector<KPoint>& from, const std::vector<KPoint>& to) {
     double worst = 0;
-    for (KPoint p : from) {
-      double best = INFINITY;
-      for (size_t k = 0; k + 1 < to.size(); ++k) best = std::min(best, distanceToSegment(p, to[k], to[k + 1]));
-      worst = std::max(worst, best);
-    }
+    for (KPoint p : from) worst = std::max(worst, distanceToPath(p, to));
     return worst;
   };
   const std::vector<KPoint> pa = densePoints(a), pb = densePoints(b);

@@ -1,0 +1,232 @@
+#include "plugin/filters/cleanup/smooth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "plugin/geometry/arc_length.h"
+#include "plugin/geometry/check.h"
+#include "plugin/geometry/curve_fitter.h"
+#include "plugin/geometry/tolerance.h"
+
+namespace {
+// No unselected curve in that direction.
+constexpr int32_t kNone = -1;
+
+// The walk over one path: its arc-length table, the per-curve lengths and selection, the
+// sample buffer and the output.
+class SmoothWalk {
+ public:
+  SmoothWalk(const KPathList& in, const KPathSelectedList& sel, float radius);
+  KPathList run();
+
+ private:
+  void measureCurves();
+  void findUnselectedNeighbours();
+  // The half-width r for a sample d along curve i, shrunk so that the window ends where the
+  // nearest unselected curve before (after) it begins.
+  double limited(int32_t i, float d, double r) const;
+  KPoint smoothedPoint(double p, double r) const;
+  KPoint pathPoint(double q) const;
+  // Fits the buffered samples and appends the fit; `last` for the flush after the last curve.
+  void flush(bool last);
+
+  const KPathList& in_;
+  const int32_t n_;
+  const float radius_;
+  const bool pathClosed_;
+  const bool pathAllSelected_;
+  const KBezLengthInfoList table_;
+  const float total_;
+  std::vector<float> lengths_;           // arc length of each curve, as the table measures it
+  std::vector<double> startOf_;          // arc length before each curve, and the total at n
+  std::vector<char> selected_;           // whether each curve is selected
+  std::vector<int32_t> unselectedBefore_;  // per curve, the nearest unselected one behind it
+  std::vector<int32_t> unselectedAfter_;   // and ahead of it (round a closed path), or kNone
+  std::vector<KPoint> buffer_;
+  bool flushedBefore_ = false;
+  KPathList out_;
+};
+
+SmoothWalk::SmoothWalk(const KPathList& in, const KPathSelectedList& sel, float radius)
+    : in_(in),
+      n_(in.count()),
+      radius_(radius),
+      pathClosed_(in.isClosed()),
+      pathAllSelected_(sel.allSelected()),
+      table_(in),
+      total_(table_.totalLength()) {
+  selected_.resize(static_cast<size_t>(n_));
+  for (int32_t i = 0; i < n_; ++i) selected_[i] = sel.isBezierSelected(i);
+  measureCurves();
+  findUnselectedNeighbours();
+}
+
+// The table's lengthOfBezier for every curve at once: each curve's length runs from its first
+// entry (its start marker) to the next curve's, or to the total for the last.
+void SmoothWalk::measureCurves() {
+  std::vector<float> start(static_cast<size_t>(n_), 0.0f);
+  int32_t previous = kNone;
+  for (int32_t k = 0; k < table_.entryCount(); ++k) {
+    const KBezLengthInfo e = table_.entryAt(k);
+    if (e.bezIndex != previous) start[e.bezIndex] = e.length;
+    previous = e.bezIndex;
+  }
+  lengths_.resize(static_cast<size_t>(n_));
+  startOf_.assign(static_cast<size_t>(n_) + 1, 0.0);
+  for (int32_t i = 0; i < n_; ++i) {
+    lengths_[i] = (i == n_ - 1 ? total_ : start[i + 1]) - start[i];
+    startOf_[i + 1] = startOf_[i] + lengths_[i];
+  }
+}
+
+// A window walking back from curve i stops at the first unselected curve it meets: on an open
+// path among curves i − 1 … 0, on a closed path among all other curves, round the end.
+// Likewise forwards.
+void SmoothWalk::findUnselectedNeighbours() {
+  unselectedBefore_.assign(static_cast<size_t>(n_), kNone);
+  unselectedAfter_.assign(static_cast<size_t>(n_), kNone);
+  if (pathAllSelected_) return;
+  int32_t last = kNone, first = kNone;
+  if (pathClosed_) {
+    for (int32_t k = 0; k < n_; ++k) {
+      if (!selected_[k]) last = k;
+    }
+    for (int32_t k = n_ - 1; k >= 0; --k) {
+      if (!selected_[k]) first = k;
+    }
+  }
+  for (int32_t k = 0; k < n_; ++k) {
+    unselectedBefore_[k] = last;
+    if (!selected_[k]) last = k;
+  }
+  for (int32_t k = n_ - 1; k >= 0; --k) {
+    unselectedAfter_[k] = first;
+    if (!selected_[k]) first = k;
+  }
+}
+
+double SmoothWalk::limited(int32_t i, float d, double r) const {
+  const double total = startOf_[n_];
+  const int32_t before = unselectedBefore_[i];
+  if (before != kNone) {
+    // From the sample back to the end of the unselected curve, round the end when it lies ahead.
+    double gap = startOf_[i] - startOf_[before + 1];
+    if (before > i) gap += total;
+    r = std::min(r, d + gap);
+  }
+  const int32_t after = unselectedAfter_[i];
+  if (after != kNone) {
+    double gap = startOf_[after] - startOf_[i + 1];
+    if (after < i) gap += total;
+    r = std::min(r, double(lengths_[i]) - d + gap);
+  }
+  return r;
+}
+
+// The point at arc length q: wrapped round a closed path, held to the ends of an open one.
+KPoint SmoothWalk::pathPoint(double q) const {
+  const double total = total_;
+  if (q < 0 || q > total) {
+    if (!pathClosed_) {
+      q = q < 0 ? 0 : total;
+    } else if (!(total > 0)) {
+      q = 0;
+    } else {
+      q = std::fmod(q, total);
+      if (q < 0) q += total;
+    }
+  }
+  const KPathPosition at = table_.locate(static_cast<float>(q));
+  return in_.pointAt(at.bezIndex, at.t);
+}
+
+KPoint SmoothWalk::smoothedPoint(double p, double r) const {
+  if (!pathClosed_) {
+    if (p < kTolerance) return in_.beziers().at(0).p0;
+    if (std::fabs(1 - total_ / p) < kTolerance) return pathPoint(total_);
+    // The window never runs past either end of an open path.
+    if (r > p) r = p;
+    if (total_ - r < p) r = total_ - p;
+  }
+  const KPoint q1 = pathPoint(p - r), q2 = pathPoint(p - r / 2), q3 = pathPoint(p);
+  const KPoint q4 = pathPoint(p + r / 2), q5 = pathPoint(p + r);
+  // Binomial weights 1 4 6 4 1.
+  return {static_cast<float>((double(q1.x) + 4.0 * q2.x + 6.0 * q3.x + 4.0 * q4.x + q5.x) / 16),
+          static_cast<float>((double(q1.y) + 4.0 * q2.y + 6.0 * q3.y + 4.0 * q4.y + q5.y) / 16)};
+}
+
+void SmoothWalk::flush(bool last) {
+  KCurveFitter fitter(static_cast<int32_t>(buffer_.size()), buffer_.data(), VSmooth::kFitTolerance);
+  // Opposite end tangents close a loop smoothly, so they are joined only when this one chunk
+  // holds the whole of a closed path; a chunk that ends part of the way round keeps the
+  // directions of its own end chords.
+  if (pathClosed_ && pathAllSelected_ && last && !flushedBefore_) fitter.joinEndTangents();
+  fitter.setSplitAtMiddle(true);
+  fitter.fit();
+  out_.appendArray(fitter.beziers());
+  flushedBefore_ = true;
+}
+
+KPathList SmoothWalk::run() {
+  float s = 0;  // arc length before the current curve
+  for (int32_t i = 0; i < n_; ++i) {
+    const float length = lengths_[i];
+    const KBezier& curve = in_.beziers().at(i);
+    if (static_cast<int32_t>(buffer_.size()) >= VSmooth::kChunkSamples) {
+      const KPoint kept = buffer_.back();
+      flush(false);
+      buffer_.assign(1, kept);
+    }
+    if (selected_[i]) {
+      // One sample per 5 units, at least two.
+      const float perFive = length / 5;
+      const int32_t m = perFive > 2 ? static_cast<int32_t>(perFive) : 2;
+      for (int32_t k = 0; k < m; ++k) {
+        const float d = static_cast<float>(double(k) * length / m);
+        double r = radius_;
+        if (!pathAllSelected_) r = limited(i, d, r);
+        buffer_.push_back(smoothedPoint(double(s) + d, r));
+      }
+    } else {
+      if (!buffer_.empty()) {
+        buffer_.push_back(curve.p0);
+        flush(false);
+        buffer_.clear();
+      }
+      out_.append(curve);
+    }
+    s += length;
+  }
+  if (!buffer_.empty()) {
+    if (!pathClosed_) buffer_.push_back(in_.beziers().at(n_ - 1).p3);
+    flush(true);
+  }
+  out_.setClosed(pathClosed_);
+  return std::move(out_);
+}
+}  // namespace
+
+VSmooth::VSmooth(const SmoothParams& params) : params_(params) {
+  if (!(std::isfinite(params.radius) && params.radius >= 0)) throwCode(kBadParameterCode);
+}
+
+double VSmooth::sampleCount(const KPathList& in) const {
+  double total = 0;
+  for (const KBezier& b : in.beziers()) {
+    const double perFive = b.estimateLength() / 5.0;
+    total += std::isnan(perFive) ? perFive : std::max(std::trunc(perFive), 2.0);
+  }
+  return total;
+}
+
+KPathList VSmooth::applyToList(const KPathList& in, const KPathSelectedList& sel) const {
+  if (!(sampleCount(in) <= double(kMaxSamples))) throwCode(kBadParameterCode);
+  if (in.count() == 0) {
+    KPathList empty;
+    empty.setClosed(in.isClosed());
+    return empty;
+  }
+  return SmoothWalk(in, sel, params_.radius).run();
+}

@@ -1,0 +1,68 @@
+// VSmooth: "Smooth..." irons out the wiggles of the selected curves. It walks along each
+// selected stretch by arc length, replaces every sample by the binomial average of five path
+// points within ± radius of it along the path, and fits new curves through the averages.
+// Unselected curves are copied unchanged and the window never reaches into them, so a
+// stretch's ends stay where they are.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/sdk/types.h"
+#include "plugin/paths/karray.h"
+#include "plugin/paths/path_list.h"
+#include "plugin/paths/path_selection.h"
+
+// The parameters of "Smooth...", as the host's parameter block keeps them.
+struct SmoothParams {
+  // Half-width of the averaging window along the path, in points. The dialog offers 0 to 100.
+  float radius;
+  uint8_t preview;  // the dialog's preview box: 0 off, anything else on
+  int32_t dialogX;  // the dialog's last position; -1 = not yet placed
+  int32_t dialogY;
+};
+static_assert(sizeof(SmoothParams) == 16);
+static_assert(offsetof(SmoothParams, preview) == 4 && offsetof(SmoothParams, dialogX) == 8 &&
+              offsetof(SmoothParams, dialogY) == 12);
+
+inline constexpr SmoothParams kDefaultSmoothParams{10.0f, 1, -1, -1};
+
+class VSmooth {
+ public:
+  // The most path samples one run of the filter takes over all its paths, counted as the
+  // arc-length table counts them (one per 5 units of estimated length, at least two per
+  // curve); the averaged samples are within a small factor of it. Some 20 million units of
+  // path: far beyond any drawing, short of exhausting memory.
+  static constexpr int64_t kMaxSamples = int64_t{1} << 22;
+  // A chunk of samples is fitted at the first curve start at which this many are waiting.
+  static constexpr int32_t kChunkSamples = 10;
+  // The fitting tolerance, in squared units: the fit stays within 1 point of the averages.
+  static constexpr float kFitTolerance = 1.0f;
+
+  // Keeps the record. Throws kBadParameterCode unless radius is finite and not negative.
+  explicit VSmooth(const SmoothParams& params);
+  virtual ~VSmooth() = default;
+
+  const SmoothParams& params() const { return params_; }
+
+  // The path samples this list costs: per curve the larger of 2 and a fifth of its estimated
+  // length, truncated. Infinite or NaN when a length is.
+  double sampleCount(const KPathList& in) const;
+
+  // The smoothed path. The per-path flags come from the list (closed) and the selection
+  // (allSelected: every anchor selected, so the window may run round a closed path and is
+  // never limited by unselected curves). Curve i counts as selected when
+  // sel.isBezierSelected(i). The closed flag is kept; an empty list gives an empty list.
+  // Throws kBadParameterCode when sampleCount exceeds kMaxSamples (or is not a number),
+  // before any work; 1010 when the list has more curves than the selection has Beziers.
+  KPathList applyToList(const KPathList& in, const KPathSelectedList& sel) const;
+
+  // Smooths every path object of the selection, in order. Every path is read and smoothed
+  // before the first is written, and the samples of all paths together are held to
+  // kMaxSamples (kBadParameterCode, with nothing changed). Throws the host's error codes and
+  // kPathTooLongCode.
+  void apply(const KArray<HostArt>& selection) const;
+
+ private:
+  SmoothParams params_;
+};
