@@ -1,8 +1,10 @@
 #include "platform/svg/document_path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string_view>
 
 #include "platform/svg/numbers.h"
 #include "platform/svg/svg_error.h"
@@ -34,7 +36,7 @@ int32_t cornerFlag(Vec2 in, Vec2 p, Vec2 out) {
   if (isRetracted(in, p) || isRetracted(out, p)) return 1;
   const double ux = p.x - in.x, uy = p.y - in.y;
   const double wx = out.x - p.x, wy = out.y - p.y;
-  const double cosine = (ux * wx + uy * wy) / (std::hypot(ux, uy) * std::hypot(wx, wy));
+  const double cosine = (ux * wx + uy * wy) / std::sqrt((ux * ux + uy * uy) * (wx * wx + wy * wy));
   return cosine > kCosOneDegree ? 0 : 1;
 }
 
@@ -75,28 +77,58 @@ Subpath toDocumentSubpath(const UserSubpath& user, const Affine& map) {
 
 bool isFinite(HostPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-void appendPoint(std::string& d, const Affine& toUser, HostPoint p) {
-  const Vec2 u = toUser.apply({p.x, p.y});
-  d += formatNumber(toFloat(u.x));
-  d += ',';
-  d += formatNumber(toFloat(u.y));
-}
+// Path data text gathered in a small buffer and passed to the string a block at a time:
+// millions of short appends cost more than the number formatting itself.
+class PathWriter {
+public:
+  PathWriter(std::string& out, const Affine& toUser) : out_(out), toUser_(toUser) {}
+  PathWriter(const PathWriter&) = delete;
+  PathWriter& operator=(const PathWriter&) = delete;
+  ~PathWriter() { flush(); }
 
-void appendSegment(std::string& d, const Affine& toUser, const HostPathSegment& from,
-                   const HostPathSegment& to) {
-  const bool line = from.out.x == from.p.x && from.out.y == from.p.y && to.in.x == to.p.x &&
-                    to.in.y == to.p.y;
-  if (line) {
-    d += " L ";
-  } else {
-    d += " C ";
-    appendPoint(d, toUser, from.out);
-    d += ' ';
-    appendPoint(d, toUser, to.in);
-    d += ' ';
+  void text(std::string_view s) {
+    reserve(s.size());
+    at_ = std::copy(s.begin(), s.end(), at_);
   }
-  appendPoint(d, toUser, to.p);
-}
+
+  void point(HostPoint p) {
+    reserve(2 * kMaxNumberLength + 1);
+    const Vec2 u = toUser_.apply({p.x, p.y});
+    at_ = formatNumber(at_, toFloat(u.x));
+    *at_++ = ',';
+    at_ = formatNumber(at_, toFloat(u.y));
+  }
+
+  // The segment from one anchor to the next: a line when both handles are retracted.
+  void segment(const HostPathSegment& from, const HostPathSegment& to) {
+    const bool line = from.out.x == from.p.x && from.out.y == from.p.y && to.in.x == to.p.x &&
+                      to.in.y == to.p.y;
+    if (line) {
+      text(" L ");
+    } else {
+      text(" C ");
+      point(from.out);
+      text(" ");
+      point(to.in);
+      text(" ");
+    }
+    point(to.p);
+  }
+
+private:
+  void reserve(size_t n) {
+    if (static_cast<size_t>(buffer_ + sizeof buffer_ - at_) < n) flush();
+  }
+  void flush() {
+    out_.append(buffer_, at_);
+    at_ = buffer_;
+  }
+
+  std::string& out_;
+  const Affine& toUser_;
+  char buffer_[4096];
+  char* at_ = buffer_;
+};
 
 }  // namespace
 
@@ -108,24 +140,28 @@ std::vector<Subpath> toDocument(const UserPath& path, const Affine& toDocument) 
 }
 
 std::string formatPathData(const std::vector<Subpath>& subpaths, const Affine& toUser) {
-  std::string d;
-  for (const Subpath& s : subpaths) {
+  for (const Subpath& s : subpaths)
     for (const HostPathSegment& a : s.segments)
       if (!isFinite(a.p) || !isFinite(a.in) || !isFinite(a.out))
         throw SvgError("coordinate is not a finite number");
-    if (s.segments.empty()) continue;
-    if (!d.empty()) d += ' ';
-    d += "M ";
-    appendPoint(d, toUser, s.segments.front().p);
-    for (size_t k = 1; k < s.segments.size(); ++k)
-      appendSegment(d, toUser, s.segments[k - 1], s.segments[k]);
-    if (s.closed) {
-      const HostPathSegment& last = s.segments.back();
-      const HostPathSegment& first = s.segments.front();
-      const bool straight = last.out.x == last.p.x && last.out.y == last.p.y &&
-                            first.in.x == first.p.x && first.in.y == first.p.y;
-      if (!straight) appendSegment(d, toUser, last, first);
-      d += " Z";
+  std::string d;
+  {
+    PathWriter out(d, toUser);
+    bool first = true;
+    for (const Subpath& s : subpaths) {
+      if (s.segments.empty()) continue;
+      out.text(first ? "M " : " M ");
+      first = false;
+      out.point(s.segments.front().p);
+      for (size_t k = 1; k < s.segments.size(); ++k) out.segment(s.segments[k - 1], s.segments[k]);
+      if (s.closed) {
+        const HostPathSegment& last = s.segments.back();
+        const HostPathSegment& start = s.segments.front();
+        const bool straight = last.out.x == last.p.x && last.out.y == last.p.y &&
+                              start.in.x == start.p.x && start.in.y == start.p.y;
+        if (!straight) out.segment(last, start);
+        out.text(" Z");
+      }
     }
   }
   return d;

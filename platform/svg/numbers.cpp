@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -37,42 +38,71 @@ double NumberScanner::number() {
   const size_t start = pos_;
   size_t i = pos_;
   const size_t n = text_.size();
+  const bool negative = i < n && text_[i] == '-';
   if (i < n && (text_[i] == '+' || text_[i] == '-')) ++i;
-  const size_t mantissa = i;
-  while (i < n && isDigit(text_[i])) ++i;
-  bool digits = i > mantissa;
+  // Digits gathered as an integer and a power of ten, for the exact quick conversion below.
+  uint64_t mantissa = 0;
+  int digitCount = 0;
+  int scale = 0;
+  const auto digit = [&](char c) {
+    if (digitCount < 19) mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+    ++digitCount;
+  };
+  const size_t integer = i;
+  while (i < n && isDigit(text_[i])) digit(text_[i++]);
+  bool digits = i > integer;
   if (i < n && text_[i] == '.') {
     const size_t fraction = ++i;
-    while (i < n && isDigit(text_[i])) ++i;
+    while (i < n && isDigit(text_[i])) {
+      digit(text_[i++]);
+      --scale;
+    }
     digits = digits || i > fraction;
   }
   if (!digits) fail("expected a number");
   bool negativeExponent = false;
+  int exponent = 0;
   // An exponent counts only when digits follow the "e", so "1em" is the number 1 and a unit.
   if (i < n && (text_[i] == 'e' || text_[i] == 'E')) {
     size_t j = i + 1;
-    if (j < n && (text_[j] == '+' || text_[j] == '-')) {
-      negativeExponent = text_[j] == '-';
-      ++j;
-    }
+    const bool sign = j < n && (text_[j] == '+' || text_[j] == '-');
+    const bool minus = sign && text_[j] == '-';
+    if (sign) ++j;
     if (j < n && isDigit(text_[j])) {
-      i = j;
-      while (i < n && isDigit(text_[i])) ++i;
-    } else {
-      negativeExponent = false;
+      negativeExponent = minus;
+      for (i = j; i < n && isDigit(text_[i]); ++i)
+        if (exponent < 100000) exponent = exponent * 10 + (text_[i] - '0');
+      if (minus) exponent = -exponent;
     }
   }
+  pos_ = i;
+
+  // Up to 2^53 and 10^22 both factors are exact doubles, so one multiplication or division
+  // rounds correctly: the common short decimals need no general conversion.
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const int power = scale + exponent;
+  if (digitCount <= 19 && mantissa <= (uint64_t{1} << 53) && power >= -22 && power <= 22) {
+    const double m = static_cast<double>(mantissa);
+    const double value = power < 0 ? m / kPowersOfTen[-power] : m * kPowersOfTen[power];
+    return negative ? -value : value;
+  }
+
   // from_chars takes no leading plus sign.
   const size_t from = text_[start] == '+' ? start + 1 : start;
   double value = 0;
   const auto result = std::from_chars(text_.data() + from, text_.data() + i, value);
   if (result.ec == std::errc::result_out_of_range) {
+    pos_ = start;
     if (!negativeExponent) fail("number out of range");
-    value = text_[start] == '-' ? -0.0 : 0.0;
-  } else if (result.ec != std::errc() || result.ptr != text_.data() + i) {
+    pos_ = i;
+    return negative ? -0.0 : 0.0;
+  }
+  if (result.ec != std::errc() || result.ptr != text_.data() + i) {
+    pos_ = start;
     fail("expected a number");
   }
-  pos_ = i;
   return value;
 }
 
@@ -87,11 +117,12 @@ void NumberScanner::fail(std::string_view what) const {
   throw SvgError(std::string(what) + " at character " + std::to_string(position()));
 }
 
-std::string formatNumber(float value) {
-  if (value == 0) return "0";
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+char* formatNumber(char* out, float value) {
+  if (value == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  return std::to_chars(out, out + kMaxNumberLength, value).ptr;
 }
 
 }  // namespace tarquel::svg

@@ -41,8 +41,12 @@ private:
   size_t pos_ = 0;
 };
 
-// The shortest text that reads back as the same float ("0.1", "1e+20", "-3.25"), with a point
-// as decimal separator whatever the locale, and "0" for minus zero. Requires a finite value.
-std::string formatNumber(float value);
+// The most characters formatNumber writes ("-1.17549435e-38" has 15).
+inline constexpr size_t kMaxNumberLength = 24;
+
+// Writes the shortest text that reads back as the same float ("0.1", "1e+20", "-3.25"), with
+// a point as decimal separator whatever the locale, and "0" for minus zero, to out, which has
+// room for kMaxNumberLength characters. Requires a finite value. Returns the end of the text.
+char* formatNumber(char* out, float value);
 
 }  // namespace tarquel::svg

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <utility>
 
 #include <pugixml.hpp>
@@ -154,12 +153,14 @@ SvgFile SvgFile::load(const std::filesystem::path& file) {
   const std::string name = file.string();
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) throw SvgError("cannot read " + name + ": is a directory");
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) throw SvgError("cannot read " + name + ": " + std::strerror(errno));
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad()) throw SvgError("cannot read " + name + ": read error");
-  return parse(std::move(contents).str(), name);
+  const std::streamoff size = in.tellg();
+  if (size < 0) throw SvgError("cannot read " + name + ": cannot tell its size");
+  std::string contents(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(contents.data(), size)) throw SvgError("cannot read " + name + ": read error");
+  return parse(std::move(contents), name);
 }
 
 std::string SvgFile::errorAt(size_t offset, std::string_view fault) const {
