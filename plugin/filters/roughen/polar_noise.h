@@ -1,0 +1,88 @@
+// VPolarNoise: "Roughen..." samples each selected stretch of a path where it crosses a square
+// grid, moves every sample by a signed distance from a smooth value noise of its position,
+// and rebuilds the stretch from the moved points, as straight lines or, with `smooth`, as
+// curves. The move goes across the path (Tangent), away from the centre of the selection
+// (Centre) or along one angle (Fixed). It draws no random numbers: the same path in the same
+// place with the same parameters always gives the same result.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/sdk/types.h"
+#include "plugin/paths/karray.h"
+#include "plugin/paths/path_list.h"
+#include "plugin/paths/path_selection.h"
+
+// Direction modes of `angleType`. Any other value moves as Fixed does.
+inline constexpr int32_t kAngleTangent = 1;
+inline constexpr int32_t kAngleCentre = 2;
+inline constexpr int32_t kAngleFixed = 3;
+
+// The parameters of "Roughen...", as the host's parameter block keeps them. The four flags
+// share one 32-bit slot; each is 0 for off and anything else for on.
+struct RoughenParams {
+  float size;           // the largest distance a sample moves, in points
+  float detail;         // spacing of the sampling grid and size of one noise cell, in points
+  int32_t angleType;    // kAngleTangent, kAngleCentre or kAngleFixed
+  float angleOffset;    // Fixed: direction of the move in degrees, counter-clockwise from +x
+  uint8_t centreVaries;  // Centre: scale the move by the distance from the centre
+  uint8_t smooth;        // rebuild with curves instead of straight lines
+  uint8_t preview;       // the dialog's "Preview" box
+  uint8_t selected;      // results stay selected; when off each rewritten path is deselected
+  int32_t dialogX;       // the dialog's last position; -1 = not yet placed
+  int32_t dialogY;
+};
+static_assert(sizeof(RoughenParams) == 28);
+static_assert(offsetof(RoughenParams, angleType) == 8 && offsetof(RoughenParams, centreVaries) == 16 &&
+              offsetof(RoughenParams, selected) == 19 && offsetof(RoughenParams, dialogX) == 20 &&
+              offsetof(RoughenParams, dialogY) == 24);
+
+inline constexpr RoughenParams kDefaultRoughenParams{100.0f, 3.0f, kAngleFixed, 90.0f, 0, 0, 1, 1, -1, -1};
+
+class VPolarNoise {
+ public:
+  // The most grid lines one run of the filter crosses over all its paths (each gives at most
+  // three samples). A path object holds 8191 anchors, which some 16,000 lines already exceed;
+  // beyond this a tiny detail from an edited action would sample without end.
+  static constexpr int64_t kMaxGridLines = int64_t{1} << 20;
+  // The largest |size|: a move of a million points is far beyond any page and keeps every
+  // moved coordinate clear of float overflow.
+  static constexpr float kMaxSize = 1e6f;
+  // The farthest a selected curve may lie from the origin, counted in grid cells, so that the
+  // noise lattice can index every sample with room to spare.
+  static constexpr double kMaxGridCells = 536870912.0;  // 2^29
+
+  // Keeps the record. Throws kBadParameterCode unless size, detail and angleOffset are
+  // finite, |size| <= kMaxSize and detail > 0.
+  explicit VPolarNoise(const RoughenParams& params);
+  virtual ~VPolarNoise() = default;
+
+  const RoughenParams& params() const { return params_; }
+
+  // The grid lines the selected curves of this path cross, counted from their control bounds.
+  // Infinite when a selected curve lies more than kMaxGridCells from the origin; NaN when a
+  // coordinate is.
+  double gridLineCount(const KPathList& in, const KPathSelectedList& sel) const;
+
+  // The roughened path. Unselected curves are copied unchanged; each run of selected curves
+  // joined smoothly is resampled at its grid crossings and rebuilt from the moved samples. A
+  // closed path whose closing joint is smooth is rewritten from its first corner. centre and
+  // radius are used by Centre mode only: the centre of the selection's bounds and the
+  // distance from their corner to it. The closed flag is kept; an empty list gives an empty
+  // list. Throws kBadParameterCode when gridLineCount exceeds kMaxGridLines (or is not a
+  // number), before sampling; 1010 when the list has more curves than the selection has
+  // Beziers.
+  KPathList applyToList(const KPathList& in, const KPathSelectedList& sel, KPoint centre, float radius) const;
+
+  // Roughens every path object of the selection, in order, and deselects each one when
+  // `selected` is off. In Centre mode, when no path is selected or the selection's bounds are
+  // a point, nothing is changed. Every path is read and roughened before the first is
+  // written, and the grid lines of all paths together are held to kMaxGridLines
+  // (kBadParameterCode, with nothing changed). Throws the host's error codes and
+  // kPathTooLongCode.
+  void apply(const KArray<HostArt>& selection) const;
+
+ private:
+  RoughenParams params_;
+};
