@@ -105,7 +105,6 @@ class Document {
   HostRect bounds(HostArt art) const;
 
   const PathStyle& currentStyle() const { return currentStyle_; }
-  void setCurrentStyle(const PathStyle& style) { currentStyle_ = style; }
   const HostRect& viewBounds() const { return viewBounds_; }
   void setViewBounds(const HostRect& bounds) { viewBounds_ = bounds; }
 

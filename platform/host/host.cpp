@@ -77,13 +77,23 @@ const Host::Plugin* Host::findPlugin(HostPlugin ref) const {
 }
 
 HostErr Host::send(Plugin& p, const char* caller, const char* selector, HostMessageData& header) {
+  if (inMessage_) throw std::logic_error("a message to a plug-in is being handled already");
   const bool access = std::string_view(caller) == kSPAccessCaller;
   if (!access && !p.code->isLoaded()) {
     p.code->load();
     const HostErr reloaded = sendAccess(p, kSPAccessReloadSelector);
-    if (reloaded != kNoErr)
+    if (reloaded != kNoErr) {
+      // "Unload" gives back what the failed "Reload" took; the next message tries again.
+      sendAccess(p, kSPAccessUnloadSelector);
+      p.code->unload();
       throw HostError(reloaded, p.code->name() + ": \"Reload\" failed with " + describe(reloaded));
+    }
   }
+  struct InMessage {
+    bool& flag;
+    explicit InMessage(bool& f) : flag(f) { flag = true; }
+    ~InMessage() { flag = false; }
+  } inMessage(inMessage_);
   header.checkValue = kHostMessageCheckValue;
   header.self = p.ref;
   header.globals = p.globals;

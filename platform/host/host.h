@@ -8,10 +8,14 @@
 // message. A plug-in's life: "Reload" after every load of its code (the first included),
 // "Startup" once, then any messages; "Shutdown" and "Unload" at the end. Between messages the
 // host may unload a plug-in's code ("Unload" first); its next message loads it again and
-// sends "Reload" first.
+// sends "Reload" first. When that "Reload" fails, the plug-in is sent "Unload", its code is
+// unloaded again and HostError with its code is thrown; the message is not sent.
 //
 // The C suites reach the host through one static pointer: constructing a host sets it,
 // destroying it clears it. Only one host may live at a time.
+//
+// Messages are sent one at a time: sending one while a plug-in handles another (from a front
+// end called inside a message) throws std::logic_error.
 //
 // Operations that send a message return the plug-in's result. Faults of the host's own
 // (an unknown handle, a disabled menu item, a plug-in that fails to load or start) are thrown
@@ -143,6 +147,7 @@ class Host {
   std::vector<Plugin> plugins_;
   HostPlugin nextPlugin_ = 1;
   std::optional<HostFilter> lastFilter_;
+  bool inMessage_ = false;
 };
 
 }  // namespace tarquel::host

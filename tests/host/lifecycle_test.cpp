@@ -2,6 +2,7 @@
 // every message, the globals slot across unloading, and a host that lacks a suite.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -139,7 +140,7 @@ TEST(PluginLifeCycle, AHostLackingTheActionManagerAnswersSuiteNotFound) {
 
 TEST(PluginLifeCycle, AFailedReloadOrStartupEndsThePluginAndIsThrown) {
   CollectingFrontEnd front;
-  LifeCyclePlugin noBlocks, failing;
+  LifeCyclePlugin noBlocks, failing, later;
   Host host(front);
   const AIBlockSuite* blocks = testing::acquire<AIBlockSuite>(host, kAIBlockSuite, kAIBlockSuiteVersion);
   host.suites().release(kAIBlockSuite, kAIBlockSuiteVersion);
@@ -167,6 +168,44 @@ TEST(PluginLifeCycle, AFailedReloadOrStartupEndsThePluginAndIsThrown) {
             (std::vector<std::string>{"SP Access/Reload", "SP Interface/Startup",
                                       "SP Interface/Shutdown", "SP Access/Unload", "unload"}));
   EXPECT_EQ(host.suites().acquiredTotal(), 0);
+
+  // A "Reload" that fails when the code is loaded again: "Unload" follows and the message
+  // is not sent.
+  const HostPlugin ref = host.addPlugin(std::make_unique<ScriptedPlugin>(later.script));
+  host.unloadPlugin(ref);
+  host.suites().remove(kAIBlockSuite);
+  later.script->log.clear();
+  try {
+    host.about(ref);
+    FAIL() << "no error";
+  } catch (const HostError& e) {
+    EXPECT_EQ(e.code(), kSuiteNotFoundErr);
+  }
+  EXPECT_EQ(later.script->log,
+            (std::vector<std::string>{"load", "SP Access/Reload", "SP Access/Unload", "unload"}));
+  EXPECT_FALSE(host.isLoaded(ref));
+}
+
+TEST(PluginLifeCycle, NoMessageIsSentWhileAnotherIsHandled) {
+  CollectingFrontEnd front;
+  auto script = std::make_shared<Script>();
+  Host host(front);
+  HostPlugin ref = 0;
+  bool refused = false;
+  script->handler = [&](const std::string&, const std::string& selector, void*) -> HostErr {
+    if (selector == kSPInterfaceAboutSelector) {
+      try {
+        host.about(ref);
+      } catch (const std::logic_error&) {
+        refused = true;
+      }
+    }
+    return kNoErr;
+  };
+  ref = host.addPlugin(std::make_unique<ScriptedPlugin>(script));
+  EXPECT_EQ(host.about(ref), kNoErr);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(std::count(script->log.begin(), script->log.end(), "SP Interface/About"), 1);
 }
 
 }  // namespace
