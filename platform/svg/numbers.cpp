@@ -42,8 +42,8 @@ double NumberScanner::number() {
   if (i < n && (text_[i] == '+' || text_[i] == '-')) ++i;
   // Digits gathered as an integer and a power of ten, for the exact quick conversion below.
   uint64_t mantissa = 0;
-  int digitCount = 0;
-  int scale = 0;
+  int64_t digitCount = 0;  // 64 bits: no text is long enough to overflow them
+  int64_t scale = 0;
   const auto digit = [&](char c) {
     if (digitCount < 19) mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
     ++digitCount;
@@ -61,7 +61,7 @@ double NumberScanner::number() {
   }
   if (!digits) fail("expected a number");
   bool negativeExponent = false;
-  int exponent = 0;
+  int64_t exponent = 0;
   // An exponent counts only when digits follow the "e", so "1em" is the number 1 and a unit.
   if (i < n && (text_[i] == 'e' || text_[i] == 'E')) {
     size_t j = i + 1;
@@ -82,7 +82,7 @@ double NumberScanner::number() {
   static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const int power = scale + exponent;
+  const int64_t power = scale + exponent;
   if (digitCount <= 19 && mantissa <= (uint64_t{1} << 53) && power >= -22 && power <= 22) {
     const double m = static_cast<double>(mantissa);
     const double value = power < 0 ? m / kPowersOfTen[-power] : m * kPowersOfTen[power];

@@ -9,6 +9,17 @@
 
 namespace tarquel::svg {
 
+// The prefix of a qualified name with its colon ("svg:" of "svg:rect"), empty when none.
+inline std::string_view prefixOf(std::string_view qualified) {
+  const size_t colon = qualified.find(':');
+  return colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon + 1);
+}
+
+// The name without its prefix ("rect" of "svg:rect").
+inline std::string_view localName(std::string_view qualified) {
+  return qualified.substr(prefixOf(qualified).size());
+}
+
 struct AttributeSpan {
   size_t begin;       // the white space before the name
   size_t nameBegin;

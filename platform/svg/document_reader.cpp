@@ -1,0 +1,218 @@
+#include "platform/svg/document_reader.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "platform/svg/basic_shapes.h"
+#include "platform/svg/document_path.h"
+#include "platform/svg/path_data.h"
+#include "platform/svg/svg_error.h"
+#include "platform/svg/tag_scanner.h"
+#include "platform/svg/viewport.h"
+
+namespace tarquel::svg {
+namespace {
+
+constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
+
+bool isShapeTag(std::string_view local) {
+  return local == "path" || local == "rect" || local == "circle" || local == "ellipse" ||
+         local == "line" || local == "polyline" || local == "polygon";
+}
+
+// Elements whose children are drawn as part of the document. Everything else (defs,
+// clipPath, mask, marker, pattern, symbol, text, ...) is not descended into.
+bool isContainerTag(std::string_view local) {
+  return local == "g" || local == "a" || local == "switch" || local == "svg";
+}
+
+// Which element names are SVG's at one place in the tree.
+struct Namespaces {
+  // A document that declares no default namespace is read as SVG: hand-written files often
+  // leave it out.
+  bool defaultIsSvg = true;
+  std::vector<std::string> svgPrefixes;  // with their colon: "svg:"
+
+  static bool declaresAny(const pugi::xml_node& element) {
+    for (const pugi::xml_attribute& a : element.attributes())
+      if (std::string_view(a.name()).starts_with("xmlns")) return true;
+    return false;
+  }
+
+  Namespaces within(const pugi::xml_node& element) const {
+    Namespaces ns = *this;
+    for (const pugi::xml_attribute& a : element.attributes()) {
+      const std::string_view name = a.name();
+      const bool svg = a.value() == kSvgNamespace;
+      if (name == "xmlns") {
+        ns.defaultIsSvg = svg;
+      } else if (name.starts_with("xmlns:")) {
+        const std::string prefix = std::string(name.substr(6)) + ":";
+        std::erase(ns.svgPrefixes, prefix);
+        if (svg) ns.svgPrefixes.push_back(prefix);
+      }
+    }
+    return ns;
+  }
+
+  bool isSvg(std::string_view qualified) const {
+    const std::string_view prefix = prefixOf(qualified);
+    if (prefix.empty()) return defaultIsSvg;
+    return std::find(svgPrefixes.begin(), svgPrefixes.end(), prefix) != svgPrefixes.end();
+  }
+};
+
+Affine transformOf(const pugi::xml_node& element) {
+  const pugi::xml_attribute attr = element.attribute("transform");
+  if (!attr) return {};
+  try {
+    return parseTransform(attr.value());
+  } catch (const SvgError& e) {
+    throw SvgError(std::string("bad transform: ") + e.what());
+  }
+}
+
+// The root element of a document that is one svg element with nothing but markup around it.
+pugi::xml_node svgRoot(const pugi::xml_document& doc, std::string_view text,
+                       const std::string& source) {
+  bool seenRoot = false;
+  for (const pugi::xml_node& top : doc.children()) {
+    if (top.type() != pugi::node_element) continue;
+    if (seenRoot)
+      throw SvgError(located(text, source, static_cast<size_t>(top.offset_debug()),
+                             "malformed XML: more than one root element"));
+    seenRoot = true;
+  }
+  const pugi::xml_node root = doc.document_element();
+  const size_t offset = static_cast<size_t>(root.offset_debug()) - 1;
+  // The parser passes over text outside the root element without a word.
+  std::optional<size_t> stray;
+  try {
+    stray = strayTextOutside(text, offset, elementEnd(text, scanStartTag(text, offset)));
+  } catch (const SvgError& e) {
+    throw SvgError(located(text, source, offset, std::string("malformed XML: ") + e.what()));
+  }
+  if (stray)
+    throw SvgError(located(text, source, *stray, "malformed XML: text outside the root element"));
+  if (localName(root.name()) != "svg" || !Namespaces().within(root).isSvg(root.name())) {
+    std::string fault = "not an SVG document: the root element <" + std::string(root.name()) + ">";
+    fault += localName(root.name()) == "svg" ? " is not in the SVG namespace" : " is not svg";
+    throw SvgError(located(text, source, offset, fault));
+  }
+  return root;
+}
+
+}  // namespace
+
+std::string located(std::string_view text, std::string_view source, size_t offset,
+                    std::string_view fault) {
+  const size_t end = std::min(offset, text.size());
+  const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(end), '\n');
+  return std::string(source) + ":" + std::to_string(line) + ": " + std::string(fault);
+}
+
+std::string describe(std::string_view tag, std::string_view id) {
+  std::string s(tag);
+  if (!id.empty()) s += " '" + std::string(id) + "'";
+  return s;
+}
+
+DocumentShapes readDocument(std::string_view text, const std::string& source) {
+  const auto fail = [&](size_t offset, std::string_view fault) {
+    return SvgError(located(text, source, offset, fault));
+  };
+  // The parser is given the bytes as UTF-8 so that its offsets are offsets of the text.
+  if (text.starts_with("\xFE\xFF") || text.starts_with("\xFF\xFE") ||
+      text.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+    throw SvgError(source + ": not UTF-8 (only UTF-8 files are read)");
+  pugi::xml_document doc;
+  // Default options: character references and the five predefined entities only; entities
+  // declared in a DOCTYPE stay unexpanded and nothing outside the text is fetched.
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (!parsed)
+    throw fail(static_cast<size_t>(parsed.offset), std::string("malformed XML: ") + parsed.description());
+  const pugi::xml_node root = svgRoot(doc, text, source);
+  const size_t rootOffset = static_cast<size_t>(root.offset_debug()) - 1;
+
+  DocumentShapes result;
+  result.svgPrefix = prefixOf(root.name());
+
+  // One level per open container: its map to the root's content space, the viewport that
+  // percentages of its content refer to, and the names SVG owns there.
+  struct Level {
+    pugi::xml_node element;
+    Affine toRoot;
+    Viewport viewport;
+    Namespaces ns;
+    bool hasId;
+  };
+  std::vector<Level> levels;
+  std::vector<std::string> ids;  // of the open containers that have one, outermost first
+  try {
+    result.root = {rootOffset, Affine::flipY() * transformOf(root)};
+    const std::string rootId = root.attribute("id").value();
+    if (!rootId.empty()) ids.push_back(rootId);
+    levels.push_back({root, Affine(), rootViewport(root), Namespaces().within(root), !rootId.empty()});
+  } catch (const SvgError& e) {
+    throw fail(rootOffset, std::string("svg: ") + e.what());
+  }
+
+  // Depth first without recursion: nesting depth is the file's to choose.
+  pugi::xml_node cursor = root.first_child();
+  while (!levels.empty()) {
+    if (!cursor) {
+      cursor = levels.back().element.next_sibling();
+      if (levels.back().hasId) ids.pop_back();
+      levels.pop_back();
+      continue;
+    }
+    const pugi::xml_node node = std::exchange(cursor, cursor.next_sibling());
+    if (node.type() != pugi::node_element) continue;
+    const Level& parent = levels.back();
+    std::optional<Namespaces> declared;
+    if (Namespaces::declaresAny(node)) declared = parent.ns.within(node);
+    const Namespaces& ns = declared ? *declared : parent.ns;
+    if (!ns.isSvg(node.name())) continue;
+    const std::string_view local = localName(node.name());
+    const bool container = isContainerTag(local);
+    if (!container && !isShapeTag(local)) continue;
+
+    const size_t offset = static_cast<size_t>(node.offset_debug()) - 1;
+    const std::string id = node.attribute("id").value();
+    try {
+      Affine toRoot = parent.toRoot * transformOf(node);
+      if (container) {
+        Viewport viewport = parent.viewport;
+        if (local == "svg") {
+          const std::optional<NestedViewport> nested = nestedViewport(node, parent.viewport);
+          if (!nested) continue;  // a zero-sized viewport draws nothing
+          toRoot = toRoot * nested->toParent;
+          viewport = nested->viewport;
+        }
+        Level level{node, toRoot, viewport, ns, !id.empty()};
+        levels.push_back(std::move(level));  // parent is not used past this point
+        if (!id.empty()) ids.push_back(id);
+        cursor = node.first_child();
+        continue;
+      }
+      const UserPath geometry = local == "path"
+                                    ? parsePathData(node.attribute("d").value())
+                                    : basicShapeGeometry(node, local, parent.viewport);
+      const Affine toDocument = result.root.toDocument * toRoot;
+      result.shapes.push_back({id, std::vector<std::string>(ids.rbegin(), ids.rend()),
+                               std::string(local), svg::toDocument(geometry, toDocument)});
+      result.origins.push_back({offset, toDocument});
+    } catch (const SvgError& e) {
+      throw fail(offset, describe(local, id) + ": " + e.what());
+    }
+  }
+  return result;
+}
+
+}  // namespace tarquel::svg

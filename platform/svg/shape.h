@@ -1,0 +1,45 @@
+// The geometry that SVG files give and take: subpaths of anchor records in document
+// coordinates, the drawn shapes of a file, and the edits written back into it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/sdk/types.h"
+
+namespace tarquel::svg {
+
+// One subpath in document coordinates: points, y growing upwards (user space of the root svg
+// element with y negated). The first anchor of an open subpath has its incoming handle
+// retracted (equal to its anchor) and the last its outgoing handle. A closed subpath's last
+// anchor joins the first one; a closed subpath whose drawing returns to its start holds that
+// point once, with the arriving handle as the first anchor's incoming one.
+// corner is 1 at a join whose handles are not collinear within one degree or where a handle
+// is retracted, 0 at a smooth join and at both ends of an open subpath.
+struct Subpath {
+  std::vector<HostPathSegment> segments;
+  bool closed = false;
+};
+
+// A drawn path, rect, circle, ellipse, line, polyline or polygon element.
+struct Shape {
+  std::string id;                        // the element's id, empty when it has none
+  std::vector<std::string> ancestorIds;  // ids of the enclosing elements that have one, nearest first
+  std::string tag;                       // the element's local name: "path", "rect", ...
+  std::vector<Subpath> subpaths;         // empty when the element draws nothing
+};
+
+// New geometry for shapes()[shape], in document coordinates.
+struct ShapeEdit {
+  size_t shape;
+  std::vector<Subpath> subpaths;
+};
+
+// A path to add at the end of the root svg element.
+struct NewPath {
+  std::vector<Subpath> subpaths;  // document coordinates
+  std::string style;              // the style attribute, e.g. "fill:none;stroke:#ff0000"; none when empty
+};
+
+}  // namespace tarquel::svg
