@@ -29,6 +29,13 @@ bool gridRange(float lo, float hi, float g, double& first, double& last) {
   return std::fabs(first) <= VPolarNoise::kMaxGridCells && std::fabs(last) <= VPolarNoise::kMaxGridCells;
 }
 
+bool isFinite(const KBezier& b) {
+  for (KPoint p : {b.p0, b.p1, b.p2, b.p3}) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  }
+  return true;
+}
+
 // The control point that leaves the moved point b of base point a at a right angle to the
 // move, towards the neighbouring base point r, half as long as r's distance from the line of
 // the move. A point that did not move gets the midpoint towards r.
@@ -238,7 +245,9 @@ double VPolarNoise::gridLineCount(const KPathList& in, const KPathSelectedList& 
   double lines = 0;
   for (int32_t i = 0; i < in.count(); ++i) {
     if (!sel.isBezierSelected(i)) continue;
-    const KBounds box = in.beziers().at(i).controlBounds();
+    const KBezier& b = in.beziers().at(i);
+    if (!isFinite(b)) return std::numeric_limits<double>::quiet_NaN();
+    const KBounds box = b.controlBounds();
     double x0, x1, y0, y1;
     if (!gridRange(box.minX, box.maxX, params_.detail, x0, x1) || !gridRange(box.minY, box.maxY, params_.detail, y0, y1))
       return std::numeric_limits<double>::infinity();

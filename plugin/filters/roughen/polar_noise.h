@@ -61,8 +61,8 @@ class VPolarNoise {
   const RoughenParams& params() const { return params_; }
 
   // The grid lines the selected curves of this path cross, counted from their control bounds.
-  // Infinite when a selected curve lies more than kMaxGridCells from the origin; NaN when a
-  // coordinate is.
+  // Infinite when a selected curve lies more than kMaxGridCells from the origin; NaN when one
+  // of its coordinates is not finite.
   double gridLineCount(const KPathList& in, const KPathSelectedList& sel) const;
 
   // The roughened path. Unselected curves are copied unchanged; each run of selected curves
