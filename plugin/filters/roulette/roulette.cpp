@@ -1,0 +1,344 @@
+#include "plugin/filters/roulette/roulette.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "plugin/geometry/check.h"
+#include "plugin/geometry/curve_fitter.h"
+#include "plugin/geometry/tolerance.h"
+
+namespace {
+
+// Squared distance within which the fit of a run must pass its traced points.
+constexpr float kRunFitError = 1.0f;
+// Steps along the path are at most this long, and at most a tenth of the perimeter.
+constexpr float kLargestStep = 5.0f;
+// A step after which the traced point jumped this far (squared) is halved and tried again,
+// as long as it is at least kSmallestHalvedStep long.
+constexpr float kJumpSquared = 25.0f;
+constexpr float kSmallestHalvedStep = 0.01f;
+// The sweep about a corner takes this many steps.
+constexpr int kPivotSteps = 20;
+
+// The entries an arc-length table of the list will hold: one, plus for each Bezier one per 5
+// units of its estimated length, at least two. Infinite when a length is not finite.
+double tableEntries(const KPathList& list) {
+  double entries = 1;
+  for (const KBezier& b : list.beziers()) {
+    const double length = b.estimateLength();
+    if (!std::isfinite(length)) return HUGE_VAL;
+    entries += std::max(2.0, std::trunc(length / 5));
+  }
+  return entries;
+}
+
+KPoint pointAt(const KPathList& list, KPathPosition at) { return list.pointAt(at.bezIndex, at.t); }
+
+void pointAndTangentAt(const KPathList& list, KPathPosition at, KPoint& point, KPoint& tangent) {
+  list.pointAndTangentAt(at.bezIndex, at.t, point, tangent);
+}
+
+// Rolls the shape along one path and fits the traced points.
+class Roller {
+ public:
+  Roller(const RouletteParams& params, const KRouletteDefs* selectedItem)
+      : params_(params), selectedItem_(selectedItem) {}
+
+  KPathList roll(const KPathList& path) {
+    KPathList base;
+    base.appendList(path);
+    base.setClosed(path.isClosed());
+    if (base.count() == 0) return base;
+    const int32_t repetitions = std::max(params_.repetitions, 1);
+    // Repeated copies have the same lengths; the table of them all must fit the placements.
+    if (!(tableEntries(base) * repetitions <= double(VRoulette::kMaxPlacements))) throwCode(kBadParameterCode);
+    if (repetitions > 1) base.repeat(repetitions);
+    baseClosed_ = base.isClosed();
+    const KBezLengthInfoList baseTable(base);
+    makeRouletteShape(params_, selectedItem_, shape_);
+    computeTracedPoint(scaleShape(baseTable.totalLength()));
+    rollAlongPath(base, baseTable);
+    output_.setClosed(baseClosed_);
+    return std::move(output_);
+  }
+
+ private:
+  struct Corner {
+    float at;        // arc length of the corner along the base
+    int32_t bezier;  // the curve that the corner ends
+  };
+
+  // Scales the shape about its origin until its perimeter is the target: size, or on a
+  // closed base the length of which a whole number of turns fits. Returns the total factor.
+  float scaleShape(float baseLength) {
+    shapeLengths_.build(shape_);
+    float length = shapeLengths_.totalLength();
+    if (!(length > 0)) throwCode(kBadParameterCode);  // nothing to roll
+    float target = params_.size;
+    if (baseClosed_) {
+      const int32_t turns = std::max(1, static_cast<int32_t>(baseLength / params_.size));
+      target = baseLength / turns;
+    }
+    float scale = 1;
+    for (int i = 0; i < 10; ++i) {
+      const float f = target / length;
+      scale *= f;
+      shape_.scaleAll(f);
+      shapeLengths_.clear();
+      shapeLengths_.build(shape_);
+      length = shapeLengths_.totalLength();
+      if (!(std::fabs(double(target) - length) > length * kTolerance)) break;
+    }
+    return scale;
+  }
+
+  void computeTracedPoint(float scale) {
+    if (params_.ptOnRoulette) {
+      tracedPoint_ = pointAt(shape_, locateWrapped(shapeLengths_, params_.offset * shapeLengths_.totalLength()));
+    } else {
+      tracedPoint_ = {params_.x * scale, params_.y * scale};
+    }
+  }
+
+  // Where the traced point lands when the shape's outline point q, of tangent u, lies on the
+  // path point p and u points along the path tangent t; mirrored in the tangent line to roll
+  // on the other side.
+  KPoint placeTracedPoint(KPoint p, KPoint t, KPoint q, KPoint u) const {
+    const KSinCos turn = rotationBetween(t, u);
+    const KPoint d = tracedPoint_ - q;
+    const KPoint x{static_cast<float>(p.x + double(d.x) * turn.cosine - double(d.y) * turn.sine),
+                   static_cast<float>(p.y + double(d.x) * turn.sine + double(d.y) * turn.cosine)};
+    return params_.flip ? reflectInLineThrough(x, p, t) : x;
+  }
+
+  // The arc length at which every curve of the base starts: the first entry of each.
+  void findCurveStarts(const KBezLengthInfoList& table) {
+    curveStarts_.assign(static_cast<size_t>(table.lastBezIndex()) + 1, -1.0f);
+    for (int32_t i = table.entryCount() - 1; i >= 0; --i) {
+      const KBezLengthInfo e = table.entryAt(i);
+      curveStarts_.at(static_cast<size_t>(e.bezIndex)) = e.length;
+    }
+  }
+
+  void takePlacement() {
+    if (placementsLeft_ == 0) throwCode(kBadParameterCode);
+    --placementsLeft_;
+  }
+
+  void rollAlongPath(const KPathList& base, const KBezLengthInfoList& baseTable) {
+    const float ls = shapeLengths_.totalLength();
+    const float lb = baseTable.totalLength();
+    check(ls >= 5);
+    const float largest = std::min(kLargestStep, ls / 10);
+    // Every step but those ending at a corner or a touch is a largest step or a halved one.
+    const double expected = double(lb) / largest + double(lb) / ls + base.count() + 1;
+    if (!(expected <= double(placementsLeft_))) throwCode(kBadParameterCode);
+    findCurveStarts(baseTable);
+    run_.clear();
+
+    float r = params_.startPtOnCurve * ls;
+    KPoint q, u;
+    pointAndTangentAt(shape_, locateWrapped(shapeLengths_, r), q, u);
+    float touchAt = 0;
+    KPathPosition touchPosition{0, 0};
+    if (params_.ptOnRoulette) {
+      touchAt = params_.offset * ls;
+      touchPosition = locateWrapped(shapeLengths_, touchAt);
+    }
+    float b = 0;
+    KPoint p, t;
+    pointAndTangentAt(base, locateWrapped(baseTable, 0), p, t);
+    int32_t c = 0;
+    float param = 0;
+    run_.push_back(placeTracedPoint(p, t, q, u));
+    const float end = lb - static_cast<float>(kTolerance);
+    float next;
+    do {
+      float step = b + largest > lb ? lb - b : largest;
+      Corner corner{};
+      bool atCorner = findNextCorner(base, baseTable, b, c, param, step, corner);
+      if (atCorner) {
+        step = corner.at - b;
+        check(step > 0);
+      }
+      bool touch = false;
+      if (params_.ptOnRoulette) {
+        float d = touchAt - r;
+        if (d <= 0) d += ls;
+        check(d > 0);
+        // Only a touch strictly inside the step is an event.
+        if (step > d) {
+          touch = true;
+          step = d;
+          atCorner = false;
+        }
+      }
+      check(step > 0);
+      KPathPosition at;
+      float rolled;
+      KPoint x;
+      for (;;) {
+        takePlacement();
+        next = b + step;
+        at = atCorner ? KPathPosition{corner.bezier, 1} : locateWrapped(baseTable, next);
+        pointAndTangentAt(base, at, p, t);
+        if (touch) {
+          rolled = touchAt;
+          pointAndTangentAt(shape_, touchPosition, q, u);
+        } else {
+          rolled = r + step;
+          if (rolled >= ls) rolled -= ls;
+          pointAndTangentAt(shape_, locateWrapped(shapeLengths_, rolled), q, u);
+        }
+        x = placeTracedPoint(p, t, q, u);
+        const KPoint jump = x - run_.back();
+        if (step < kSmallestHalvedStep || jump.x * jump.x + jump.y * jump.y < kJumpSquared) break;
+        // Halved steps look for no corner or touch again.
+        step *= 0.5f;
+        atCorner = touch = false;
+      }
+      run_.push_back(x);
+      if (atCorner) pivotAtCorner(base, corner.bezier);
+      if (touch) {
+        // The traced point touched the path: a new run starts at the cusp.
+        fitRun();
+        run_.push_back(x);
+      }
+      if (at.t == 1 && at.bezIndex != baseTable.lastBezIndex()) at = {at.bezIndex + 1, 0};
+      check(next >= b && at.bezIndex >= c);
+      b = next;
+      c = at.bezIndex;
+      param = at.t;
+      r = rolled;
+    } while (next < end);
+
+    const KPoint last = run_.back();
+    fitRun();
+    run_.push_back(last);
+    const int32_t lastCurve = base.count() - 1;
+    if (baseClosed_ && !base.getBezier(lastCurve).isSmoothJoin(base.getBezier(0))) {
+      pivotAtCorner(base, lastCurve);
+      fitRun();
+    }
+  }
+
+  // The first corner (a join that is not smooth) within the step from arc length b, on curve
+  // c at parameter u.
+  bool findNextCorner(const KPathList& base, const KBezLengthInfoList& baseTable, float b, int32_t c, float u,
+                      float step, Corner& corner) const {
+    check(std::trunc(u) == 0);
+    const int32_t j = locateWrapped(baseTable, std::min(b + step, baseTable.totalLength())).bezIndex;
+    check(j >= c);
+    for (int32_t k = c + 1; k <= j; ++k) {
+      if (!base.getBezier(k - 1).isSmoothJoin(base.getBezier(k))) {
+        corner = {curveStarts_.at(static_cast<size_t>(k)), k - 1};
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The shape turns about the corner at the end of curve k, carrying the last traced point
+  // round by the angle between the curves. On the outside of the turn the sweep is a run of
+  // its own; on the inside it goes on with the current run.
+  void pivotAtCorner(const KPathList& base, int32_t k) {
+    check(k >= 0 && k < base.count());
+    int32_t following = k + 1;
+    if (following == base.count()) {
+      check(base.isClosed());
+      following = 0;
+    }
+    const KPoint a = run_.back();
+    KPoint corner, in;
+    base.pointAndTangentAt(k, 1, corner, in);
+    KPoint out = base.getBezier(following).derivative(0);
+    if (isZero(in) || isZero(out)) return;
+    normalize(in);
+    normalize(out);
+    const double phi = std::acos(std::clamp(double(dot(in, out)), -1.0, 1.0));
+    const bool right = isClockwise(-in, {0, 0}, out);
+    const bool separate = right == bool(params_.flip);
+    if (separate) {
+      fitRun();
+      run_.push_back(a);
+    }
+    const double ax = double(a.x) - corner.x, ay = double(a.y) - corner.y;
+    for (int i = 0; i <= kPivotSteps; ++i) {
+      const double theta = (right ? -1 : 1) * i * phi / kPivotSteps;
+      const double cs = std::cos(theta), sn = std::sin(theta);
+      run_.push_back({static_cast<float>(corner.x + cs * ax - sn * ay), static_cast<float>(corner.y + cs * ay + sn * ax)});
+    }
+    if (separate) {
+      const KPoint last = run_.back();
+      fitRun();
+      run_.push_back(last);
+    }
+  }
+
+  void fitRun() {
+    KCurveFitter fitter(static_cast<int32_t>(run_.size()), run_.data(), kRunFitError);
+    fitter.estimateEndTangents();
+    fitter.setSplitAtMiddle(true);
+    fitter.fit();
+    output_.appendArray(fitter.beziers());
+    run_.clear();
+  }
+
+  const RouletteParams& params_;
+  const KRouletteDefs* selectedItem_;
+  KPathListR shape_;
+  KBezLengthInfoList shapeLengths_;
+  KPathListR output_;
+  bool baseClosed_ = false;
+  KPoint tracedPoint_{};
+  std::vector<float> curveStarts_;
+  std::vector<KPoint> run_;
+  int64_t placementsLeft_ = VRoulette::kMaxPlacements;
+};
+
+}  // namespace
+
+KSinCos rotationBetween(KPoint a, KPoint b) {
+  if (length(a) < kTolerance || length(b) < kTolerance) return {0, 1};
+  normalize(a);
+  normalize(b);
+  const float cosine = dot(a, b);
+  // Rounding may put the cosine a hair beyond 1.
+  float sine = fsqrt(std::max(0.0f, 1 - cosine * cosine));
+  if (isClockwise(a, {0, 0}, b)) sine = -sine;  // b lies counter-clockwise of a
+  return {sine, cosine};
+}
+
+KPathPosition locateWrapped(const KBezLengthInfoList& table, float d) {
+  check(table.entryCount() > 0 && std::isfinite(d));
+  const double total = table.totalLength();
+  double wrapped = d;
+  if (wrapped < 0 || wrapped > total) {
+    check(total > 0);
+    // As adding or subtracting whole lengths until the distance lies in [0, total] would.
+    if (wrapped < 0) {
+      wrapped += std::ceil(-wrapped / total) * total;
+    } else {
+      wrapped -= std::ceil(wrapped / total - 1) * total;
+    }
+    wrapped = std::clamp(wrapped, 0.0, total);
+  }
+  return table.locate(static_cast<float>(wrapped));
+}
+
+VRoulette::VRoulette(const RouletteParams& params) : params_(params) {
+  check(params_.size >= 10 && params_.size <= 500);
+  if (params_.startPtOnCurve == 1) params_.startPtOnCurve = 0;
+  check(params_.startPtOnCurve >= 0 && params_.startPtOnCurve < 1);
+  if (params_.ptOnRoulette) {
+    if (params_.offset == 1) params_.offset = 0;
+    check(params_.offset >= 0 && params_.offset < 1);
+  } else {
+    check(params_.x > -1000 && params_.x < 1000 && params_.y > -1000 && params_.y < 1000);
+  }
+}
+
+KPathList VRoulette::applyToList(const KPathList& path) const {
+  return Roller(params_, selectedItem_.get()).roll(path);
+}

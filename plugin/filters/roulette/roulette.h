@@ -1,0 +1,71 @@
+// VRoulette: "Roulette..." replaces every selected path by a roulette, the curve traced by a
+// point fixed to a closed shape while the shape rolls along the path without slipping. The
+// shape's perimeter is `size`, or on a closed path the nearest length of which a whole number
+// of turns fits; at a corner the shape pivots about the corner point. The traced points are
+// collected in runs, a new run starting wherever the traced point touches the path, and each
+// run is fitted with Beziers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "platform/sdk/types.h"
+#include "plugin/filters/roulette/roulette_params.h"
+#include "plugin/filters/roulette/roulette_shapes.h"
+#include "plugin/geometry/arc_length.h"
+#include "plugin/paths/karray.h"
+#include "plugin/paths/path_list.h"
+
+// A rotation given by its sine and cosine.
+struct KSinCos {
+  float sine;
+  float cosine;
+};
+
+// The rotation that turns the direction b onto the direction a; none (sine 0, cosine 1) when
+// either is shorter than 0.00001.
+KSinCos rotationBetween(KPoint a, KPoint b);
+
+// The position at distance d along the table's path, d first wrapped into [0, totalLength].
+// Throws 1010 for an empty table, and for a d that is not finite or a path of no length when
+// d is not 0.
+KPathPosition locateWrapped(const KBezLengthInfoList& table, float d);
+
+class VRoulette {
+ public:
+  // The most placements of the shape one path may take, retries of halved steps included.
+  // Steps are at most 5 units, so the dialog's paths come nowhere near it; a path some 20
+  // million units long would.
+  static constexpr int64_t kMaxPlacements = int64_t{1} << 22;
+
+  // Keeps the record, with a startPtOnCurve of exactly 1 (and, on the outline, an offset of
+  // exactly 1) read as 0. Throws 1010 unless 10 <= size <= 500, 0 <= startPtOnCurve < 1, and
+  // on the outline 0 <= offset < 1, off it -1000 < x, y < 1000.
+  explicit VRoulette(const RouletteParams& params);
+  virtual ~VRoulette() = default;
+
+  const RouletteParams& params() const { return params_; }
+
+  // The shape of curveType 3 (apply builds it from params().itemArt). Without it curveType 3
+  // fails its internal check.
+  void setSelectedItem(std::unique_ptr<KRouletteDefs> item) { selectedItem_ = std::move(item); }
+
+  // The roulette of one path: the path is traversed `repetitions` times (an open one back and
+  // forth, closing on an even count), and the result has the repeated path's closed flag. An
+  // empty path gives an empty list. Throws kBadParameterCode, before the shape starts rolling,
+  // when the path is too long to sample or would need more than kMaxPlacements placements
+  // (or a length is not finite), and when rolling takes more than that after all. Throws 1010
+  // as makeRouletteShape does, when the shape's perimeter is below 5 (a closed path shorter
+  // than 5), and for the internal checks of the roll.
+  KPathList applyToList(const KPathList& path) const;
+
+  // Replaces every path object of the selection but the one at itemIndex for curveType 3, in
+  // order. Every path is read and rolled on before the first is written, so a failure changes
+  // nothing. Throws the host's error codes, kPathTooLongCode, and as applyToList.
+  void apply(const KArray<HostArt>& selection);
+
+ private:
+  RouletteParams params_;
+  std::unique_ptr<KRouletteDefs> selectedItem_;
+};
