@@ -303,11 +303,11 @@ KSinCos rotationBetween(KPoint a, KPoint b) {
   if (length(a) < kTolerance || length(b) < kTolerance) return {0, 1};
   normalize(a);
   normalize(b);
-  const float cosine = dot(a, b);
-  // Rounding may put the cosine a hair beyond 1.
-  float sine = fsqrt(std::max(0.0f, 1 - cosine * cosine));
-  if (isClockwise(a, {0, 0}, b)) sine = -sine;  // b lies counter-clockwise of a
-  return {sine, cosine};
+  // The sine from the cross product rather than from the cosine: near a cosine of 1 the
+  // square root of 1 - cos² turns float rounding into a visible angle. It is negative when b
+  // lies counter-clockwise of a.
+  const float sine = static_cast<float>(double(a.y) * b.x - double(a.x) * b.y);
+  return {sine, dot(a, b)};
 }
 
 KPathPosition locateWrapped(const KBezLengthInfoList& table, float d) {
