@@ -29,10 +29,11 @@ inline constexpr SimplifyParams kDefaultSimplifyParams{5.0f, 1, -1, -1};
 
 class VSimplify {
  public:
-  // The most samples one run of the filter takes over all its paths. The dialog's smallest
-  // error (a step of 0.2 units) reaches it only on some 800,000 units of selected curves;
-  // beyond it a tiny error from an edited action would sample without end.
-  static constexpr int64_t kMaxSamples = int64_t{1} << 22;
+  // The most samples one run of the filter takes over all its paths: about a second of work,
+  // even when one run of five curves holds them all. The dialog's smallest error (a step of
+  // 0.2 units) reaches it only on some 400,000 units of selected curves; beyond it a tiny
+  // error from an edited action would sample without end.
+  static constexpr int64_t kMaxSamples = int64_t{1} << 21;
   // A run holds at most this many curves.
   static constexpr int32_t kMaxRunCurves = 5;
 

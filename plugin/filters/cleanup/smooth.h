@@ -31,9 +31,10 @@ class VSmooth {
  public:
   // The most path samples one run of the filter takes over all its paths, counted as the
   // arc-length table counts them (one per 5 units of estimated length, at least two per
-  // curve); the averaged samples are within a small factor of it. Some 20 million units of
-  // path: far beyond any drawing, short of exhausting memory.
-  static constexpr int64_t kMaxSamples = int64_t{1} << 22;
+  // curve); the averaged samples are within a small factor of it. Some 2.6 million units of
+  // path, far beyond any drawing; a run at the limit takes well under a second, and beyond it
+  // the table's lookups, which leave the cache, would make it many.
+  static constexpr int64_t kMaxSamples = int64_t{1} << 19;
   // A chunk of samples is fitted at the first curve start at which this many are waiting.
   static constexpr int32_t kChunkSamples = 10;
   // The fitting tolerance, in squared units: the fit stays within 1 point of the averages.
