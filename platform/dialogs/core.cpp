@@ -59,11 +59,6 @@ Core& Core::current() {
   return *gCurrent;
 }
 
-template <typename Ref>
-Ref Core::newRef() {
-  return reinterpret_cast<Ref>(++lastRef_);
-}
-
 Dialog& Core::dialog(ADMDialogRef ref) const { return *lookup(dialogRefs_, ref, "dialog"); }
 Item& Core::item(ADMItemRef ref) const { return *lookup(itemRefs_, ref, "item"); }
 Item& Core::list(ADMListRef ref) const { return *lookup(listRefs_, ref, "list"); }

@@ -142,8 +142,11 @@ class Core {
   void setLastError(std::string text) { lastError_ = std::move(text); }
 
  private:
+  // A reference never given before; references are numbers, never pointers to follow.
   template <typename Ref>
-  Ref newRef();
+  Ref newRef() {
+    return reinterpret_cast<Ref>(++lastRef_);
+  }
   Dialog& open(HostPlugin plugin, const std::string& name, int32_t templateId, DialogMode mode,
                void* userData);
   void giveRefs(Item& item);

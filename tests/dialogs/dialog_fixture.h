@@ -38,13 +38,15 @@ inline const res::ResourceSet& testResources() {
   return resources;
 }
 
+inline Rect toRect(const ADMRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
 // What a test's init procedure does, reached through the dialog's user data.
 struct InitHook {
   std::function<HostErr(ADMDialogRef)> init;
 };
 
 class DialogTest : public ::testing::Test {
- protected:
+ public:
   DialogTest() {
     manager.registerSuites([this](std::string name, int32_t, const void* suite) { suites[name] = suite; });
     dialogs = suite<ADMDialogSuite>(kADMDialogSuite);
