@@ -68,7 +68,7 @@ KPathPosition KBezLengthInfoList::locate(float x) const {
       const KBezLengthInfo& e1 = e[mid + 1];
       const float t0 = e0.t;
       const float t1 = e1.bezIndex > e0.bezIndex ? 1.0f : e1.t;
-      const float span = e1.length - e0.length;
+      const double span = double(e1.length) - e0.length;
       // A sample interval of zero length (the speed vanished over it) stays at its start.
       if (span == 0) return {e0.bezIndex, t0};
       return {e0.bezIndex, static_cast<float>((double(t1) - t0) * (double(x) - e0.length) / span + t0)};

@@ -14,6 +14,9 @@ bool strictSignChange(float a, float b) { return (a > 0 && b < 0) || (a < 0 && b
 
 // A root of the curve's y in [t1, t2], where y(t1) = y1 and y(t2) = y2 change sign strictly:
 // Newton–Raphson steps, falling back to bisection whenever a step leaves the bracket.
+// On a steep curve no float t may bring |y| within 0.00001; the search then ends when a
+// Newton step can no longer move t, or after its 21 steps, with the closest point it met
+// rather than with the last bisection, which may lie far from the root.
 float safeguardedRoot(const KBezier& c, float y1, float t1, float y2, float t2) {
   check(t1 >= 0 && t1 < t2 && t2 <= 1);
   check(strictSignChange(y1, y2));
@@ -21,11 +24,13 @@ float safeguardedRoot(const KBezier& c, float y1, float t1, float y2, float t2) 
   float t = (t1 + t2) * 0.5f;
   KPoint p = c.evaluate(t);
   KPoint d = c.derivative(t);
+  float best = t, bestY = std::fabs(p.y);
   for (int i = 0; i < 21; ++i) {
     check(strictSignChange(ylo, yhi));
     float next = (lo + hi) * 0.5f;
     if (std::fabs(d.y) > kTolerance) {
-      const float newton = t - p.y / d.y;
+      const float newton = narrow(t - double(p.y) / d.y);
+      if (newton == t) return best;
       if (lo < newton && newton < hi) next = newton;
     }
     t = next;
@@ -40,15 +45,24 @@ float safeguardedRoot(const KBezier& c, float y1, float t1, float y2, float t2) 
     } else {
       lo = t, ylo = p.y;
     }
-    if (std::fabs(p.y) <= kTolerance) break;
+    if (std::fabs(p.y) <= kTolerance) return t;
+    if (std::fabs(p.y) < bestY) best = t, bestY = std::fabs(p.y);
   }
-  return t;
+  return best;
+}
+
+// How far the turned end of a line may lie off the axis: 0.0002, or a few float steps of the
+// line's coordinates where those are so large (beyond 200) that one step exceeds it.
+double turnedEndAllowance(const KLine& line) {
+  const float largest = std::max({std::fabs(line.start.x), std::fabs(line.start.y), std::fabs(line.end.x),
+                                  std::fabs(line.end.y)});
+  return std::max(0.0002, 1e-6 * largest);
 }
 }  // namespace
 
 KPoint KBezier::evaluate(float t) const {
   const double s = 1.0 - t;
-  const double b0 = s * s * s, b1 = 3 * t * s * s, b2 = 3.0 * t * t * s, b3 = double(t) * t * t;
+  const double b0 = s * s * s, b1 = 3.0 * t * s * s, b2 = 3.0 * t * t * s, b3 = double(t) * t * t;
   return {narrow(p0.x * b0 + p1.x * b1 + p2.x * b2 + p3.x * b3),
           narrow(p0.y * b0 + p1.y * b1 + p2.y * b2 + p3.y * b3)};
 }
@@ -146,7 +160,7 @@ KCrossings KBezier::intersectLine(const KLine& line) const {
   for (KPoint* p : {&c.p0, &c.p1, &c.p2, &c.p3}) rotateSinCos(*p, n.x, n.y, line.start);
   KPoint end = line.end;
   rotateSinCos(end, n.x, n.y, line.start);
-  check(std::fabs(double(end.y) - line.start.y) < 0.0002);
+  check(std::fabs(double(end.y) - line.start.y) < turnedEndAllowance(line));
   const float y0 = line.start.y;
   for (KPoint* p : {&c.p0, &c.p1, &c.p2, &c.p3}) p->y -= y0;
   end.y -= y0;

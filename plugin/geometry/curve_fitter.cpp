@@ -126,9 +126,9 @@ KBezier KCurveFitter::leastSquares(int32_t first, int32_t last, const float* u, 
     x0 += dot(a1, tmp);
     x1 += dot(a2, tmp);
   }
-  const float det = c00 * c11 - c01 * c01;
-  const float detX1 = x0 * c11 - x1 * c01;
-  const float det0X = c00 * x1 - c01 * x0;
+  const float det = static_cast<float>(double(c00) * c11 - double(c01) * c01);
+  const float detX1 = static_cast<float>(double(x0) * c11 - double(x1) * c01);
+  const float det0X = static_cast<float>(double(c00) * x1 - double(c01) * x0);
   float alphaL = -1, alphaR = -1;
   if (!(std::fabs(det) < 0.00002f)) {
     alphaL = detX1 / det;

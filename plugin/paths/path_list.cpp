@@ -21,7 +21,10 @@ void KPathList::append(const KBezier& b) {
 void KPathList::appendList(const KPathList& other) { appendArray(other.beziers_); }
 
 void KPathList::appendArray(const KArray<KBezier>& array) {
-  for (const KBezier& b : array) append(b);
+  // By index over the count at the start: the array may be this list's own, which grows as
+  // it is appended to.
+  const int32_t n = array.count();
+  for (int32_t i = 0; i < n; ++i) append(array.at(i));
 }
 
 KPoint KPathList::pointAt(int32_t i, float t) const {

@@ -34,8 +34,10 @@ class KPathList {
 
   // Appends b unless it is point-sized (p1, p2 and p3 all within 0.00001 of p0 per axis).
   void append(const KBezier& b);
-  // Appends each Bezier of the other list (point-sized ones dropped; the closed flag is not copied).
+  // Appends each Bezier of the other list (point-sized ones dropped; the closed flag is not
+  // copied). The other list may be this one: its Beziers are then appended once more.
   void appendList(const KPathList& other);
+  // Appends each element of the array, as append does; the array may be this list's own.
   void appendArray(const KArray<KBezier>& array);
 
   // Bezier i; throws 1010 for an invalid index.
