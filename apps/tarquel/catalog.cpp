@@ -1,0 +1,115 @@
+#include "apps/tarquel/catalog.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "apps/tarquel/accepting_driver.h"
+#include "apps/tarquel/cli_error.h"
+#include "apps/tarquel/cli_front_end.h"
+#include "apps/tarquel/names.h"
+#include "platform/actions/four_char_code.h"
+#include "platform/dialogs/dialog_manager.h"
+#include "platform/host/host.h"
+
+namespace tarquel::cli {
+
+namespace {
+// A document holding one selected open path, straight from (0, 0) to (200, 0) with its handles
+// at the thirds: long enough for every filter to do its work on it.
+host::Document scratchDocument() {
+  host::Document document;
+  const HostArt path = document.newPath(document.firstArtOfLayer(0), true);
+  const HostPathSegment anchors[] = {{{0, 0}, {0, 0}, {200.0f / 3, 0}, 0},
+                                     {{200, 0}, {400.0f / 3, 0}, {200, 0}, 0}};
+  document.setSegmentCount(path, 2);
+  document.setSegments(path, 0, anchors);
+  document.setClosed(path, false);
+  document.setSelected(path, true);
+  return document;
+}
+
+// Gives the dialog manager an event source while it lives, and none after.
+class DriverScope {
+ public:
+  DriverScope(dialogs::DialogManager& dialogs, dialogs::EventSource& source) : dialogs_(dialogs) {
+    dialogs_.setEventSource(&source);
+  }
+  ~DriverScope() { dialogs_.setEventSource(nullptr); }
+  DriverScope(const DriverScope&) = delete;
+  DriverScope& operator=(const DriverScope&) = delete;
+
+ private:
+  dialogs::DialogManager& dialogs_;
+};
+
+// Ends the host's recording on every path out of the probe of one filter.
+class Recording {
+ public:
+  explicit Recording(actions::ActionManager& actions) : actions_(actions) { actions_.startRecording("probe"); }
+  ~Recording() {
+    if (actions_.isRecording()) actions_.stopRecording();
+  }
+  Recording(const Recording&) = delete;
+  Recording& operator=(const Recording&) = delete;
+
+  actions::ActionSet stop() { return actions_.stopRecording(); }
+
+ private:
+  actions::ActionManager& actions_;
+};
+
+std::optional<actions::Value> recordedValue(const actions::RecordedEvent& event, uint32_t key) {
+  for (const auto& [k, value] : event.values) {
+    if (k == key) return value;
+  }
+  return std::nullopt;
+}
+
+FilterEntry entryFor(const host::Filter& filter, const actions::EventInfo& info, actions::RecordedEvent run) {
+  FilterEntry entry{filter.title, filterName(info.displayName), info.name, info.displayName, std::move(run), {}};
+  if (entry.name.empty()) entry.name = info.name;
+  for (const actions::KeyDeclaration& key : info.keys) {
+    if (!key.shown) continue;
+    entry.parameters.push_back({key.key, actions::fourCharText(key.key).value_or(actions::describeCode(key.key)),
+                                key.name, typedName(key.name), key.type, recordedValue(entry.defaults, key.key)});
+  }
+  return entry;
+}
+}  // namespace
+
+Catalog Catalog::probe(host::Host& host, CliFrontEnd& frontEnd, dialogs::DialogManager& dialogs) {
+  QuietScope quiet(frontEnd);
+  AcceptingDriver accept;
+  DriverScope driver(dialogs, accept);
+  std::vector<FilterEntry> found;
+  // A copy: a plug-in may add filters while it runs; the probe covers the menu as it was.
+  const std::deque<host::Filter> menu = host.filters().filters();
+  for (const host::Filter& filter : menu) {
+    host.setDocument(scratchDocument());
+    actions::ActionSet recorded;
+    {
+      Recording recording(host.actions());
+      host.runFilter(filter.handle);
+      recorded = recording.stop();
+    }
+    if (recorded.events.size() != 1) continue;
+    const actions::EventInfo* info = host.actions().findEvent(recorded.events.front().event);
+    if (info == nullptr) continue;
+    found.push_back(entryFor(filter, *info, std::move(recorded.events.front())));
+  }
+  host.setDocument(host::Document());
+  frontEnd.clearAlerts();
+  return Catalog(std::move(found));
+}
+
+const FilterEntry& Catalog::find(std::string_view name) const {
+  const std::string wanted = typedName(name);
+  const auto it = std::find_if(filters_.begin(), filters_.end(), [&](const FilterEntry& f) { return f.name == wanted; });
+  if (it != filters_.end()) return *it;
+  if (filters_.empty()) throw UsageError("unknown filter '" + std::string(name) + "': the plug-ins offer no filters");
+  std::string names;
+  for (const FilterEntry& f : filters_) names += (names.empty() ? "" : ", ") + f.name;
+  throw UsageError("unknown filter '" + std::string(name) + "'; the filters are: " + names);
+}
+
+}  // namespace tarquel::cli

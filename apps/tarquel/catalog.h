@@ -1,0 +1,67 @@
+// The filters the plug-ins offer, as the tool finds them: through what the plug-ins
+// registered (the filter menu, the action events with their keys) and one probe run of each
+// filter on a scratch document. The tool knows nothing else of a plug-in.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/actions/action_set.h"
+#include "platform/actions/value.h"
+
+namespace tarquel::dialogs {
+class DialogManager;
+}
+namespace tarquel::host {
+class Host;
+}
+
+namespace tarquel::cli {
+
+class CliFrontEnd;
+
+// A key of a filter's action that is shown to the user.
+struct Parameter {
+  uint32_t key;
+  std::string keyText;      // the key's four characters, "crln"
+  std::string displayName;  // as registered, "Distance "
+  std::string name;         // as typed, "distance" (see typedName)
+  actions::ValueType type;
+  std::optional<actions::Value> defaultValue;  // as the probe recorded it
+};
+
+struct FilterEntry {
+  std::string menuTitle;    // "Straighten..."
+  std::string name;         // the command's NAME, "straighten" (see filterName)
+  std::string event;        // "ai_plugin_tarquel_straighten"
+  std::string displayName;  // the event's, "Straighten filter"
+  // The run the probe recorded: the filter's event with every value at its default, the
+  // plug-in's own hidden values included. Played with changed values, it runs the filter.
+  actions::RecordedEvent defaults;
+  std::vector<Parameter> parameters;  // in the order of the event's keys
+};
+
+class Catalog {
+ public:
+  // Probes each filter of the host's menu, in menu order: on a scratch document holding one
+  // selected open straight path, with the front end quiet and every dialog accepted with its
+  // values as they open (OK), runs it from the menu while recording. A filter whose run
+  // records exactly one event of a registered event is in the catalog; others (a filter that
+  // records nothing) are left out. The host is left with an empty document and the dialogs
+  // with no event source. Throws what the host throws for a filter it cannot run.
+  static Catalog probe(host::Host& host, CliFrontEnd& frontEnd, dialogs::DialogManager& dialogs);
+
+  const std::vector<FilterEntry>& filters() const { return filters_; }
+  // The filter whose name is typedName(name). Throws UsageError listing the names.
+  const FilterEntry& find(std::string_view name) const;
+
+ private:
+  explicit Catalog(std::vector<FilterEntry> filters) : filters_(std::move(filters)) {}
+
+  std::vector<FilterEntry> filters_;
+};
+
+}  // namespace tarquel::cli

@@ -1,0 +1,23 @@
+#include "apps/tarquel/cli_front_end.h"
+
+namespace tarquel::cli {
+
+void CliFrontEnd::messageAlert(std::string_view text) {
+  alerts_.emplace_back(text);
+  if (!quiet_) stream_.messageAlert(text);
+}
+
+void CliFrontEnd::errorAlert(std::string_view text) {
+  alerts_.emplace_back(text);
+  if (!quiet_) stream_.errorAlert(text);
+}
+
+void CliFrontEnd::aboutBox(std::string_view plugin, std::string_view text1, std::string_view text2) {
+  if (!quiet_) stream_.aboutBox(plugin, text1, text2);
+}
+
+// A plug-in's status line while it starts would precede the output of every command; the tool
+// keeps it to itself.
+void CliFrontEnd::startupNotice(int32_t, std::string_view) {}
+
+}  // namespace tarquel::cli

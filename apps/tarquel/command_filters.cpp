@@ -1,0 +1,92 @@
+// tarquel filters: the filters of the plug-ins with their parameters.
+#include <algorithm>
+#include <ostream>
+
+#include "apps/tarquel/catalog.h"
+#include "apps/tarquel/cli_error.h"
+#include "apps/tarquel/commands.h"
+#include "apps/tarquel/job.h"
+#include "apps/tarquel/parameter_value.h"
+
+namespace tarquel::cli {
+
+namespace {
+constexpr const char* kHelp = R"(Usage: tarquel filters [--plugins DIR]
+
+Lists the filters of the plug-ins: each filter's menu title, its NAME for 'tarquel run'
+and its action event, then its parameters: the key and the name that --set takes, the type
+and the default value, as the action records it.
+
+  --plugins DIR  load the plug-ins of DIR instead of those next to the program
+)";
+
+constexpr OptionSpec kOptions[] = {kPluginsOption};
+
+// Lines of cells written in columns two blanks apart, each column as wide as its widest cell.
+class Table {
+ public:
+  void add(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
+  void write(std::ostream& out, std::string_view indent, std::vector<std::string> cells) const {
+    out << indent;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      out << cells[i];
+      if (i + 1 < cells.size()) out << std::string(width(i) - cells[i].size() + 2, ' ');
+    }
+    out << '\n';
+  }
+
+ private:
+  size_t width(size_t column) const {
+    size_t w = 0;
+    for (const auto& row : rows_) {
+      if (column < row.size()) w = std::max(w, row[column].size());
+    }
+    return w;
+  }
+
+  std::vector<std::vector<std::string>> rows_;
+};
+
+std::vector<std::string> filterCells(const FilterEntry& f) { return {f.menuTitle, f.name, f.event}; }
+
+std::vector<std::string> parameterCells(const Parameter& p) {
+  return {p.keyText, p.name, std::string(actions::typeName(p.type)), p.defaultValue ? formatValue(*p.defaultValue) : "-"};
+}
+}  // namespace
+
+int filtersCommand(std::span<const std::string> words, Console& console) {
+  const Arguments args = Arguments::parse(words, kOptions);
+  if (args.help()) {
+    console.out << kHelp;
+    return kExitDone;
+  }
+  args.expectPositional({}, 0);
+  Session session(pluginFolder(args), console.err);
+  const Catalog& catalog = session.catalog();
+  if (catalog.filters().empty()) {
+    console.err << "tarquel: the plug-ins offer no filters\n";
+    return kExitFailed;
+  }
+
+  const std::vector<std::string> filterHeader{"FILTER", "NAME", "EVENT"};
+  const std::vector<std::string> parameterHeader{"KEY", "NAME", "TYPE", "DEFAULT"};
+  Table filters, parameters;
+  filters.add(filterHeader);
+  parameters.add(parameterHeader);
+  for (const FilterEntry& f : catalog.filters()) {
+    filters.add(filterCells(f));
+    for (const Parameter& p : f.parameters) parameters.add(parameterCells(p));
+  }
+
+  filters.write(console.out, "", filterHeader);
+  parameters.write(console.out, "    ", parameterHeader);
+  for (const FilterEntry& f : catalog.filters()) {
+    console.out << '\n';
+    filters.write(console.out, "", filterCells(f));
+    if (f.parameters.empty()) console.out << "    (no parameters)\n";
+    for (const Parameter& p : f.parameters) parameters.write(console.out, "    ", parameterCells(p));
+  }
+  return kExitDone;
+}
+
+}  // namespace tarquel::cli

@@ -1,0 +1,55 @@
+#include "apps/tarquel/drawing.h"
+
+#include "apps/tarquel/cli_error.h"
+#include "platform/host/host.h"
+#include "platform/host/host_error.h"
+#include "platform/svg/svg_error.h"
+
+namespace tarquel::cli {
+
+Drawing Drawing::load(const std::filesystem::path& file) {
+  try {
+    return Drawing(svg::SvgFile::load(file));
+  } catch (const svg::SvgError& e) {
+    throw InputError(e.what());
+  }
+}
+
+Drawing Drawing::parse(std::string text, std::string sourceName) {
+  try {
+    return Drawing(svg::SvgFile::parse(std::move(text), std::move(sourceName)));
+  } catch (const svg::SvgError& e) {
+    throw InputError(e.what());
+  }
+}
+
+size_t Drawing::openIn(host::Host& host, const std::vector<std::string>& ids) {
+  try {
+    host::SvgBridge::Imported imported = host::SvgBridge::import(*file_);
+    if (ids.empty()) {
+      imported.document.selectAllPaths();
+    } else {
+      imported.bridge.selectElements(imported.document, ids);
+    }
+    size_t selected = 0;
+    for (const HostArt path : imported.document.paths()) {
+      if (imported.document.art(path).selected) ++selected;
+    }
+    host.setDocument(std::move(imported.document));
+    bridge_.emplace(std::move(imported.bridge));
+    return selected;
+  } catch (const host::HostError& e) {
+    throw InputError(e.what());
+  }
+}
+
+std::string Drawing::result(const host::Document& document) const {
+  const host::SvgChanges changes = bridge_.value().changes(document);
+  try {
+    return file_->write(changes.edits, changes.added);
+  } catch (const svg::SvgError& e) {
+    throw InputError(e.what());
+  }
+}
+
+}  // namespace tarquel::cli

@@ -1,0 +1,48 @@
+// An SVG drawing that the tool runs filters on: its shapes put into the host as the document,
+// and the document's changes written back into the file's text.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/svg_bridge.h"
+#include "platform/svg/svg_file.h"
+
+namespace tarquel::host {
+class Host;
+}
+
+namespace tarquel::cli {
+
+class Drawing {
+ public:
+  // Reads and parses the file. Throws InputError naming the file and the fault.
+  static Drawing load(const std::filesystem::path& file);
+  // Parses text; sourceName names it in messages. Throws InputError.
+  static Drawing parse(std::string text, std::string sourceName);
+
+  const svg::SvgFile& file() const { return *file_; }
+
+  // Makes a new document of the drawing's shapes the host's document and selects the paths of
+  // the elements named by ids (an element's own id or that of a group around it), every path
+  // when ids is empty. Returns the number of paths selected. Throws InputError for an id that
+  // no shape has or lies within, and for a shape that a path cannot hold.
+  size_t openIn(host::Host& host, const std::vector<std::string>& ids);
+
+  // The file's text with the changes of document, the one last opened (openIn), written back;
+  // the text as read when nothing changed. Throws InputError for a change that cannot be
+  // written back, std::bad_optional_access before the first openIn.
+  std::string result(const host::Document& document) const;
+
+ private:
+  explicit Drawing(svg::SvgFile file) : file_(std::make_unique<svg::SvgFile>(std::move(file))) {}
+
+  std::unique_ptr<svg::SvgFile> file_;  // held by pointer: the bridge refers to it
+  std::optional<host::SvgBridge> bridge_;
+};
+
+}  // namespace tarquel::cli

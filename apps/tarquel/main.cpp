@@ -1,0 +1,77 @@
+// tarquel: the command-line host of the Tarquel plug-in.
+#include <exception>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "apps/tarquel/cli_error.h"
+#include "apps/tarquel/commands.h"
+
+namespace {
+using namespace tarquel::cli;
+
+struct CommandEntry {
+  std::string_view name;
+  std::string_view summary;
+  int (*run)(std::span<const std::string>, Console&);
+};
+
+constexpr CommandEntry kCommands[] = {
+    {"filters", "list the filters of the plug-ins with their parameters", filtersCommand},
+    {"run", "run one filter on the paths of an SVG file", runCommand},
+    {"play", "play a saved action set on the paths of an SVG file", playCommand},
+    {"demo", "run every filter on a bundled drawing and write a page comparing them", demoCommand},
+};
+
+void printHelp(std::ostream& out) {
+  out << "Usage: tarquel COMMAND [ARGUMENTS]\n"
+         "       tarquel --help | --version\n\n"
+         "Loads the plug-ins of the folder 'plugins' next to the program (or of --plugins DIR)\n"
+         "and runs their path filters on SVG drawings.\n\n"
+         "Commands:\n";
+  for (const CommandEntry& c : kCommands) out << "  " << c.name << std::string(10 - c.name.size(), ' ') << c.summary << '\n';
+  out << "\n'tarquel COMMAND --help' tells more of each.\n";
+}
+
+int usageError(std::string_view message, std::string_view help) {
+  std::cerr << "tarquel: " << message << "\nSee '" << help << "'.\n";
+  return kExitError;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (args.empty()) return usageError("no command given", "tarquel --help");
+  const std::string& first = args.front();
+  if (first == "--help" || first == "-h") {
+    printHelp(std::cout);
+    return kExitDone;
+  }
+  if (first == "--version") {
+    std::cout << "tarquel " TARQUEL_VERSION "\n";
+    return kExitDone;
+  }
+  const CommandEntry* command = nullptr;
+  for (const CommandEntry& c : kCommands) {
+    if (c.name == first) command = &c;
+  }
+  if (command == nullptr) {
+    return usageError((first.starts_with('-') ? "unknown option '" : "unknown command '") + first + "'",
+                      "tarquel --help");
+  }
+
+  Console console{std::cout, std::cerr};
+  try {
+    return command->run(std::span(args).subspan(1), console);
+  } catch (const UsageError& e) {
+    return usageError(e.what(), "tarquel " + std::string(command->name) + " --help");
+  } catch (const InputError& e) {
+    std::cerr << "tarquel: " << e.what() << '\n';
+    return kExitError;
+  } catch (const std::exception& e) {
+    // A fault of the host or of a plug-in during the run.
+    std::cerr << "tarquel: " << e.what() << '\n';
+    return kExitFailed;
+  }
+}

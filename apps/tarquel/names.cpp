@@ -1,0 +1,35 @@
+#include "apps/tarquel/names.h"
+
+namespace tarquel::cli {
+
+namespace {
+bool isWordChar(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
+}
+}  // namespace
+
+std::string typedName(std::string_view text) {
+  std::string name;
+  bool gap = false;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\'') continue;
+    if (!isWordChar(c)) {
+      gap = true;
+      continue;
+    }
+    if (gap && !name.empty()) name += '-';
+    gap = false;
+    name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : ch;
+  }
+  return name;
+}
+
+std::string filterName(std::string_view displayName) {
+  std::string name = typedName(displayName);
+  constexpr std::string_view kSuffix = "-filter";
+  if (name.ends_with(kSuffix)) name.erase(name.size() - kSuffix.size());
+  return name;
+}
+
+}  // namespace tarquel::cli

@@ -1,0 +1,22 @@
+// Parameter values typed on the command line, and values as the tool shows them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/actions/value.h"
+
+namespace tarquel::cli {
+
+// text read as a value of like's type, with like's unit: a long as a decimal 32-bit integer;
+// a real as a decimal number that is finite as a 32-bit float; a bool as true/false, 1/0,
+// on/off or yes/no (any case). A leading '+' is allowed for numbers. Nullopt when text is
+// not such a value.
+std::optional<actions::Value> parseValue(std::string_view text, const actions::Value& like);
+
+// The value as it reads back with parseValue: an integer, the shortest decimal text of the
+// float, or true/false.
+std::string formatValue(const actions::Value& value);
+
+}  // namespace tarquel::cli

@@ -1,0 +1,69 @@
+#include "apps/tarquel/session.h"
+
+#include <ostream>
+#include <system_error>
+
+#include "apps/tarquel/cli_error.h"
+#include "platform/loader/find_plugins.h"
+#include "platform/loader/load_error.h"
+
+namespace tarquel::cli {
+
+std::filesystem::path defaultPluginFolder() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) throw InputError("cannot find the program's own folder through /proc/self/exe: " + error.message());
+  return self.parent_path() / "plugins";
+}
+
+Session::Session(const std::filesystem::path& pluginFolder, std::ostream& err)
+    : frontEnd_(err), dialogs_([this](HostPlugin plugin) { return host_.resources(plugin); }), host_(frontEnd_) {
+  dialogs_.registerSuites([this](std::string name, int32_t version, const void* suite) {
+    host_.suites().add(std::move(name), version, suite);
+  });
+  std::vector<std::filesystem::path> files;
+  try {
+    files = loader::findPlugins(pluginFolder);
+  } catch (const loader::LoadError& e) {
+    throw InputError(e.what());
+  }
+  size_t started = 0;
+  for (const std::filesystem::path& file : files) {
+    try {
+      host_.loadPlugin(file);
+      ++started;
+    } catch (const loader::LoadError& e) {
+      err << "tarquel: warning: " << e.what() << '\n';
+    } catch (const host::HostError& e) {
+      err << "tarquel: warning: " << e.what() << '\n';
+    }
+  }
+  if (files.empty()) throw InputError("no plug-in found in " + pluginFolder.string());
+  if (started == 0) throw InputError("no plug-in in " + pluginFolder.string() + " could be started");
+  frontEnd_.clearAlerts();
+}
+
+const Catalog& Session::catalog() {
+  if (!catalog_) catalog_ = Catalog::probe(host_, frontEnd_, dialogs_);
+  return *catalog_;
+}
+
+template <typename Play>
+PlayOutcome Session::counted(Play play) {
+  frontEnd_.clearAlerts();
+  PlayOutcome outcome;
+  outcome.result = play();
+  outcome.alerts = frontEnd_.alerts();
+  frontEnd_.clearAlerts();
+  return outcome;
+}
+
+PlayOutcome Session::play(const actions::RecordedEvent& event) {
+  return counted([&] { return host_.playEvent(event, false); });
+}
+
+PlayOutcome Session::play(const actions::ActionSet& set) {
+  return counted([&] { return host_.playActionSet(set, false); });
+}
+
+}  // namespace tarquel::cli

@@ -1,0 +1,65 @@
+// One run of the tool: its front end, the host with the plug-ins of a folder started, and
+// the filters they offer (probed once, on first use).
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "apps/tarquel/catalog.h"
+#include "apps/tarquel/cli_front_end.h"
+#include "platform/actions/action_set.h"
+#include "platform/dialogs/dialog_manager.h"
+#include "platform/host/host.h"
+
+namespace tarquel::cli {
+
+// The folder "plugins" next to the running program (found through /proc/self/exe), where the
+// build and an installed tree keep the plug-ins. Throws InputError when the program's own
+// path cannot be read.
+std::filesystem::path defaultPluginFolder();
+
+// What one playback did.
+struct PlayOutcome {
+  HostErr result = kNoErr;
+  std::vector<std::string> alerts;  // the texts of the alerts it showed, in order
+
+  // The filter ran: result 0 and no alert.
+  bool succeeded() const { return result == kNoErr && alerts.empty(); }
+};
+
+class Session {
+ public:
+  // A host with its dialog manager and every plug-in of the folder (loader::findPlugins)
+  // loaded and started; dialogs opened outside the probe close at once (Cancel); alerts
+  // and notices go to err. A plug-in that fails to load or start is passed over with a
+  // warning on err. Throws InputError naming the folder when it cannot be listed or none of
+  // its plug-ins starts.
+  Session(const std::filesystem::path& pluginFolder, std::ostream& err);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  host::Host& host() { return host_; }
+  CliFrontEnd& frontEnd() { return frontEnd_; }
+  // The filters of the plug-ins; the probe (Catalog::probe) runs on the first call, which
+  // leaves the host with an empty document.
+  const Catalog& catalog();
+
+  // Plays on the host's document without dialogs, the alerts counted (and shown on err).
+  PlayOutcome play(const actions::RecordedEvent& event);
+  PlayOutcome play(const actions::ActionSet& set);
+
+ private:
+  template <typename Play>
+  PlayOutcome counted(Play play);
+
+  CliFrontEnd frontEnd_;
+  // Before the host, so that it outlives the plug-ins' last messages.
+  dialogs::DialogManager dialogs_;
+  host::Host host_;
+  std::optional<Catalog> catalog_;
+};
+
+}  // namespace tarquel::cli
