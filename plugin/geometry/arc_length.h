@@ -26,7 +26,10 @@ class KBezLengthInfoList {
   virtual ~KBezLengthInfoList() = default;
 
   // Frees the entries; the table is empty again.
-  void clear() { entries_.release(); }
+  void clear() {
+    entries_.release();
+    ascending_ = true;
+  }
   // Appends the samples of the list: first (0, 0, 0); the last sample of every Bezier but the
   // last is stored as the start marker (i + 1, 0, L) of the next; the last is (n − 1, 1, total).
   // Throws 1010 for an empty list.
@@ -47,5 +50,10 @@ class KBezLengthInfoList {
   KPathPosition locate(float x) const;
 
  private:
+  // The index of the interval that holds x, as the bisection over the entries finds it.
+  int32_t bisect(float x) const;
+
   KArray<KBezLengthInfo> entries_;
+  // No entry is shorter than the one before it (false after a second build without clear).
+  bool ascending_ = true;
 };

@@ -12,6 +12,29 @@ bool inClosedRange(float v, float a, float b) { return v >= std::min(a, b) && v 
 
 bool strictSignChange(float a, float b) { return (a > 0 && b < 0) || (a < 0 && b > 0); }
 
+// One coordinate of the derivative at t, from that coordinate of the four points.
+float derivativeComponent(double a, double b, double c, double d, float t) {
+  return narrow(3 * (b - a) + 2.0 * t * (3 * a - 6 * b + 3 * c) + 3.0 * t * t * (-a + 3 * b - 3 * c + d));
+}
+
+KPoint derivativeAt(const KBezier& c, float t) {
+  return {derivativeComponent(c.p0.x, c.p1.x, c.p2.x, c.p3.x, t),
+          derivativeComponent(c.p0.y, c.p1.y, c.p2.y, c.p3.y, t)};
+}
+
+// evaluate(t).y and derivative(t).y, for the root search, which looks at nothing else. The
+// derivative's x is needed only to tell whether the fallback of derivative applies, which it
+// cannot while the y part is 0.00001 or more.
+float yAt(const KBezier& c, float t) {
+  const double s = 1.0 - t;
+  return narrow(c.p0.y * (s * s * s) + c.p1.y * (3.0 * t * s * s) + c.p2.y * (3.0 * t * t * s) +
+                c.p3.y * (double(t) * t * t));
+}
+float ySpeedAt(const KBezier& c, float t) {
+  const float dy = derivativeComponent(c.p0.y, c.p1.y, c.p2.y, c.p3.y, t);
+  return std::fabs(dy) < kTolerance ? c.derivative(t).y : dy;
+}
+
 // A root of the curve's y in [t1, t2], where y(t1) = y1 and y(t2) = y2 change sign strictly:
 // Newton–Raphson steps, falling back to bisection whenever a step leaves the bracket.
 // On a steep curve no float t may bring |y| within 0.00001; the search then ends when a
@@ -22,31 +45,31 @@ float safeguardedRoot(const KBezier& c, float y1, float t1, float y2, float t2) 
   check(strictSignChange(y1, y2));
   float lo = t1, hi = t2, ylo = y1, yhi = y2;
   float t = (t1 + t2) * 0.5f;
-  KPoint p = c.evaluate(t);
-  KPoint d = c.derivative(t);
-  float best = t, bestY = std::fabs(p.y);
+  float y = yAt(c, t);
+  float dy = ySpeedAt(c, t);
+  float best = t, bestY = std::fabs(y);
   for (int i = 0; i < 21; ++i) {
     check(strictSignChange(ylo, yhi));
     float next = (lo + hi) * 0.5f;
-    if (std::fabs(d.y) > kTolerance) {
-      const float newton = narrow(t - double(p.y) / d.y);
+    if (std::fabs(dy) > kTolerance) {
+      const float newton = narrow(t - double(y) / dy);
       if (newton == t) return best;
       if (lo < newton && newton < hi) next = newton;
     }
     t = next;
-    p = c.evaluate(t);
-    d = c.derivative(t);
-    if (p.y > 0) {
-      if (yhi > 0) hi = t, yhi = p.y;
-      else lo = t, ylo = p.y;
-    } else if (p.y < 0) {
-      if (yhi < 0) hi = t, yhi = p.y;
-      else lo = t, ylo = p.y;
+    y = yAt(c, t);
+    dy = ySpeedAt(c, t);
+    if (y > 0) {
+      if (yhi > 0) hi = t, yhi = y;
+      else lo = t, ylo = y;
+    } else if (y < 0) {
+      if (yhi < 0) hi = t, yhi = y;
+      else lo = t, ylo = y;
     } else {
-      lo = t, ylo = p.y;
+      lo = t, ylo = y;
     }
-    if (std::fabs(p.y) <= kTolerance) return t;
-    if (std::fabs(p.y) < bestY) best = t, bestY = std::fabs(p.y);
+    if (std::fabs(y) <= kTolerance) return t;
+    if (std::fabs(y) < bestY) best = t, bestY = std::fabs(y);
   }
   return best;
 }
@@ -57,22 +80,6 @@ double turnedEndAllowance(const KLine& line) {
   const float largest = std::max({std::fabs(line.start.x), std::fabs(line.start.y), std::fabs(line.end.x),
                                   std::fabs(line.end.y)});
   return std::max(0.0002, 1e-6 * largest);
-}
-}  // namespace
-
-KPoint KBezier::evaluate(float t) const {
-  const double s = 1.0 - t;
-  const double b0 = s * s * s, b1 = 3.0 * t * s * s, b2 = 3.0 * t * t * s, b3 = double(t) * t * t;
-  return {narrow(p0.x * b0 + p1.x * b1 + p2.x * b2 + p3.x * b3),
-          narrow(p0.y * b0 + p1.y * b1 + p2.y * b2 + p3.y * b3)};
-}
-
-namespace {
-KPoint derivativeAt(const KBezier& c, float t) {
-  const auto component = [t](double a, double b, double cc, double d) {
-    return narrow(3 * (b - a) + 2.0 * t * (3 * a - 6 * b + 3 * cc) + 3.0 * t * t * (-a + 3 * b - 3 * cc + d));
-  };
-  return {component(c.p0.x, c.p1.x, c.p2.x, c.p3.x), component(c.p0.y, c.p1.y, c.p2.y, c.p3.y)};
 }
 }  // namespace
 

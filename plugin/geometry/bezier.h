@@ -58,6 +58,14 @@ struct KBezier {
 
 static_assert(sizeof(KBezier) == 32, "a Bezier is eight floats");
 
+// Inline: the fitter and the root search evaluate curves at every sample.
+inline KPoint KBezier::evaluate(float t) const {
+  const double s = 1.0 - t;
+  const double b0 = s * s * s, b1 = 3.0 * t * s * s, b2 = 3.0 * t * t * s, b3 = double(t) * t * t;
+  return {static_cast<float>(p0.x * b0 + p1.x * b1 + p2.x * b2 + p3.x * b3),
+          static_cast<float>(p0.y * b0 + p1.y * b1 + p2.y * b2 + p3.y * b3)};
+}
+
 // The real roots of a·x² + b·x + c = 0, unsorted, into roots[0..count); returns count (0..2).
 // A double root is reported once; a ≈ 0 gives the single root −c/b; a = b = 0 gives none.
 int solveQuadratic(double a, double b, double c, double roots[2]);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "plugin/geometry/check.h"
+#include "plugin/geometry/tolerance.h"
 
 namespace {
 // Bernstein weights, each as float.
@@ -11,6 +12,14 @@ float b0(float u) { return (1 - u) * (1 - u) * (1 - u); }
 float b1(float u) { return 3 * u * (1 - u) * (1 - u); }
 float b2(float u) { return 3 * u * u * (1 - u); }
 float b3(float u) { return u * u * u; }
+
+// withLength(t, L) for a tangent t whose length is known: the tangents of a range keep their
+// length over all its points.
+KPoint alongTangent(KPoint t, float tLength, float L) {
+  if (!(tLength > kTolerance)) return t;
+  const float f = L / tLength;
+  return {t.x * f, t.y * f};
+}
 
 // Handles along the tangents, each a third of the chord long.
 KBezier thirdsBezier(KPoint p0, KPoint p3, KPoint t1, KPoint t2) {
@@ -58,6 +67,9 @@ void KCurveFitter::fit() {
   if (n == 1) return;
   u_.resize(points_.size());
   uNext_.resize(points_.size());
+  gaps_.resize(points_.size());
+  offsets_.resize(points_.size());
+  for (int32_t i = 1; i < n; ++i) gaps_[i] = distance(points_[i], points_[i - 1]);
   // Depth first, left half before right, so the Beziers come out in order; an explicit stack
   // keeps deep splits off the call stack.
   std::vector<Range> pending{{0, n - 1, tHat1_, tHat2_}};
@@ -105,7 +117,7 @@ void KCurveFitter::fitRange(const Range& r, std::vector<Range>& pending) {
 
 void KCurveFitter::chordLengthParameters(int32_t first, int32_t last, float* u) const {
   u[first] = 0;
-  for (int32_t i = first + 1; i <= last; ++i) u[i] = u[i - 1] + distance(points_[i], points_[i - 1]);
+  for (int32_t i = first + 1; i <= last; ++i) u[i] = u[i - 1] + gaps_[i];
   const float total = u[last];
   for (int32_t i = first + 1; i <= last; ++i) u[i] /= total;
 }
@@ -113,12 +125,13 @@ void KCurveFitter::chordLengthParameters(int32_t first, int32_t last, float* u) 
 KBezier KCurveFitter::leastSquares(int32_t first, int32_t last, const float* u, KPoint t1, KPoint t2) const {
   const KPoint p0 = points_[first];
   const KPoint p3 = points_[last];
+  const float t1Length = length(t1), t2Length = length(t2);
   float c00 = 0, c01 = 0, c11 = 0, x0 = 0, x1 = 0;
   for (int32_t i = first; i <= last; ++i) {
     const float ui = u[i];
     const float w0 = b0(ui), w1 = b1(ui), w2 = b2(ui), w3 = b3(ui);
-    const KPoint a1 = withLength(t1, w1);
-    const KPoint a2 = withLength(t2, w2);
+    const KPoint a1 = alongTangent(t1, t1Length, w1);
+    const KPoint a2 = alongTangent(t2, t2Length, w2);
     c00 += dot(a1, a1);
     c01 += dot(a1, a2);
     c11 += dot(a2, a2);
@@ -140,11 +153,12 @@ KBezier KCurveFitter::leastSquares(int32_t first, int32_t last, const float* u, 
   return {p0, p0 + withLength(t1, alphaL), p3 + withLength(t2, alphaR), p3};
 }
 
-KCurveFitter::FitError KCurveFitter::maxError(const KBezier& b, int32_t first, int32_t last, const float* u) const {
+KCurveFitter::FitError KCurveFitter::maxError(const KBezier& b, int32_t first, int32_t last, const float* u) {
   // Any interior index keeps the split strictly inside, also when every distance is NaN.
   FitError e{0, (first + last) / 2};
   for (int32_t i = first + 1; i < last; ++i) {
     const KPoint v = b.evaluate(u[i]) - points_[i];
+    offsets_[i] = v;
     const float dist = dot(v, v);
     if (dist >= e.max) e = {dist, i};  // a later index wins a tie
   }
@@ -155,18 +169,17 @@ bool KCurveFitter::reparameterise(const KBezier& b, int32_t first, int32_t last,
   // First and second derivative control points.
   const KPoint d1[3] = {(b.p1 - b.p0) * 3, (b.p2 - b.p1) * 3, (b.p3 - b.p2) * 3};
   const KPoint d2[2] = {(d1[1] - d1[0]) * 2, (d1[2] - d1[1]) * 2};
-  bool inRange = true;
   for (int32_t i = first; i <= last; ++i) {
     const float t = u[i];
     const float s = 1 - t;
-    const KPoint q = b.evaluate(t);
     const KPoint q1 = d1[0] * (s * s) + d1[1] * (2 * s * t) + d1[2] * (t * t);
     const KPoint q2 = d2[0] * s + d2[1] * t;
-    const KPoint diff = q - points_[i];
+    const KPoint diff = i == first || i == last ? b.evaluate(t) - points_[i] : offsets_[i];
     const float num = dot(diff, q1);
     const float den = dot(q1, q1) + dot(diff, q2);
     next[i] = std::fabs(den) < 1e-10f ? -1.0f : t - num / den;
-    if (!(next[i] >= 0 && next[i] <= 1)) inRange = false;
+    // The iteration stops here, so the values after this one would never be used.
+    if (!(next[i] >= 0 && next[i] <= 1)) return false;
   }
-  return inRange;
+  return true;
 }

@@ -53,8 +53,11 @@ class KCurveFitter {
   void fitRange(const Range& r, std::vector<Range>& pending);
   void chordLengthParameters(int32_t first, int32_t last, float* u) const;
   KBezier leastSquares(int32_t first, int32_t last, const float* u, KPoint t1, KPoint t2) const;
-  FitError maxError(const KBezier& b, int32_t first, int32_t last, const float* u) const;
-  // Newton steps of u against b into next; false when a value leaves [0, 1].
+  // Also keeps each interior point's offset from the curve for the reparameterisation of the
+  // same b and u that follows.
+  FitError maxError(const KBezier& b, int32_t first, int32_t last, const float* u);
+  // Newton steps of u against b into next, b and u being those of the last maxError; false,
+  // with next only partly written, as soon as a value leaves [0, 1].
   bool reparameterise(const KBezier& b, int32_t first, int32_t last, const float* u, float* next) const;
 
   KArray<KBezier> beziers_;
@@ -62,6 +65,10 @@ class KCurveFitter {
   // Parameters of the range being fitted, indexed like points_: two buffers for the current
   // and the reparameterised values, allocated once.
   std::vector<float> u_, uNext_;
+  // gaps_[i]: distance from point i − 1 to point i, measured once for every range that uses it.
+  std::vector<float> gaps_;
+  // offsets_[i]: b(u[i]) − point i for the interior points of the last maxError.
+  std::vector<KPoint> offsets_;
   float error_;
   KPoint tHat1_{}, tHat2_{};
   bool splitAtMiddle_ = false;

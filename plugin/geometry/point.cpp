@@ -15,56 +15,6 @@ KPoint mirrorOffset(KPoint q, KPoint d, float k) {
 }
 }  // namespace
 
-float dot(KPoint a, KPoint b) { return narrow(double(a.x) * b.x + double(a.y) * b.y); }
-
-float length(KPoint v) { return fsqrt(squaredLength(v.x, v.y)); }
-
-float distance(KPoint p, KPoint q) { return fsqrt(squaredLength(double(p.x) - q.x, double(p.y) - q.y)); }
-
-void normalize(KPoint& v) {
-  const float len = length(v);
-  if (len > kTolerance) {
-    v.x /= len;
-    v.y /= len;
-  }
-}
-
-void setLength(KPoint& v, float L) {
-  const float len = length(v);
-  if (len > kTolerance) {
-    const float f = L / len;
-    v.x *= f;
-    v.y *= f;
-  }
-}
-
-KPoint normalized(KPoint v) {
-  normalize(v);
-  return v;
-}
-
-KPoint withLength(KPoint v, float L) {
-  setLength(v, L);
-  return v;
-}
-
-bool isZero(KPoint v) { return std::fabs(v.x) < kTolerance && std::fabs(v.y) < kTolerance; }
-
-bool equals(KPoint p, KPoint q) {
-  return std::fabs(double(q.x) - p.x) < kTolerance && std::fabs(double(q.y) - p.y) < kTolerance;
-}
-
-bool differs(KPoint p, KPoint q) {
-  return std::fabs(double(q.x) - p.x) > kTolerance || std::fabs(double(q.y) - p.y) > kTolerance;
-}
-
-void rotateSinCos(KPoint& p, float s, float c, KPoint centre) {
-  const float dx = narrow(double(p.x) - centre.x);
-  const float dy = narrow(double(p.y) - centre.y);
-  p.x = narrow(double(dx) * c - double(dy) * s) + centre.x;
-  p.y = narrow(double(dy) * c + double(dx) * s) + centre.y;
-}
-
 void rotateAbout(KPoint& p, float angle, KPoint centre) { rotateSinCos(p, fsin(angle), fcos(angle), centre); }
 
 void rotate(KPoint& v, float angle) { rotateAbout(v, angle, {0, 0}); }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "plugin/geometry/tolerance.h"
+
 // Float math: the argument is widened to double, the double function applied, the result
 // narrowed to float. Every length of the geometry core goes through fsqrt.
 inline float fsqrt(float v) { return static_cast<float>(std::sqrt(static_cast<double>(v))); }
@@ -31,32 +33,66 @@ inline KPoint operator-(KPoint a, KPoint b) { return sub(a, b); }
 inline KPoint operator-(KPoint v) { return neg(v); }
 inline KPoint operator*(KPoint v, float s) { return scale(v, s); }
 
+// The small operations below are inline: the fitter and the arc-length table call them for
+// every sample.
+
 // a.x·b.x + a.y·b.y in double, stored as float.
-float dot(KPoint a, KPoint b);
+inline float dot(KPoint a, KPoint b) { return static_cast<float>(double(a.x) * b.x + double(a.y) * b.y); }
 // fsqrt of the float sum of squares.
-float length(KPoint v);
-float distance(KPoint p, KPoint q);
+inline float length(KPoint v) { return fsqrt(static_cast<float>(double(v.x) * v.x + double(v.y) * v.y)); }
+inline float distance(KPoint p, KPoint q) {
+  const double dx = double(p.x) - q.x, dy = double(p.y) - q.y;
+  return fsqrt(static_cast<float>(dx * dx + dy * dy));
+}
 
 // Scales v to unit length; a vector of length 0.00001 or less is left unchanged.
-void normalize(KPoint& v);
+inline void normalize(KPoint& v) {
+  const float len = length(v);
+  if (len > kTolerance) {
+    v.x /= len;
+    v.y /= len;
+  }
+}
 // Scales v to length L; a vector of length 0.00001 or less is left unchanged.
-void setLength(KPoint& v, float L);
+inline void setLength(KPoint& v, float L) {
+  const float len = length(v);
+  if (len > kTolerance) {
+    const float f = L / len;
+    v.x *= f;
+    v.y *= f;
+  }
+}
 // Copies of normalize and setLength that return the result.
-KPoint normalized(KPoint v);
-KPoint withLength(KPoint v, float L);
+inline KPoint normalized(KPoint v) {
+  normalize(v);
+  return v;
+}
+inline KPoint withLength(KPoint v, float L) {
+  setLength(v, L);
+  return v;
+}
 
 // Both components below 0.00001 in magnitude.
-bool isZero(KPoint v);
+inline bool isZero(KPoint v) { return std::fabs(v.x) < kTolerance && std::fabs(v.y) < kTolerance; }
 // Both differences below 0.00001 (in double).
-bool equals(KPoint p, KPoint q);
+inline bool equals(KPoint p, KPoint q) {
+  return std::fabs(double(q.x) - p.x) < kTolerance && std::fabs(double(q.y) - p.y) < kTolerance;
+}
 // Either difference above 0.00001. Not the negation of equals: a difference of exactly
 // 0.00001 makes both false.
-bool differs(KPoint p, KPoint q);
+inline bool differs(KPoint p, KPoint q) {
+  return std::fabs(double(q.x) - p.x) > kTolerance || std::fabs(double(q.y) - p.y) > kTolerance;
+}
 
 // Turns p about centre by angle (radians, counter-clockwise with y up).
 void rotateAbout(KPoint& p, float angle, KPoint centre);
 // As rotateAbout with the sine and cosine given, for many points turning by one angle.
-void rotateSinCos(KPoint& p, float s, float c, KPoint centre);
+inline void rotateSinCos(KPoint& p, float s, float c, KPoint centre) {
+  const float dx = static_cast<float>(double(p.x) - centre.x);
+  const float dy = static_cast<float>(double(p.y) - centre.y);
+  p.x = static_cast<float>(double(dx) * c - double(dy) * s) + centre.x;
+  p.y = static_cast<float>(double(dy) * c + double(dx) * s) + centre.y;
+}
 void rotate(KPoint& v, float angle);
 
 // Cosine of the angle between a and b; 0 when either is a zero vector.
