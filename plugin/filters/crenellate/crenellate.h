@@ -23,8 +23,9 @@ class VCrenellate {
   static constexpr int64_t kMaxCells = 2 * 8192;
   // The most points one path samples: arc-length table entries of its stretches and of the
   // bent pieces of its cells, plus the curves of its cells' shapes. Tiny cells or huge shapes
-  // from an edited action would otherwise sample without end.
-  static constexpr int64_t kMaxSamples = int64_t{1} << 22;
+  // from an edited action would otherwise sample without end. A result that a path object
+  // can hold (some 4,000 cells of four curves) takes a few hundred thousand.
+  static constexpr int64_t kMaxSamples = int64_t{1} << 20;
 
   // Keeps the record. Throws kBadParameterCode when a float field is infinite or not a number.
   explicit VCrenellate(const CrenellateParams& params);

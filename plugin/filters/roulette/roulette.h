@@ -34,10 +34,11 @@ KPathPosition locateWrapped(const KBezLengthInfoList& table, float d);
 
 class VRoulette {
  public:
-  // The most placements of the shape one path may take, retries of halved steps included.
-  // Steps are at most 5 units, so the dialog's paths come nowhere near it; a path some 20
-  // million units long would.
-  static constexpr int64_t kMaxPlacements = int64_t{1} << 22;
+  // The most placements of the shape one path may take, retries of halved steps included;
+  // it also bounds the arc-length table of the path. Steps are at most 5 units, so a path
+  // reaches it at some 5 million units (or less where the traced point moves fast and steps
+  // are halved); its roulette would hold far more curves than a path object takes.
+  static constexpr int64_t kMaxPlacements = int64_t{1} << 20;
 
   // Keeps the record, with a startPtOnCurve of exactly 1 (and, on the outline, an offset of
   // exactly 1) read as 0. Throws 1010 unless 10 <= size <= 500, 0 <= startPtOnCurve < 1, and
