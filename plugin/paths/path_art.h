@@ -30,6 +30,8 @@ bool selectionBounds(KSelectionBounds& bounds);
 HostArt newPathArt();
 // Clears the selected attribute of a path object.
 void deselectArt(HostArt art);
+// Appends every selected path object of the document, in the host's order.
+void collectSelectedPaths(KArray<HostArt>& selection);
 // The raw anchors of a path object, in order, and its closed flag (for shapes built from a
 // path the user drew).
 KArray<HostPathSegment> readSegments(HostArt art, bool& closed);
