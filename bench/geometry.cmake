@@ -1,0 +1,1 @@
+tarquel_benchmark(geometry_bench geometry_bench.cpp LIBS tarquel_curves)

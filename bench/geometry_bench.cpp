@@ -1,0 +1,213 @@
+// The geometry core on large seeded inputs: curve fitting, arc-length tables and their lookups,
+// and line crossings. Each input is checked for the right result once before it is timed.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "plugin/geometry/arc_length.h"
+#include "plugin/geometry/curve_fitter.h"
+
+namespace {
+
+// Stops the benchmark program when an input gave a wrong result: timing it would mean nothing.
+void require(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "geometry_bench: wrong result: %s\n", what);
+    std::exit(1);
+  }
+}
+
+// Samples of x = t, y = 50 sin(t/20) + 10 sin(t/3), t = 0, 1, 2, ..., each moved by up to
+// 0.25 in both directions.
+std::vector<KPoint> wavySamples(int n) {
+  std::mt19937 rng(1999);
+  std::uniform_real_distribution<float> jitter(-0.25f, 0.25f);
+  std::vector<KPoint> points(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double t = i;
+    points[i] = {static_cast<float>(t) + jitter(rng),
+                 static_cast<float>(50 * std::sin(t / 20) + 10 * std::sin(t / 3)) + jitter(rng)};
+  }
+  return points;
+}
+
+// Squared distance from p to the nearest point of b: the best of a coarse sampling, refined
+// by shrinking steps around it.
+float squaredDistanceTo(const KBezier& b, KPoint p) {
+  const auto at = [&](float t) {
+    const KPoint d = b.evaluate(t) - p;
+    return dot(d, d);
+  };
+  constexpr int kCoarse = 64;
+  float bestT = 0, best = at(0);
+  for (int k = 1; k <= kCoarse; ++k) {
+    const float t = float(k) / kCoarse;
+    if (const float d = at(t); d < best) best = d, bestT = t;
+  }
+  for (float step = 0.5f / kCoarse; step > 1e-7f; step *= 0.5f) {
+    for (const float t : {bestT - step, bestT + step}) {
+      if (t < 0 || t > 1) continue;
+      if (const float d = at(t); d < best) best = d, bestT = t;
+    }
+  }
+  return best;
+}
+
+// Every sample lies within the fitting error of the Bezier that covers it. The chain's anchors
+// are samples themselves, so each Bezier covers the samples from its start to its end.
+bool fitsWithin(const std::vector<KPoint>& points, const KArray<KBezier>& beziers, float error) {
+  size_t i = 0;
+  if (beziers.count() == 0 || !(beziers.at(0).p0 == points[0])) return false;
+  for (const KBezier& b : beziers) {
+    if (!(points[i] == b.p0)) return false;
+    size_t j = i + 1;
+    while (j < points.size() && !(points[j] == b.p3)) ++j;
+    if (j == points.size()) return false;
+    for (size_t k = i + 1; k < j; ++k) {
+      if (!(squaredDistanceTo(b, points[k]) < error)) return false;
+    }
+    i = j;
+  }
+  return i == points.size() - 1;
+}
+
+void BM_CurveFitter(benchmark::State& state) {
+  constexpr float kError = 2.5f;
+  const std::vector<KPoint> points = wavySamples(static_cast<int>(state.range(0)));
+  const int32_t n = static_cast<int32_t>(points.size());
+  int32_t curves = 0;
+  {
+    KCurveFitter fitter(n, points.data(), kError);
+    fitter.fit();
+    require(fitsWithin(points, fitter.beziers(), kError), "a sample lies farther than the error from the fit");
+    curves = fitter.beziers().count();
+  }
+  for (auto _ : state) {
+    KCurveFitter fitter(n, points.data(), kError);
+    fitter.fit();
+    benchmark::DoNotOptimize(fitter.beziers().begin());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["curves"] = curves;
+}
+BENCHMARK(BM_CurveFitter)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A seeded open path of 8191 gently bending Beziers, each some 10 to 30 units long.
+KPathList longPath() {
+  std::mt19937 rng(8191);
+  std::uniform_real_distribution<float> along(10, 30);
+  std::uniform_real_distribution<float> across(-10, 10);
+  KPathList list;
+  KPoint at{0, 0};
+  for (int i = 0; i < 8191; ++i) {
+    const KPoint end = at + KPoint{along(rng), across(rng)};
+    const KPoint chord = end - at;
+    const KPoint bend{across(rng) * 0.2f, across(rng) * 0.2f};
+    list.append({at, at + chord * (1.0f / 3) + bend, at + chord * (2.0f / 3) - bend, end});
+    at = end;
+  }
+  return list;
+}
+
+const KPathList& theLongPath() {
+  static const KPathList path = longPath();
+  return path;
+}
+
+// The table agrees with the path: one start marker per Bezier and a total within a percent of
+// the length of a fine polyline along the path.
+void checkTable(const KPathList& path, const KBezLengthInfoList& table) {
+  require(table.lastBezIndex() == path.count() - 1, "the table does not end on the last Bezier");
+  double polyline = 0;
+  for (const KBezier& b : path.beziers()) {
+    for (int k = 0; k < 64; ++k) polyline += distance(b.evaluate(k / 64.0f), b.evaluate((k + 1) / 64.0f));
+  }
+  require(std::fabs(table.totalLength() - polyline) < 0.01 * polyline, "the total length is off");
+  require(table.startOfBezier(path.count() - 1).t == 0, "the last Bezier has no start marker");
+}
+
+void BM_ArcLengthBuild(benchmark::State& state) {
+  const KPathList& path = theLongPath();
+  checkTable(path, KBezLengthInfoList(path));
+  int32_t entries = 0;
+  for (auto _ : state) {
+    KBezLengthInfoList table(path);
+    entries = table.entryCount();
+    benchmark::DoNotOptimize(entries);
+  }
+  state.SetItemsProcessed(state.iterations() * path.count());
+  state.counters["entries"] = entries;
+}
+BENCHMARK(BM_ArcLengthBuild)->Unit(benchmark::kMillisecond);
+
+void BM_ArcLengthLocate(benchmark::State& state) {
+  constexpr int kCalls = 100000;
+  const KPathList& path = theLongPath();
+  const KBezLengthInfoList table(path);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> unit(0, 1);
+  std::vector<float> distances(kCalls);
+  for (float& x : distances) x = unit(rng) * table.totalLength();
+
+  // Where each Bezier starts along the path, from the table's start markers.
+  std::vector<float> starts(static_cast<size_t>(path.count()) + 1);
+  for (int32_t a = 0; a < path.count(); ++a) starts[a] = table.startOfBezier(a).length;
+  starts.back() = table.totalLength();
+  for (const float x : distances) {
+    const KPathPosition p = table.locate(x);
+    const auto next = std::upper_bound(starts.begin(), starts.end(), x);
+    const int32_t expected = static_cast<int32_t>(next - starts.begin()) - 1;
+    // A distance on a boundary may come out at the end of the Bezier before it.
+    const bool onBoundary = p.bezIndex == expected - 1 && p.t == 1 && starts[expected] == x;
+    require(p.bezIndex == expected || onBoundary, "locate lands on the wrong Bezier");
+    require(p.t >= 0 && p.t <= 1, "locate gives a parameter outside [0, 1]");
+  }
+
+  for (auto _ : state) {
+    for (const float x : distances) {
+      KPathPosition p = table.locate(x);
+      benchmark::DoNotOptimize(p);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kCalls);
+}
+BENCHMARK(BM_ArcLengthLocate)->Unit(benchmark::kMillisecond);
+
+void BM_IntersectLine(benchmark::State& state) {
+  constexpr int kCurves = 100000;
+  std::mt19937 rng(77);
+  std::uniform_real_distribution<float> coord(-500, 500);
+  std::vector<KBezier> curves(kCurves);
+  std::vector<KLine> lines(kCurves);
+  for (int i = 0; i < kCurves; ++i) {
+    curves[i] = {{coord(rng), coord(rng)}, {coord(rng), coord(rng)}, {coord(rng), coord(rng)}, {coord(rng), coord(rng)}};
+    lines[i] = KLine(coord(rng), coord(rng), coord(rng), coord(rng));
+  }
+  int64_t crossings = 0;
+  for (int i = 0; i < kCurves; ++i) {
+    const KCrossings x = curves[i].intersectLine(lines[i]);
+    crossings += x.count;
+    for (int k = 0; k < x.count; ++k) {
+      require(lines[i].distanceTo(curves[i].evaluate(x.t[k])) < 1e-3f, "a crossing lies off the line");
+    }
+  }
+
+  for (auto _ : state) {
+    for (int i = 0; i < kCurves; ++i) {
+      KCrossings x = curves[i].intersectLine(lines[i]);
+      benchmark::DoNotOptimize(x);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kCurves);
+  state.counters["crossings"] = static_cast<double>(crossings);
+}
+BENCHMARK(BM_IntersectLine)->Unit(benchmark::kMillisecond);
+
+}  // namespace
