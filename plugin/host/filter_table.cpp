@@ -6,14 +6,23 @@
 #include "plugin/filters/cleanup/simplify.h"
 #include "plugin/filters/cleanup/smooth.h"
 #include "plugin/filters/cleanup/straighten.h"
+#include "plugin/filters/crenellate/crenellate.h"
 #include "plugin/filters/roughen/polar_noise.h"
+#include "plugin/filters/roulette/roulette.h"
 
 namespace {
 // Where each record lives in the parameter block.
 constexpr size_t kSimplifyOffset = 0;
+constexpr size_t kCrenellateOffset = 16;
+constexpr size_t kRouletteOffset = 88;
 constexpr size_t kSmoothOffset = 144;
 constexpr size_t kStraightenOffset = 160;
 constexpr size_t kRoughenOffset = 176;
+static_assert(kCrenellateOffset == kSimplifyOffset + sizeof(SimplifyParams));
+static_assert(kRouletteOffset == kCrenellateOffset + sizeof(CrenellateParams));
+static_assert(kSmoothOffset == kRouletteOffset + sizeof(RouletteParams));
+static_assert(kStraightenOffset == kSmoothOffset + sizeof(SmoothParams));
+static_assert(kRoughenOffset == kStraightenOffset + sizeof(StraightenParams));
 static_assert(kRoughenOffset + sizeof(RoughenParams) == kParameterBlockSize);
 
 template <typename Params>
@@ -31,19 +40,45 @@ void applyFilter(const void* record, const KArray<HostArt>& selection) {
 
 void applyReversePath(const void*, const KArray<HostArt>& selection) { VReversePath().apply(selection); }
 
+template <typename Params, auto Field, int32_t From, int32_t To>
+void replaceShape(void* record) {
+  Params p = recordFrom<Params>(record);
+  if (p.*Field == From) p.*Field = To;
+  std::memcpy(record, &p, sizeof p);
+}
+
 // The record fields of each dictionary, in the order of the action's keys.
+constexpr size_t kCrenellateFields[] = {
+    offsetof(CrenellateParams, crenellateType), offsetof(CrenellateParams, distance),
+    offsetof(CrenellateParams, scaleX),         offsetof(CrenellateParams, scaleY),
+    offsetof(CrenellateParams, skewX),          offsetof(CrenellateParams, offsetX),
+    offsetof(CrenellateParams, lineMode),       offsetof(CrenellateParams, dontDoUnder),
+    offsetof(CrenellateParams, varyScaleX),     offsetof(CrenellateParams, scaleXEnd),
+    offsetof(CrenellateParams, varyScaleY),     offsetof(CrenellateParams, scaleYEnd),
+    offsetof(CrenellateParams, varySkewX),      offsetof(CrenellateParams, skewXEnd)};
 constexpr size_t kRoughenFields[] = {offsetof(RoughenParams, size),        offsetof(RoughenParams, detail),
                                      offsetof(RoughenParams, angleType),   offsetof(RoughenParams, angleOffset),
                                      offsetof(RoughenParams, centreVaries), offsetof(RoughenParams, smooth)};
+constexpr size_t kRouletteFields[] = {offsetof(RouletteParams, size),     offsetof(RouletteParams, flip),
+                                      offsetof(RouletteParams, curveType), offsetof(RouletteParams, ptOnRoulette),
+                                      offsetof(RouletteParams, offset),   offsetof(RouletteParams, x),
+                                      offsetof(RouletteParams, y),        offsetof(RouletteParams, repetitions),
+                                      offsetof(RouletteParams, startPtOnCurve)};
 constexpr size_t kSimplifyFields[] = {offsetof(SimplifyParams, error)};
 constexpr size_t kSmoothFields[] = {offsetof(SmoothParams, radius)};
 constexpr size_t kStraightenFields[] = {offsetof(StraightenParams, degree)};
 
 // No dialog is wired in yet: a menu run keeps the parameters the block holds.
 const FilterDescriptor kFilters[] = {
+    {kCrenellateNumber, &PluginGlobals::crenellateFilter, kCrenellateOffset, sizeof(CrenellateParams),
+     &kDefaultCrenellateParams, kCrenellateFields, nullptr, applyFilter<VCrenellate, CrenellateParams>, 3,
+     replaceShape<CrenellateParams, &CrenellateParams::crenellateType, kCrenellateSelectedPath, 2>},
     {kRoughenNumber, &PluginGlobals::roughenFilter, kRoughenOffset, sizeof(RoughenParams), &kDefaultRoughenParams,
      kRoughenFields, nullptr, applyFilter<VPolarNoise, RoughenParams>, 3, nullptr},
     {kReversePathNumber, &PluginGlobals::reversePathFilter, 0, 0, nullptr, {}, nullptr, applyReversePath, 0, nullptr},
+    {kRouletteNumber, &PluginGlobals::rouletteFilter, kRouletteOffset, sizeof(RouletteParams),
+     &kDefaultRouletteParams, kRouletteFields, nullptr, applyFilter<VRoulette, RouletteParams>, 3,
+     replaceShape<RouletteParams, &RouletteParams::curveType, kRouletteSelectedItem, kRouletteCircle>},
     {kSimplifyNumber, &PluginGlobals::simplifyFilter, kSimplifyOffset, sizeof(SimplifyParams),
      &kDefaultSimplifyParams, kSimplifyFields, nullptr, applyFilter<VSimplify, SimplifyParams>, 3, nullptr},
     {kSmoothNumber, &PluginGlobals::smoothFilter, kSmoothOffset, sizeof(SmoothParams), &kDefaultSmoothParams,
