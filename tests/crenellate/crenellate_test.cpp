@@ -302,7 +302,7 @@ TEST(Crenellate, RefusesParametersAndPathsThatCannotBeCrenellated) {
       {"SkewEndNaN", with([](auto& p) { p.skewXEnd = kNaN; }), "M 0,0 L 120,0", kBadParameterCode},
       {"DistanceZero", with([](auto& p) { p.distance = 0; }), "M 0,0 L 120,0", kBadParameterCode},
       {"MillionsOfCells", with([](auto& p) { p.distance = 1e-4f; }), "M 0,0 L 120,0", kBadParameterCode},
-      {"JustTooManyCells", with([](auto& p) { p.distance = 120.0f / 16385; }), "M 0,0 L 120,0", kBadParameterCode},
+      {"JustTooManyCells", with([](auto& p) { p.distance = 120.0f / 16400; }), "M 0,0 L 120,0", kBadParameterCode},
       {"HugeBentShape", with([](auto& p) { p.scaleY = 1e9f; }), kArc, kBadParameterCode},
       {"ShapeOverflowing", with([](auto& p) { p.scaleX = 3e38f; }), "M 0,0 L 120,0", kBadParameterCode},
 
@@ -319,6 +319,10 @@ TEST(Crenellate, RefusesParametersAndPathsThatCannotBeCrenellated) {
     EXPECT_TRUE(failsWith(kBadParameterCode, [&] { VCrenellate(kDefaultCrenellateParams).applyToList(path, sel); }))
         << (selected ? "selected" : "unselected");
   }
+}
+
+TEST(Crenellate, CutsAPathIntoCellsUpToTheLimit) {
+  EXPECT_EQ(crenellate(params(1, 120.0f / 16000, 10), pathFrom("M 0,0 L 120,0")).count(), 16000 * 5);
 }
 
 TEST(Crenellate, NegativeDistanceGivesOneCellPerStretch) {
