@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialogs/dialog_error.h"
 #include "platform/dialogs/event_source.h"
 #include "platform/dialogs/screen.h"
 #include "platform/dialogs/user_session.h"

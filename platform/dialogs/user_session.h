@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/dialogs/dialog_error.h"
 #include "platform/dialogs/dialog_state.h"
 #include "platform/sdk/adm_types.h"
 
