@@ -34,6 +34,11 @@ std::string where(const Item& item) {
   return where(*item.dialog) + ", item " + std::to_string(item.id);
 }
 
+std::string aKind(const Item& item) {
+  const std::string name = kindName(item.kind);
+  return (name.find_first_of("aeiou") == 0 ? "an " : "a ") + name;
+}
+
 Core::Core(ResourceResolver resolver, Screen screen)
     : resolver_(std::move(resolver)), screen_(screen), previous_(gCurrent) {
   gCurrent = this;

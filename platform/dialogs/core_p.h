@@ -228,5 +228,7 @@ class Lent {
 // "dialog 16010" or "dialog 16010, item 21": where a fault lies, for messages.
 std::string where(const Dialog& dialog);
 std::string where(const Item& item);
+// "a slider", "an edit field": the item's kind for messages.
+std::string aKind(const Item& item);
 
 }  // namespace tarquel::dialogs::detail

@@ -131,7 +131,7 @@ HostErr setUnits(ADMItemRef item, int32_t units) {
   return suiteCall([&](Core& core) {
     const Item& found = core.item(item);
     if (found.kind != ItemKind::EditField) {
-      throw DialogError(kWrongTypeErr, where(found) + ": a " + kindName(found.kind) + " has no units");
+      throw DialogError(kWrongTypeErr, where(found) + ": " + aKind(found) + " has no units");
     }
     if (units != kADMNoUnits) {
       throw DialogError(kBadParameterErr, where(found) + ": the units " + std::to_string(units) + " are not offered");
@@ -180,7 +180,7 @@ HostErr getList(ADMItemRef item, ADMListRef* list) {
     ADMListRef& out = required(list);
     const Item& found = core.item(item);
     if (found.kind != ItemKind::PopupList) {
-      throw DialogError(kWrongTypeErr, where(found) + ": a " + kindName(found.kind) + " has no list");
+      throw DialogError(kWrongTypeErr, where(found) + ": " + aKind(found) + " has no list");
     }
     out = found.list;
   });

@@ -12,7 +12,7 @@ namespace tarquel::dialogs::detail {
 namespace {
 
 [[noreturn]] void wrongKind(const Item& item, const char* what) {
-  throw DialogError(kWrongTypeErr, where(item) + ": a " + kindName(item.kind) + " has no " + what);
+  throw DialogError(kWrongTypeErr, where(item) + ": " + aKind(item) + " has no " + what);
 }
 
 void requireFinite(const Item& item, float value) {

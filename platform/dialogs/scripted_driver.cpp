@@ -20,19 +20,23 @@ std::string numberText(float value) {
 // The words of one command; the rest after the first two words is kept for "type".
 struct Command {
   std::string text;
-  std::vector<std::string_view> words;
-  std::string_view afterItem;  // everything after the action and one blank after the item
+  std::vector<std::string> words;
+  std::string afterItem;  // everything after the action, the item and one blank
 };
 
 Command split(std::string_view line) {
+  constexpr std::string_view kBlanks = " \t\r";
+  const auto first = line.find_first_not_of(kBlanks);
+  line = first == std::string_view::npos ? std::string_view()
+                                         : line.substr(first, line.find_last_not_of(kBlanks) - first + 1);
   Command command{std::string(line), {}, {}};
-  std::string_view rest = command.text;
+  std::string_view rest = line;
   while (!rest.empty()) {
     const auto start = rest.find_first_not_of(" \t");
     if (start == std::string_view::npos) break;
     rest.remove_prefix(start);
     const auto end = std::min(rest.find_first_of(" \t"), rest.size());
-    command.words.push_back(rest.substr(0, end));
+    command.words.emplace_back(rest.substr(0, end));
     rest.remove_prefix(end);
     if (command.words.size() == 2) command.afterItem = rest.empty() ? rest : rest.substr(1);
   }
@@ -45,11 +49,11 @@ Command split(std::string_view line) {
 
 int32_t integerAt(size_t index, const Command& command, size_t word, const char* what) {
   if (word >= command.words.size()) bad(index, command, std::string("the ") + what + " is missing");
-  const std::string_view text = command.words[word];
+  const std::string& text = command.words[word];
   int32_t value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) {
-    bad(index, command, std::string("the ") + what + " \"" + std::string(text) + "\" is not a whole number");
+    bad(index, command, std::string("the ") + what + " \"" + text + "\" is not a whole number");
   }
   return value;
 }
@@ -57,12 +61,12 @@ int32_t integerAt(size_t index, const Command& command, size_t word, const char*
 float valueAt(size_t index, const Command& command, size_t word) {
   if (word >= command.words.size()) bad(index, command, "the value is missing");
   std::optional<float> value = parseNumber(command.words[word]);
-  if (!value) bad(index, command, "the value \"" + std::string(command.words[word]) + "\" is not a number");
+  if (!value) bad(index, command, "the value \"" + command.words[word] + "\" is not a number");
   return *value;
 }
 
 void expectWords(size_t index, const Command& command, size_t count) {
-  if (command.words.size() > count) bad(index, command, "unexpected \"" + std::string(command.words[count]) + "\"");
+  if (command.words.size() > count) bad(index, command, "unexpected \"" + command.words[count] + "\"");
 }
 
 }  // namespace
@@ -125,12 +129,12 @@ ScriptedDriver ScriptedDriver::parse(std::string_view script) {
     const Command command = split(line);
     if (command.words.empty() || command.words.front().front() == '#') continue;
     ++index;
-    const std::string_view action = command.words.front();
+    const std::string& action = command.words.front();
     if (action == "click") {
       driver.click(integerAt(index, command, 1, "item"));
       expectWords(index, command, 2);
     } else if (action == "type") {
-      driver.type(integerAt(index, command, 1, "item"), std::string(command.afterItem));
+      driver.type(integerAt(index, command, 1, "item"), command.afterItem);
     } else if (action == "set") {
       driver.setValue(integerAt(index, command, 1, "item"), valueAt(index, command, 2));
       expectWords(index, command, 3);
@@ -149,7 +153,7 @@ ScriptedDriver ScriptedDriver::parse(std::string_view script) {
       if (action == "escape") driver.pressEscape();
       if (action == "close") driver.close();
     } else {
-      bad(index, command, "unknown action \"" + std::string(action) + "\"");
+      bad(index, command, "unknown action \"" + action + "\"");
     }
   }
   return driver;

@@ -45,7 +45,7 @@ Tracker userTracker(Dialog& dialog, Item* item, int32_t action, Point point) {
 }
 
 [[noreturn]] void refuse(const Item& item, const char* action) {
-  throw DialogError(kWrongTypeErr, where(item) + ": a " + std::string(kindName(item.kind)) + " cannot be " + action);
+  throw DialogError(kWrongTypeErr, where(item) + ": " + aKind(item) + " cannot be " + action);
 }
 
 }  // namespace
