@@ -43,6 +43,8 @@ struct ExtraRun {
 const ExtraRun kExtraRuns[] = {
     {"straighten", {"degree=50"}},
     {"simplify", {"error=25"}},
+    {"crenellate", {"distance=16", "scale-y=8"}},
+    {"roulette", {"size=24"}},
     {"smooth", {"radius=30"}},
     {"roughen", {"size=8", "detail=6"}},
     {"roughen", {"size=6", "smooth=true"}},

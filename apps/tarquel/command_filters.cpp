@@ -15,7 +15,8 @@ constexpr const char* kHelp = R"(Usage: tarquel filters [--plugins DIR]
 
 Lists the filters of the plug-ins: each filter's menu title, its NAME for 'tarquel run'
 and its action event, then its parameters: the key and the name that --set takes, the type
-and the default value, as the action records it.
+and the default value, as the action records it. A name marked * is shared by two
+parameters, which --set then knows by their keys only.
 
   --plugins DIR  load the plug-ins of DIR instead of those next to the program
 )";
@@ -49,8 +50,14 @@ class Table {
 
 std::vector<std::string> filterCells(const FilterEntry& f) { return {f.menuTitle, f.name, f.event}; }
 
-std::vector<std::string> parameterCells(const Parameter& p) {
-  return {p.keyText, p.name, std::string(actions::typeName(p.type)), p.defaultValue ? formatValue(*p.defaultValue) : "-"};
+// Whether another parameter of the filter has the same name: --set then takes the key only.
+bool sharesName(const FilterEntry& f, const Parameter& p) {
+  return std::count_if(f.parameters.begin(), f.parameters.end(), [&](const Parameter& q) { return q.name == p.name; }) > 1;
+}
+
+std::vector<std::string> parameterCells(const FilterEntry& f, const Parameter& p) {
+  return {p.keyText, p.name + (sharesName(f, p) ? "*" : ""), std::string(actions::typeName(p.type)),
+          p.defaultValue ? formatValue(*p.defaultValue) : "-"};
 }
 }  // namespace
 
@@ -75,7 +82,7 @@ int filtersCommand(std::span<const std::string> words, Console& console) {
   parameters.add(parameterHeader);
   for (const FilterEntry& f : catalog.filters()) {
     filters.add(filterCells(f));
-    for (const Parameter& p : f.parameters) parameters.add(parameterCells(p));
+    for (const Parameter& p : f.parameters) parameters.add(parameterCells(f, p));
   }
 
   filters.write(console.out, "", filterHeader);
@@ -84,7 +91,12 @@ int filtersCommand(std::span<const std::string> words, Console& console) {
     console.out << '\n';
     filters.write(console.out, "", filterCells(f));
     if (f.parameters.empty()) console.out << "    (no parameters)\n";
-    for (const Parameter& p : f.parameters) parameters.write(console.out, "    ", parameterCells(p));
+    bool shared = false;
+    for (const Parameter& p : f.parameters) {
+      parameters.write(console.out, "    ", parameterCells(f, p));
+      shared = shared || sharesName(f, p);
+    }
+    if (shared) console.out << "    * a name two parameters share: --set takes their keys\n";
   }
   return kExitDone;
 }

@@ -1,0 +1,39 @@
+// tarquel demo: every filter on the bundled drawing and the page that compares them.
+#include <gtest/gtest.h>
+
+#include "tests/cli/tool_runner.h"
+
+namespace tarquel::cli::testing {
+namespace {
+
+TEST(Demo, WritesOneDrawingPerRunAndAPageShowingThemAll) {
+  ScratchFolder folder;
+  const std::filesystem::path demo = folder / "demo";
+  const ToolRun run = runTarquel({"demo", demo.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, std::filesystem::absolute(demo / "index.html").string() + "\n");
+
+  const std::string page = readFile(demo / "index.html");
+  EXPECT_EQ(readFile(demo / "before.svg"), readFile("../../examples/demo.svg"));
+  for (const char* title : {"Simplify...", "Smooth...", "Straighten...", "Roughen...", "Reverse Path"}) {
+    EXPECT_NE(page.find("<strong>" + std::string(title) + "</strong>"), std::string::npos) << title;
+  }
+  EXPECT_NE(page.find("tarquel run straighten before.svg --set degree=50"), std::string::npos);
+  EXPECT_NE(page.find("<li>degree = 50</li>"), std::string::npos);
+
+  // Every image the page shows is there, and differs from the drawing before.
+  size_t images = 0;
+  for (size_t at = page.find("<img src=\""); at != std::string::npos; at = page.find("<img src=\"", at + 1)) {
+    const size_t start = at + 10;
+    const std::string name = page.substr(start, page.find('"', start) - start);
+    ASSERT_TRUE(std::filesystem::exists(demo / name)) << name;
+    if (name != "before.svg") {
+      ++images;
+      EXPECT_NE(readFile(demo / name), readFile(demo / "before.svg")) << name;
+    }
+  }
+  EXPECT_GE(images, 5u);
+}
+
+}  // namespace
+}  // namespace tarquel::cli::testing

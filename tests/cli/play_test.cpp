@@ -1,0 +1,69 @@
+// tarquel run --record and tarquel play: runs saved as action sets and played back.
+#include <gtest/gtest.h>
+
+#include "tests/cli/tool_runner.h"
+
+namespace tarquel::cli::testing {
+namespace {
+
+constexpr const char* kShapes = "fixtures/shapes.svg";
+
+TEST(Play, ARecordedRunPlaysBackToTheSameDrawing) {
+  ScratchFolder folder;
+  const std::string actions = (folder / "actions.json").string();
+  const struct {
+    std::vector<std::string> run;
+  } cases[] = {
+      {{"straighten", "--set", "degree=25"}},
+      {{"roughen", "--set", "size=5", "--set", "centre-varies=on", "--set", "angle-type=2"}},
+      {{"reverse-path"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"run"};
+    args.insert(args.end(), c.run.begin(), c.run.end());
+    args.insert(args.end(), {kShapes, "--select", "pair", "--record", actions});
+    const ToolRun recorded = runTarquel(args);
+    ASSERT_EQ(recorded.status, 0) << c.run[0] << recorded.err;
+    EXPECT_NE(readFile(actions).find("\"fltr\""), std::string::npos) << readFile(actions);
+
+    const ToolRun played = runTarquel({"play", actions, kShapes, "--select", "pair"});
+    ASSERT_EQ(played.status, 0) << c.run[0] << played.err;
+    EXPECT_EQ(played.out, recorded.out) << c.run[0];
+    EXPECT_NE(played.out, readFile(kShapes));
+  }
+}
+
+TEST(Play, PlaysEveryActionOfTheSetInOrder) {
+  const ToolRun reversed = runTarquel({"run", "reverse-path", kShapes});
+  ScratchFolder folder;
+  writeFile(folder / "reversed.svg", reversed.out);
+  const ToolRun both = runTarquel({"run", "straighten", (folder / "reversed.svg").string(), "--set", "degree=50"});
+  const ToolRun played = runTarquel({"play", "fixtures/tidy.json", kShapes, "-o", (folder / "out.svg").string()});
+  ASSERT_EQ(played.status, 0) << played.err;
+  EXPECT_EQ(readFile(folder / "out.svg"), both.out);
+}
+
+TEST(Play, ActionFilesThatCannotBeUsedAreInputErrors) {
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"fixtures/not_json.json", "fixtures/not_json.json"},
+      {"fixtures/missing.json", "fixtures/missing.json"},
+      {"fixtures/unknown_event.json", "ai_plugin_elsewhere_twirl"},
+      {"fixtures/wrong_type.json", "stdg"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = runTarquel({"play", c.file, kShapes});
+    EXPECT_EQ(run.status, 2) << c.file;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  const ToolRun empty = runTarquel({"play", "fixtures/no_actions.json", kShapes});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_NE(empty.err.find("holds no actions"), std::string::npos) << empty.err;
+  EXPECT_EQ(empty.out, "");
+}
+
+}  // namespace
+}  // namespace tarquel::cli::testing

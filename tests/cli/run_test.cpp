@@ -1,0 +1,148 @@
+// tarquel run: one filter on the selected paths of a file, the result to stdout or a file.
+#include <gtest/gtest.h>
+
+#include "tests/cli/tool_runner.h"
+
+namespace tarquel::cli::testing {
+namespace {
+
+constexpr const char* kShapes = "fixtures/shapes.svg";
+const std::vector<std::string> kIds = {"arc", "wave", "hook", "drop"};
+
+// The ids whose path data differ between the two texts.
+std::vector<std::string> changedIds(const std::string& before, const std::string& after) {
+  std::vector<std::string> changed;
+  for (const std::string& id : kIds) {
+    if (pathData(before, id) != pathData(after, id)) changed.push_back(id);
+  }
+  return changed;
+}
+
+TEST(Run, WritesTheDrawingWithTheFilteredPathsToStandardOutput) {
+  const std::string input = readFile(kShapes);
+  const ToolRun run = runTarquel({"run", "straighten", kShapes});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(changedIds(input, run.out), kIds);
+  for (const std::string& id : kIds) {
+    EXPECT_EQ(pathData(run.out, id).find('C'), std::string::npos) << id << ": straightened in full";
+  }
+  EXPECT_EQ(readFile(kShapes), input);
+}
+
+TEST(Run, SelectsElementsByTheirIdOrAGroupAroundThem) {
+  const std::string input = readFile(kShapes);
+  const struct {
+    std::vector<std::string> select;
+    std::vector<std::string> changed;
+  } cases[] = {
+      {{"--select", "arc"}, {"arc"}},
+      {{"--select", "pair"}, {"wave", "hook"}},
+      {{"--select", "arc,drop"}, {"arc", "drop"}},
+      {{"--select", "drop", "--select=hook"}, {"hook", "drop"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"run", "reverse-path", kShapes};
+    args.insert(args.end(), c.select.begin(), c.select.end());
+    const ToolRun run = runTarquel(args);
+    ASSERT_EQ(run.status, 0) << c.select[1] << run.err;
+    EXPECT_EQ(changedIds(input, run.out), c.changed) << c.select[1];
+  }
+
+  const ToolRun unknown = runTarquel({"run", "reverse-path", kShapes, "--select", "arc,spiral"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find(kShapes), std::string::npos) << unknown.err;
+  EXPECT_NE(unknown.err.find("\"spiral\""), std::string::npos) << unknown.err;
+  EXPECT_EQ(unknown.out, "");
+}
+
+TEST(Run, ParametersAreSetByKeyOrByName) {
+  const std::string input = readFile(kShapes);
+  const ToolRun byDefault = runTarquel({"run", "straighten", kShapes, "--select", "arc"});
+  const ToolRun half = runTarquel({"run", "straighten", kShapes, "--select", "arc", "--set", "stdg=50"});
+  ASSERT_EQ(half.status, 0) << half.err;
+  EXPECT_NE(pathData(half.out, "arc"), pathData(byDefault.out, "arc"));
+  EXPECT_NE(pathData(half.out, "arc"), pathData(input, "arc"));
+  for (const char* setting : {"degree=50", "Degree=5e1", "stdg=+50.0"}) {
+    const ToolRun run = runTarquel({"run", "straighten", kShapes, "--select", "arc", "--set", setting});
+    EXPECT_EQ(run.status, 0) << setting << run.err;
+    EXPECT_EQ(run.out, half.out) << setting;
+  }
+
+  const ToolRun byKeys = runTarquel({"run", "roughen", kShapes, "--set", "pnsz=4", "--set", "pnoa=45", "--set", "pnsm=true"});
+  const ToolRun byNames =
+      runTarquel({"run", "roughen", kShapes, "--set", "size=4", "--set", "angle-offset=45", "--set", "smooth=yes"});
+  ASSERT_EQ(byKeys.status, 0) << byKeys.err;
+  EXPECT_EQ(byNames.out, byKeys.out);
+  EXPECT_NE(byKeys.out, runTarquel({"run", "roughen", kShapes, "--set", "size=4"}).out);
+}
+
+TEST(Run, WritesTheOutputFileWholeAndLeavesTheInputAsItWas) {
+  ScratchFolder folder;
+  const std::string input = readFile(kShapes);
+  const ToolRun toStdout = runTarquel({"run", "smooth", kShapes});
+  ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+
+  writeFile(folder / "out.svg", "old contents");
+  const ToolRun toFile = runTarquel({"run", "smooth", kShapes, "-o", (folder / "out.svg").string()});
+  ASSERT_EQ(toFile.status, 0) << toFile.err;
+  EXPECT_EQ(toFile.out, "");
+  EXPECT_EQ(readFile(folder / "out.svg"), toStdout.out);
+  EXPECT_EQ(folder.files(), std::vector<std::string>{"out.svg"}) << "no temporary file is left";
+  EXPECT_EQ(readFile(kShapes), input);
+
+  const ToolRun noFolder = runTarquel({"run", "smooth", kShapes, "-o", (folder / "none" / "out.svg").string()});
+  EXPECT_EQ(noFolder.status, 2);
+  EXPECT_NE(noFolder.err.find((folder / "none" / "out.svg").string()), std::string::npos) << noFolder.err;
+  EXPECT_EQ(folder.files(), std::vector<std::string>{"out.svg"});
+}
+
+TEST(Run, ReplacesTheInputOnlyWhenAskedTo) {
+  ScratchFolder folder;
+  const std::string copy = (folder / "copy.svg").string();
+  writeFile(copy, readFile(kShapes));
+  const ToolRun refused = runTarquel({"run", "reverse-path", copy, "-o", (folder.path() / "." / "copy.svg").string()});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(readFile(copy), readFile(kShapes));
+
+  const ToolRun replaced = runTarquel({"run", "reverse-path", copy, "-o", copy, "--overwrite"});
+  ASSERT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(changedIds(readFile(kShapes), readFile(copy)), kIds);
+}
+
+TEST(Run, AFailedRunOrNothingToWorkOnExitsWithOneAndWritesNothing) {
+  ScratchFolder folder;
+  const std::string out = (folder / "out.svg").string();
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      // The filter refuses a degree beyond 100 % with its alert.
+      {{"run", "straighten", kShapes, "--set", "degree=150", "-o", out},
+       "error: A parameter of the action is out of the range this filter works with"},
+      {{"run", "straighten", "fixtures/no_paths.svg", "-o", out}, "No path selected in fixtures/no_paths.svg"},
+      {{"run", "straighten", "fixtures/no_paths.svg", "--select", "words", "-o", out}, "No path selected"},
+      {{"run", "straighten", kShapes, "--set", "degree=150", "--record", (folder / "a.json").string()}, "nothing written"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = runTarquel(c.args);
+    EXPECT_EQ(run.status, 1) << c.message << '\n' << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(folder.files().empty()) << c.message;
+  }
+}
+
+TEST(Run, ABrokenDrawingIsAnInputError) {
+  for (const char* file : {"fixtures/broken_xml.svg", "fixtures/bad_path_data.svg", "fixtures/not_svg.svg",
+                           "fixtures/missing.svg"}) {
+    const ToolRun run = runTarquel({"run", "straighten", file});
+    EXPECT_EQ(run.status, 2) << file;
+    EXPECT_NE(run.err.find(file), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("See '"), std::string::npos) << "no usage error: " << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace tarquel::cli::testing
