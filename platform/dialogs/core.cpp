@@ -115,9 +115,10 @@ void Core::procFailed(const Dialog& dialog, const char* what, const Item* item, 
 
 void Core::fail(Dialog& dialog, const DialogError& error) {
   lastError_ = error.what();
-  if (dialog.isModal()) {
+  if (dialog.isModal() && !dialog.failed) {
     dialog.ended = true;
     dialog.result = error.code();
+    dialog.failed = true;
   }
 }
 
@@ -265,7 +266,7 @@ void Core::endModal(Dialog& dialog, int32_t result) {
     throw DialogError(kBadParameterErr, where(dialog) + ": only a modal dialog is ended");
   }
   dialog.ended = true;
-  dialog.result = result;
+  if (!dialog.failed) dialog.result = result;
 }
 
 std::vector<ADMDialogRef> Core::openDialogs() const {

@@ -142,9 +142,9 @@ class Core {
   void setLastError(std::string text) { lastError_ = std::move(text); }
 
  private:
-  // A reference never given before; references are numbers, never pointers to follow.
+  // A reference that no Core gave before; references are numbers, never pointers to follow.
   template <typename Ref>
-  Ref newRef() {
+  static Ref newRef() {
     return reinterpret_cast<Ref>(++lastRef_);
   }
   Dialog& open(HostPlugin plugin, const std::string& name, int32_t templateId, DialogMode mode,
@@ -194,7 +194,7 @@ class Core {
   std::string lastError_;
   Core* previous_ = nullptr;
 
-  uintptr_t lastRef_ = 0;
+  static inline uintptr_t lastRef_ = 0;
   std::vector<std::unique_ptr<Dialog>> dialogs_;  // open, in the order opened
   std::unordered_map<uintptr_t, Dialog*> dialogRefs_;
   std::unordered_map<uintptr_t, Item*> itemRefs_;

@@ -115,13 +115,9 @@ void Core::setBound(Item& item, float bound, bool maximum) {
     item.minimum = bound;
     item.maximum = std::max(item.maximum, bound);
   }
-  if (item.kind == ItemKind::EditField) {
-    item.value = clampToRange(item, item.value);
-    refreshText(item);
-  } else {
-    item.value = clampToRange(item, item.value);
-    item.dirty = true;
-  }
+  item.value = clampToRange(item, item.value);
+  if (item.kind == ItemKind::EditField) refreshText(item);
+  item.dirty = true;
 }
 
 void Core::setPrecision(Item& item, int32_t decimals) {

@@ -80,6 +80,7 @@ struct Dialog {
 
   bool ended = false;  // a modal run ends once the current action is handled
   int32_t result = 0;
+  bool failed = false;  // result is a failure's code, which no later end replaces
   int64_t actions = 0;  // user actions handled, so that a run notices a source that gives none
 
   DisplayList drawing;

@@ -91,6 +91,8 @@ bool Core::defaultItemTrack(Item& item, Tracker& tracker) {
       return notify;
     }
     case kADMPickAction:
+      // The list may have been filled again since the entry was picked.
+      if (tracker.entry >= static_cast<int32_t>(item.entries.size())) return false;
       item.active = tracker.entry;
       item.dirty = true;
       return true;
@@ -168,6 +170,7 @@ void Core::drawInto(Dialog& dialog, Item* item) {
 void Core::paint(Dialog& dialog) {
   // An item that asks to be drawn again while it is drawn waits for the next action.
   try {
+    if (dialog.destroyPending) return;
     if (dialog.dirty && !dialog.ended) {
       dialog.dirty = false;
       drawInto(dialog, nullptr);
@@ -263,7 +266,8 @@ void Core::drag(Dialog& dialog, int32_t itemId, std::span<const float> values) {
   for (float value : values) {
     if (!std::isfinite(value)) throw DialogError(kBadParameterErr, where(item) + ": a value that is not a finite number");
   }
-  for (size_t i = 0; i <= values.size() && !dialog.ended; ++i) {
+  // A slider that its dialog disables or hides while it is dragged is let go of there.
+  for (size_t i = 0; i <= values.size() && !dialog.ended && item.enabled && item.visible; ++i) {
     const bool release = i == values.size();
     const float value = std::clamp(values[release ? i - 1 : i], item.minimum, item.maximum);
     Tracker tracker = userTracker(dialog, &item, release ? kADMReleaseAction : kADMDragAction, sliderPoint(item, value));

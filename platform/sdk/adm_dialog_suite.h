@@ -47,7 +47,8 @@ typedef struct ADMDialogSuite {
      built; *result is then 0. name is kept for the dialog group suite. */
   HostErr (*modal)(HostPlugin plugin, const char* name, int32_t templateId, int32_t style,
                    ADMDialogInitProc init, void* userData, int32_t options, int32_t* result);
-  /* The same for a pop-up dialog, which the user also closes by clicking outside it. */
+  /* The same for a pop-up dialog: a front end shows it without a title bar, and clicking
+     outside it closes it as the close box does. */
   HostErr (*popupModal)(HostPlugin plugin, const char* name, int32_t templateId, int32_t style,
                         ADMDialogInitProc init, void* userData, int32_t options,
                         int32_t* result);
@@ -62,7 +63,7 @@ typedef struct ADMDialogSuite {
      its own procedures, the dialog goes once the user's action is handled. */
   HostErr (*destroy)(ADMDialogRef dialog);
   /* Ends the modal run of the dialog once the current action is handled, with result; a
-     later call before then replaces the result. */
+     later call before then replaces the result, but never the code of a failed procedure. */
   HostErr (*endModal)(ADMDialogRef dialog, int32_t result);
 
   /* The plug-in that made the dialog. */

@@ -132,6 +132,22 @@ TEST_F(ModalRun, AThrowingProcedureEndsTheRunWithTheExceptionCode) {
   EXPECT_NE(manager.lastError().find("item 14"), std::string::npos) << manager.lastError();
 }
 
+// On Enter: the default item's click fails, and then the dialog tries to end with success.
+HostErr enterThenEndWithSuccess(ADMDialogRef dialog, ADMTrackerRef tracker) {
+  DialogTest::current()->dialogs->defaultTrack(dialog, tracker);
+  return DialogTest::current()->dialogs->endModal(dialog, 0);
+}
+
+TEST_F(ModalRun, AFailureIsNeverReplacedBySuccess) {
+  user.pressEnter();
+  EXPECT_EQ(run(KINDS_DIALOG,
+                [&](ADMDialogRef dialog) {
+                  items->setNotifyProc(item(dialog, 1), throwOnNotify);
+                  return dialogs->setTrackProc(dialog, enterThenEndWithSuccess);
+                }),
+            kDialogExceptionErr);
+}
+
 TEST_F(ModalRun, TemplatesItCannotBuildGiveErrorCodes) {
   struct Case {
     HostPlugin plugin;
