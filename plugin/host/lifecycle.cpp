@@ -9,9 +9,10 @@
 PluginGlobals* gGlobals = nullptr;
 
 HostErr reloadPlugin(const SPBasicSuite* basic, HostMessageData* message) {
-  if (const HostErr error = acquireSuites(basic)) return error;
+  // Taken back even when a suite is missing: the "Unload" that follows a failed "Reload"
+  // hands the host this pointer again, and the record must not be lost with it.
   gGlobals = static_cast<PluginGlobals*>(message->globals);
-  return kNoErr;
+  return acquireSuites(basic);
 }
 
 HostErr unloadPlugin(const SPBasicSuite* basic, HostMessageData* message) {

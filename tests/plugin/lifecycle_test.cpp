@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sdk/action_manager_suite.h"
+#include "platform/sdk/undo_suite.h"
 #include "tests/plugin/plugin_fixture.h"
 
 namespace tarquel::e2e {
@@ -70,6 +71,31 @@ TEST(PluginLifeCycle, WithoutTheActionManagerTheFiltersWorkAndNothingIsRecorded)
   EXPECT_EQ(t.host.suites().acquiredTotal(), 0);
   EXPECT_EQ(t.host.runFilter(t.filter("Tarquel reverse path")), kNoErr) << "reloads without it again";
   EXPECT_EQ(t.text(path), "M 8,0 C 7,1 5,1 4,0 L 0,0");
+}
+
+// A suite that goes missing while the code is unloaded fails the next "Reload"; the "Unload"
+// that follows must hand the host back the same globals, so that the plug-in works again
+// once the suite is back.
+TEST(PluginLifeCycle, AFailedReloadKeepsTheGlobalsForTheNextOne) {
+  Tarquel t;
+  t.load();
+  const HostArt path = t.addPath("M 0,0 L 4,0 C 5,1 7,1 8,0");
+  const HostFilter reverse = t.filter("Tarquel reverse path");
+  const void* undo = nullptr;
+  ASSERT_EQ(t.host.suites().acquire(kAIUndoSuite, kAIUndoSuiteVersion, &undo), kNoErr);
+  t.host.suites().release(kAIUndoSuite, kAIUndoSuiteVersion);
+
+  ASSERT_EQ(t.host.unloadPlugin(t.plugin), kNoErr);
+  t.host.suites().remove(kAIUndoSuite);
+  EXPECT_THROW(t.host.runFilter(reverse), host::HostError);
+  EXPECT_EQ(t.host.suites().acquiredTotal(), 0);
+  EXPECT_EQ(t.text(path), "M 0,0 L 4,0 C 5,1 7,1 8,0");
+
+  t.host.suites().add(kAIUndoSuite, kAIUndoSuiteVersion, undo);
+  ASSERT_EQ(t.host.runFilter(reverse), kNoErr);
+  EXPECT_EQ(t.text(path), "M 8,0 C 7,1 5,1 4,0 L 0,0");
+  ASSERT_EQ(t.host.shutdown(), kNoErr);
+  EXPECT_EQ(t.host.blocks().count(), 0u) << "the globals were freed, not lost";
 }
 
 class MissingSuite : public ::testing::TestWithParam<const char*> {};
