@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kShapes = "fixtures/shapes.svg";
 
-TEST(Commands, EachHasItsHelp) {
+TEST(CliCommands, EachHasItsHelp) {
   const std::vector<std::vector<std::string>> calls = {
       {"--help"}, {"-h"}, {"filters", "--help"}, {"run", "--help"}, {"play", "-h"}, {"demo", "--help"},
       {"run", "straighten", "missing.svg", "--help"}};
@@ -24,7 +24,7 @@ TEST(Commands, EachHasItsHelp) {
   EXPECT_TRUE(version.out.starts_with("tarquel ")) << version.out;
 }
 
-TEST(Commands, UsageErrorsExitWithTwoAndPointToTheHelp) {
+TEST(CliCommands, UsageErrorsExitWithTwoAndPointToTheHelp) {
   const struct {
     std::vector<std::string> args;
     const char* message;
@@ -79,7 +79,7 @@ std::string oneBlank(const std::string& text) {
   return out;
 }
 
-TEST(Commands, FiltersListsTitlesNamesEventsAndParametersWithDefaults) {
+TEST(CliCommands, FiltersListsTitlesNamesEventsAndParametersWithDefaults) {
   const ToolRun run = runTarquel({"filters"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
@@ -93,7 +93,7 @@ TEST(Commands, FiltersListsTitlesNamesEventsAndParametersWithDefaults) {
   }
 }
 
-TEST(Commands, PluginsComeFromTheFolderGiven) {
+TEST(CliCommands, PluginsComeFromTheFolderGiven) {
   ScratchFolder empty;
   writeFile(empty / "notes.txt", "not a plug-in");
   for (const auto& args : std::vector<std::vector<std::string>>{

@@ -6,7 +6,7 @@
 namespace tarquel::cli::testing {
 namespace {
 
-TEST(Demo, WritesOneDrawingPerRunAndAPageShowingThemAll) {
+TEST(CliDemo, WritesOneDrawingPerRunAndAPageShowingThemAll) {
   ScratchFolder folder;
   const std::filesystem::path demo = folder / "demo";
   const ToolRun run = runTarquel({"demo", demo.string()});

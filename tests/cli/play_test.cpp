@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kShapes = "fixtures/shapes.svg";
 
-TEST(Play, ARecordedRunPlaysBackToTheSameDrawing) {
+TEST(CliPlay, ARecordedRunPlaysBackToTheSameDrawing) {
   ScratchFolder folder;
   const std::string actions = (folder / "actions.json").string();
   const struct {
@@ -33,7 +33,7 @@ TEST(Play, ARecordedRunPlaysBackToTheSameDrawing) {
   }
 }
 
-TEST(Play, PlaysEveryActionOfTheSetInOrder) {
+TEST(CliPlay, PlaysEveryActionOfTheSetInOrder) {
   const ToolRun reversed = runTarquel({"run", "reverse-path", kShapes});
   ScratchFolder folder;
   writeFile(folder / "reversed.svg", reversed.out);
@@ -43,7 +43,7 @@ TEST(Play, PlaysEveryActionOfTheSetInOrder) {
   EXPECT_EQ(readFile(folder / "out.svg"), both.out);
 }
 
-TEST(Play, ActionFilesThatCannotBeUsedAreInputErrors) {
+TEST(CliPlay, ActionFilesThatCannotBeUsedAreInputErrors) {
   const struct {
     const char* file;
     const char* message;

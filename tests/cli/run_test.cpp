@@ -18,7 +18,7 @@ std::vector<std::string> changedIds(const std::string& before, const std::string
   return changed;
 }
 
-TEST(Run, WritesTheDrawingWithTheFilteredPathsToStandardOutput) {
+TEST(CliRun, WritesTheDrawingWithTheFilteredPathsToStandardOutput) {
   const std::string input = readFile(kShapes);
   const ToolRun run = runTarquel({"run", "straighten", kShapes});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -30,7 +30,7 @@ TEST(Run, WritesTheDrawingWithTheFilteredPathsToStandardOutput) {
   EXPECT_EQ(readFile(kShapes), input);
 }
 
-TEST(Run, SelectsElementsByTheirIdOrAGroupAroundThem) {
+TEST(CliRun, SelectsElementsByTheirIdOrAGroupAroundThem) {
   const std::string input = readFile(kShapes);
   const struct {
     std::vector<std::string> select;
@@ -56,7 +56,7 @@ TEST(Run, SelectsElementsByTheirIdOrAGroupAroundThem) {
   EXPECT_EQ(unknown.out, "");
 }
 
-TEST(Run, ParametersAreSetByKeyOrByName) {
+TEST(CliRun, ParametersAreSetByKeyOrByName) {
   const std::string input = readFile(kShapes);
   const ToolRun byDefault = runTarquel({"run", "straighten", kShapes, "--select", "arc"});
   const ToolRun half = runTarquel({"run", "straighten", kShapes, "--select", "arc", "--set", "stdg=50"});
@@ -77,7 +77,7 @@ TEST(Run, ParametersAreSetByKeyOrByName) {
   EXPECT_NE(byKeys.out, runTarquel({"run", "roughen", kShapes, "--set", "size=4"}).out);
 }
 
-TEST(Run, WritesTheOutputFileWholeAndLeavesTheInputAsItWas) {
+TEST(CliRun, WritesTheOutputFileWholeAndLeavesTheInputAsItWas) {
   ScratchFolder folder;
   const std::string input = readFile(kShapes);
   const ToolRun toStdout = runTarquel({"run", "smooth", kShapes});
@@ -97,7 +97,7 @@ TEST(Run, WritesTheOutputFileWholeAndLeavesTheInputAsItWas) {
   EXPECT_EQ(folder.files(), std::vector<std::string>{"out.svg"});
 }
 
-TEST(Run, ReplacesTheInputOnlyWhenAskedTo) {
+TEST(CliRun, ReplacesTheInputOnlyWhenAskedTo) {
   ScratchFolder folder;
   const std::string copy = (folder / "copy.svg").string();
   writeFile(copy, readFile(kShapes));
@@ -110,7 +110,7 @@ TEST(Run, ReplacesTheInputOnlyWhenAskedTo) {
   EXPECT_EQ(changedIds(readFile(kShapes), readFile(copy)), kIds);
 }
 
-TEST(Run, AFailedRunOrNothingToWorkOnExitsWithOneAndWritesNothing) {
+TEST(CliRun, AFailedRunOrNothingToWorkOnExitsWithOneAndWritesNothing) {
   ScratchFolder folder;
   const std::string out = (folder / "out.svg").string();
   const struct {
@@ -133,7 +133,7 @@ TEST(Run, AFailedRunOrNothingToWorkOnExitsWithOneAndWritesNothing) {
   }
 }
 
-TEST(Run, ABrokenDrawingIsAnInputError) {
+TEST(CliRun, ABrokenDrawingIsAnInputError) {
   for (const char* file : {"fixtures/broken_xml.svg", "fixtures/bad_path_data.svg", "fixtures/not_svg.svg",
                            "fixtures/missing.svg"}) {
     const ToolRun run = runTarquel({"run", "straighten", file});

@@ -12,7 +12,7 @@
 namespace tarquel::cli {
 namespace {
 
-TEST(TypedNames, DisplayNamesBecomeLowerCaseHyphenatedWords) {
+TEST(CliTypedNames, DisplayNamesBecomeLowerCaseHyphenatedWords) {
   const struct {
     const char* display;
     const char* parameter;
@@ -34,7 +34,7 @@ TEST(TypedNames, DisplayNamesBecomeLowerCaseHyphenatedWords) {
   }
 }
 
-TEST(ParameterValues, AreReadByTheirTypeAndRefusedOtherwise) {
+TEST(CliParameterValues, AreReadByTheirTypeAndRefusedOtherwise) {
   const actions::Value longValue = actions::Value::integer(0);
   const actions::Value angle = actions::Value::real(0, kActionUnitAngle);
   const actions::Value flag = actions::Value::boolean(false);
@@ -66,7 +66,7 @@ TEST(ParameterValues, AreReadByTheirTypeAndRefusedOtherwise) {
   for (const auto& c : cases) EXPECT_EQ(parseValue(c.text, c.like), c.read) << '"' << c.text << '"';
 }
 
-TEST(ParameterValues, ReadBackAsTheyAreShown) {
+TEST(CliParameterValues, ReadBackAsTheyAreShown) {
   for (const float x : {0.1f, 50.0f, -3.25f, 1e-7f, 3.4e38f}) {
     const actions::Value v = actions::Value::real(x, kActionUnitNone);
     EXPECT_EQ(parseValue(formatValue(v), v), v) << formatValue(v);
@@ -90,7 +90,7 @@ FilterEntry skewFilter() {
   return f;
 }
 
-TEST(Settings, ChangeOnlyTheNamedValueAndKeepItsUnit) {
+TEST(CliSettings, ChangeOnlyTheNamedValueAndKeepItsUnit) {
   const FilterEntry f = skewFilter();
   const actions::RecordedEvent event = applySettings(f, {"skax=5", "skbx=6", "skax=7"});
   EXPECT_EQ(event.values[0].second, actions::Value::integer(9)) << "the hidden value stays";
@@ -98,7 +98,7 @@ TEST(Settings, ChangeOnlyTheNamedValueAndKeepItsUnit) {
   EXPECT_EQ(event.values[2].second, actions::Value::real(6, kActionUnitNone));
 }
 
-TEST(Settings, RefuseANameTwoParametersShareAndHiddenKeys) {
+TEST(CliSettings, RefuseANameTwoParametersShareAndHiddenKeys) {
   const FilterEntry f = skewFilter();
   for (const char* setting : {"skew-x=1", "Skew X=1"}) {
     try {
