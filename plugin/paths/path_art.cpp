@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "plugin/geometry/point.h"
 #include "plugin/geometry/tolerance.h"
 #include "plugin/host/suites.h"
 
@@ -27,23 +28,20 @@ KBezier bezierBetween(const HostPathSegment& from, const HostPathSegment& to) {
   return {{from.p.x, from.p.y}, {from.out.x, from.out.y}, {to.in.x, to.in.y}, {to.p.x, to.p.y}};
 }
 
-// The path's Beziers; when starts is given, the start anchor of every Bezier kept.
-KPathList readList(HostArt art, KArray<int32_t>* starts) {
-  KPathList list;
-  bool closed = false;
-  const KArray<HostPathSegment> segments = readSegments(art, closed);
+// The Bezier from anchor i to the next, for each i that starts one: c − 1 of them for an
+// open path, c for a closed one, whose last ends at anchor 0.
+template <typename Visit>
+void forEachBezier(const KArray<HostPathSegment>& segments, bool closed, Visit visit) {
   const int32_t c = segments.count();
-  if (c < 2) return list;
-  list.setClosed(closed);
   const int32_t m = closed ? c : c - 1;
   for (int32_t i = 0; i < m; ++i) {
     const int32_t j = (closed && i == m - 1) ? 0 : i + 1;
-    const int32_t before = list.count();
-    list.append(bezierBetween(segments.at(i), segments.at(j)));
-    if (starts != nullptr && list.count() > before) starts->append(i);
+    visit(i, bezierBetween(segments.at(i), segments.at(j)));
   }
-  return list;
 }
+
+// What KPathList::append drops: p1, p2 and p3 all within the tolerance of p0.
+bool isPointSized(const KBezier& b) { return !differs(b.p1, b.p0) && !differs(b.p2, b.p0) && !differs(b.p3, b.p0); }
 
 // Calls visit(art) for every selected path object of the document, in the host's order.
 template <typename Visit>
@@ -94,14 +92,21 @@ KArray<HostPathSegment> readSegments(HostArt art, bool& closed) {
   return segments;
 }
 
-KPathList readPathList(HostArt art) { return readList(art, nullptr); }
+KPathList readPathList(HostArt art) {
+  KPathList list;
+  bool closed = false;
+  const KArray<HostPathSegment> segments = readSegments(art, closed);
+  if (segments.count() < 2) return list;
+  list.setClosed(closed);
+  forEachBezier(segments, closed, [&](int32_t, const KBezier& b) { list.append(b); });
+  return list;
+}
 
 KPathSelectedList readPathSelection(HostArt art) {
-  int16_t count = 0;
-  checkHost(sPath()->getPathSegmentCount(art, &count));
+  bool closed = false;
+  const KArray<HostPathSegment> segments = readSegments(art, closed);
+  const int32_t count = segments.count();
   if (count < 2) return {};
-  HostBool32 closed = 0;
-  checkHost(sPath()->getPathClosed(art, &closed));
   KArray<int32_t> states;
   for (int16_t i = 0; i < count; ++i) {
     int16_t state = 0;
@@ -111,10 +116,16 @@ KPathSelectedList readPathSelection(HostArt art) {
   // A point-sized Bezier dropped on reading shifts the list's indices against the anchors';
   // the map keeps every Bezier judged by the anchors it joins.
   KArray<int32_t> starts;
-  const KPathList list = readList(art, &starts);
-  const int32_t anchorBeziers = closed ? count : count - 1;
-  if (starts.count() == anchorBeziers) starts.release();
-  return KPathSelectedList(states.begin(), states.count(), closed != 0, std::move(starts));
+  bool dropped = false;
+  forEachBezier(segments, closed, [&](int32_t i, const KBezier& b) {
+    if (isPointSized(b)) {
+      dropped = true;
+    } else {
+      starts.append(i);
+    }
+  });
+  if (!dropped) starts.release();
+  return KPathSelectedList(states.begin(), states.count(), closed, std::move(starts));
 }
 
 bool writeToArt(KPathList& list, HostArt art) {
