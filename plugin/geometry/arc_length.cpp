@@ -1,5 +1,8 @@
 #include "plugin/geometry/arc_length.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 // A table this large would describe a path some 50 million units long; refuse it rather
 // than exhaust memory.
@@ -13,6 +16,16 @@ int32_t stepsFor(const KBezier& b, int32_t entriesSoFar) {
   return static_cast<int32_t>(perFive);
 }
 }  // namespace
+
+double KBezLengthInfoList::expectedEntries(const KPathList& list) {
+  double entries = 1;
+  for (const KBezier& b : list.beziers()) {
+    const double perFive = b.estimateLength() / 5.0;
+    if (!std::isfinite(perFive)) return perFive;
+    entries += std::max(2.0, std::trunc(perFive));
+  }
+  return entries;
+}
 
 void KBezLengthInfoList::build(const KPathList& list) {
   const int32_t n = list.count();

@@ -35,6 +35,11 @@ class KBezLengthInfoList {
   // Throws 1010 for an empty list.
   void build(const KPathList& list);
 
+  // The entries a table built from the list will hold: one, plus for each Bezier one per 5
+  // units of its estimated length and at least two. Infinite or NaN when a length is not
+  // finite. For bounding work before a table is built.
+  static double expectedEntries(const KPathList& list);
+
   int32_t entryCount() const { return entries_.count(); }
   // Throws 1010 for an empty table.
   float totalLength() const;

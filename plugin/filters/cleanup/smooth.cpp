@@ -212,14 +212,7 @@ VSmooth::VSmooth(const SmoothParams& params) : params_(params) {
   if (!(std::isfinite(params.radius) && params.radius >= 0)) throwCode(kBadParameterCode);
 }
 
-double VSmooth::sampleCount(const KPathList& in) const {
-  double total = 0;
-  for (const KBezier& b : in.beziers()) {
-    const double perFive = b.estimateLength() / 5.0;
-    total += std::isnan(perFive) ? perFive : std::max(std::trunc(perFive), 2.0);
-  }
-  return total;
-}
+double VSmooth::sampleCount(const KPathList& in) const { return KBezLengthInfoList::expectedEntries(in) - 1; }
 
 KPathList VSmooth::applyToList(const KPathList& in, const KPathSelectedList& sel) const {
   if (!(sampleCount(in) <= double(kMaxSamples))) throwCode(kBadParameterCode);

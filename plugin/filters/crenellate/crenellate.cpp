@@ -24,18 +24,6 @@ bool isFinite(const KPathList& list) {
   return true;
 }
 
-// The entries an arc-length table of the list will hold: one, plus for each Bezier one per 5
-// units of its estimated length, at least two. Infinite when a length is not finite.
-double tableEntries(const KPathList& list) {
-  double entries = 1;
-  for (const KBezier& b : list.beziers()) {
-    const double length = b.estimateLength();
-    if (!std::isfinite(length)) return HUGE_VAL;
-    entries += std::max(2.0, std::trunc(length / 5));
-  }
-  return entries;
-}
-
 // The samples one path may still take.
 class SampleBudget {
  public:
@@ -190,7 +178,7 @@ class PathWalk {
       stretch.append(in_.getBezier(i));
       if (i == e) break;
     }
-    budget_.charge(tableEntries(stretch));
+    budget_.charge(KBezLengthInfoList::expectedEntries(stretch));
     const KBezLengthInfoList table(stretch);
     const StretchMap map(stretch, table);
     const float length = map.length();
@@ -258,7 +246,7 @@ class PathWalk {
                    bool lastSection) {
     KPathList section;
     for (int32_t i = from; i <= to; ++i) section.append(shape.getBezier(i));
-    budget_.charge(tableEntries(section));
+    budget_.charge(KBezLengthInfoList::expectedEntries(section));
     const KBezLengthInfoList table(section);
     const int32_t n = table.entryCount();
     samples_.clear();

@@ -21,18 +21,6 @@ constexpr float kSmallestHalvedStep = 0.01f;
 // The sweep about a corner takes this many steps.
 constexpr int kPivotSteps = 20;
 
-// The entries an arc-length table of the list will hold: one, plus for each Bezier one per 5
-// units of its estimated length, at least two. Infinite when a length is not finite.
-double tableEntries(const KPathList& list) {
-  double entries = 1;
-  for (const KBezier& b : list.beziers()) {
-    const double length = b.estimateLength();
-    if (!std::isfinite(length)) return HUGE_VAL;
-    entries += std::max(2.0, std::trunc(length / 5));
-  }
-  return entries;
-}
-
 KPoint pointAt(const KPathList& list, KPathPosition at) { return list.pointAt(at.bezIndex, at.t); }
 
 void pointAndTangentAt(const KPathList& list, KPathPosition at, KPoint& point, KPoint& tangent) {
@@ -52,7 +40,7 @@ class Roller {
     if (base.count() == 0) return base;
     const int32_t repetitions = std::max(params_.repetitions, 1);
     // Repeated copies have the same lengths; the table of them all must fit the placements.
-    if (!(tableEntries(base) * repetitions <= double(VRoulette::kMaxPlacements))) throwCode(kBadParameterCode);
+    if (!(KBezLengthInfoList::expectedEntries(base) * repetitions <= double(VRoulette::kMaxPlacements))) throwCode(kBadParameterCode);
     if (repetitions > 1) base.repeat(repetitions);
     baseClosed_ = base.isClosed();
     const KBezLengthInfoList baseTable(base);
