@@ -312,7 +312,6 @@ void Core::close(Dialog& dialog) {
 namespace tarquel::dialogs {
 
 DialogState UserSession::state() const { return core_.state(core_.dialog(dialog_)); }
-bool UserSession::ended() const { return core_.dialog(dialog_).ended; }
 void UserSession::click(int32_t itemId) { core_.click(core_.dialog(dialog_), itemId); }
 void UserSession::type(int32_t itemId, std::string_view text) { core_.type(core_.dialog(dialog_), itemId, text); }
 void UserSession::setValue(int32_t itemId, float value) { core_.setValue(core_.dialog(dialog_), itemId, value); }

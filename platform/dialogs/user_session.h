@@ -26,9 +26,8 @@ class Core;
 // manager).
 class UserSession {
  public:
+  // The dialog as it is now; ended tells that a modal run is about to return.
   DialogState state() const;
-  ADMDialogRef dialog() const { return dialog_; }
-  bool ended() const;
 
   // A push button, check box, radio button or picture: pressed and released.
   void click(int32_t itemId);
