@@ -1,5 +1,5 @@
 // An event source that accepts every dialog as it opens: Enter, the default item (OK), once
-// per dialog. A dialog still open after that has no more to do and is closed.
+// per dialog template. A dialog still open after that has no more to do and is closed.
 #pragma once
 
 #include <set>
@@ -12,13 +12,14 @@ namespace tarquel::cli {
 class AcceptingDriver : public dialogs::EventSource {
  public:
   bool next(dialogs::UserSession& session) override {
-    if (session.ended() || !answered_.insert(session.dialog()).second) return false;
+    const dialogs::DialogState state = session.state();
+    if (state.ended || !answered_.insert(state.templateId).second) return false;
     session.pressEnter();
     return true;
   }
 
  private:
-  std::set<ADMDialogRef> answered_;  // the dialog manager never gives a reference twice
+  std::set<int32_t> answered_;  // each filter's dialog has a template of its own
 };
 
 }  // namespace tarquel::cli
