@@ -2,8 +2,8 @@
 // split into the host's share and the filter's own work:
 // - Straighten: the whole menu run ("AI Get Parameters", "AI Go": gathering the selection,
 //   reading every path and its selection, straightening, writing back, recording checks);
-// - StraightenAtDegreeZero and ReversePath: the same road with next to no geometry, so nearly
-//   all of it is the host's share (messages, selection, reading and writing paths);
+// - ReversePath: the same road with next to no geometry and no selection states to read, so
+//   nearly all of it is the host's share (messages, selection, reading and writing paths);
 // - StraightenOwnWork: VStraighten::applyToList on the same paths read once in this process,
 //   the filter's own work alone;
 // - ReadSelectedPaths and WriteStraightenedPaths: the plug-in's path-object code compiled
@@ -11,7 +11,6 @@
 // Each run that changes the document is undone, untimed, before the next.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -30,7 +29,6 @@ using namespace tarquel;
 
 constexpr int kPaths = 1000;
 constexpr int kAnchors = 100;
-constexpr size_t kStraightenRecord = 160;  // Straighten's record in the parameter block
 
 class QuietFrontEnd : public host::FrontEnd {
  public:
@@ -89,12 +87,6 @@ class Workbench {
     if (host.runFilter(f) != kNoErr) throw std::runtime_error("the filter failed");
   }
 
-  // Straighten's degree in its parameter block (made by a first run).
-  void setDegree(float degree) {
-    const HostMemory block = host.filters().filter(filter("Tarquel straighten")).parameters;
-    std::memcpy(host.handles().bytes(block).data() + kStraightenRecord, &degree, sizeof degree);
-  }
-
   QuietFrontEnd front;
   host::Host host{front};
   dialogs::DialogManager dialogs{host.resourceResolver()};
@@ -148,15 +140,6 @@ void Straighten(benchmark::State& state) {
   const KPathSelectedList selection(states.data(), kAnchors, false);
   checkAgrees(bench.host.document().art(bench.arts[0]), VStraighten(params).applyToList(listOf(paths()[0]), selection));
   bench.host.document().undo();
-  timeRuns(state, bench, filter);
-}
-
-void StraightenAtDegreeZero(benchmark::State& state) {
-  Workbench bench(paths());
-  const HostFilter filter = bench.filter("Tarquel straighten");
-  bench.run(filter);
-  bench.host.document().undo();
-  bench.setDegree(0);
   timeRuns(state, bench, filter);
 }
 
@@ -232,7 +215,6 @@ void WriteStraightenedPaths(benchmark::State& state) {
 }
 
 BENCHMARK(Straighten)->Unit(benchmark::kMillisecond);
-BENCHMARK(StraightenAtDegreeZero)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReversePath)->Unit(benchmark::kMillisecond);
 BENCHMARK(StraightenOwnWork)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadSelectedPaths)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "plugin/geometry/point.h"
 #include "plugin/geometry/tolerance.h"
@@ -28,15 +29,30 @@ KBezier bezierBetween(const HostPathSegment& from, const HostPathSegment& to) {
   return {{from.p.x, from.p.y}, {from.out.x, from.out.y}, {to.in.x, to.in.y}, {to.p.x, to.p.y}};
 }
 
+// The anchors of a path object, in order, and its closed flag; none (and open) for fewer
+// than two anchors. One buffer, filled by the host in one call.
+std::vector<HostPathSegment> readAnchors(HostArt art, bool& closed) {
+  int16_t count = 0;
+  checkHost(sPath()->getPathSegmentCount(art, &count));
+  closed = false;
+  if (count < 2) return {};
+  std::vector<HostPathSegment> anchors(static_cast<size_t>(count));
+  checkHost(sPath()->getPathSegments(art, 0, count, anchors.data()));
+  HostBool32 isClosed = 0;
+  checkHost(sPath()->getPathClosed(art, &isClosed));
+  closed = isClosed != 0;
+  return anchors;
+}
+
 // The Bezier from anchor i to the next, for each i that starts one: c − 1 of them for an
 // open path, c for a closed one, whose last ends at anchor 0.
 template <typename Visit>
-void forEachBezier(const KArray<HostPathSegment>& segments, bool closed, Visit visit) {
-  const int32_t c = segments.count();
+void forEachBezier(const std::vector<HostPathSegment>& segments, bool closed, Visit visit) {
+  const int32_t c = static_cast<int32_t>(segments.size());
   const int32_t m = closed ? c : c - 1;
   for (int32_t i = 0; i < m; ++i) {
     const int32_t j = (closed && i == m - 1) ? 0 : i + 1;
-    visit(i, bezierBetween(segments.at(i), segments.at(j)));
+    visit(i, bezierBetween(segments[i], segments[j]));
   }
 }
 
@@ -80,23 +96,15 @@ HostPoint hostPoint(KPoint p) { return {p.x, p.y}; }
 
 KArray<HostPathSegment> readSegments(HostArt art, bool& closed) {
   KArray<HostPathSegment> segments;
-  int16_t count = 0;
-  checkHost(sPath()->getPathSegmentCount(art, &count));
-  closed = false;
-  if (count < 2) return segments;
-  for (int16_t i = 0; i < count; ++i) segments.append({});
-  checkHost(sPath()->getPathSegments(art, 0, count, segments.begin()));
-  HostBool32 isClosed = 0;
-  checkHost(sPath()->getPathClosed(art, &isClosed));
-  closed = isClosed != 0;
+  for (const HostPathSegment& s : readAnchors(art, closed)) segments.append(s);
   return segments;
 }
 
 KPathList readPathList(HostArt art) {
   KPathList list;
   bool closed = false;
-  const KArray<HostPathSegment> segments = readSegments(art, closed);
-  if (segments.count() < 2) return list;
+  const std::vector<HostPathSegment> segments = readAnchors(art, closed);
+  if (segments.size() < 2) return list;
   list.setClosed(closed);
   forEachBezier(segments, closed, [&](int32_t, const KBezier& b) { list.append(b); });
   return list;
@@ -104,8 +112,8 @@ KPathList readPathList(HostArt art) {
 
 KPathSelectedList readPathSelection(HostArt art) {
   bool closed = false;
-  const KArray<HostPathSegment> segments = readSegments(art, closed);
-  const int32_t count = segments.count();
+  const std::vector<HostPathSegment> segments = readAnchors(art, closed);
+  const int32_t count = static_cast<int32_t>(segments.size());
   if (count < 2) return {};
   KArray<int32_t> states;
   for (int16_t i = 0; i < count; ++i) {
