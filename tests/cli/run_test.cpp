@@ -119,7 +119,7 @@ TEST(CliRun, AFailedRunOrNothingToWorkOnExitsWithOneAndWritesNothing) {
   } cases[] = {
       // The filter refuses a degree beyond 100 % with its alert.
       {{"run", "straighten", kShapes, "--set", "degree=150", "-o", out},
-       "error: A parameter of the action is out of the range this filter works with"},
+       "error: A parameter is out of the range this filter works with"},
       {{"run", "straighten", "fixtures/no_paths.svg", "-o", out}, "No path selected in fixtures/no_paths.svg"},
       {{"run", "straighten", "fixtures/no_paths.svg", "--select", "words", "-o", out}, "No path selected"},
       {{"run", "straighten", kShapes, "--set", "degree=150", "--record", (folder / "a.json").string()}, "nothing written"},

@@ -42,9 +42,9 @@ class CollectingFrontEnd : public host::FrontEnd {
 inline constexpr const char* kErrorAlert = "error: Error in Tarquel";
 inline constexpr const char* kNoSelectionAlert = "message: This filter requires a selection";
 inline constexpr const char* kTooLongAlert =
-    "error: The result has more than 8191 points, so the path was left as it was.";
+    "error: A result has more than 8191 points, so that path and those after it were left as they were.";
 inline constexpr const char* kBadParameterAlert =
-    "error: A parameter of the action is out of the range this filter works with, so nothing was changed.";
+    "error: A parameter is out of the range this filter works with, so nothing was changed.";
 
 // The anchors of a path from absolute commands: "M x,y" is the first anchor, "C x1,y1 x2,y2
 // x,y" a curve to a new anchor, "L x,y" a straight line (handles on the anchors) to a new
