@@ -7,10 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <numbers>
-#include <random>
 #include <vector>
 
+#include "bench/path_fixtures.h"
 #include "plugin/filters/cleanup/reverse_path.h"
 #include "plugin/filters/cleanup/simplify.h"
 #include "plugin/filters/cleanup/smooth.h"
@@ -19,75 +18,13 @@
 
 namespace {
 
-struct SelectedPath {
-  KPathList path;
-  KPathSelectedList selection;
-};
+using benchfix::SelectedPath;
 
-SelectedPath wholeSelected(KPathList path) {
-  const std::vector<int32_t> states(static_cast<size_t>(path.count() + (path.isClosed() ? 0 : 1)), 1);
-  KPathSelectedList selection(states.data(), static_cast<int32_t>(states.size()), path.isClosed());
-  return {std::move(path), std::move(selection)};
-}
-
-// Smooth curves through the anchors (Catmull–Rom handles); corners where `corner` says so.
-KPathList throughAnchors(const std::vector<KPoint>& a, bool closed, const std::vector<bool>& corner) {
-  const int32_t n = static_cast<int32_t>(a.size());
-  const auto at = [&](int32_t i) { return a[static_cast<size_t>(closed ? (i + n) % n : std::clamp(i, 0, n - 1))]; };
-  const auto tangent = [&](int32_t i) {
-    if (corner[static_cast<size_t>((i + n) % n)]) return KPoint{0, 0};
-    return (at(i + 1) - at(i - 1)) * (1.0f / 6);
-  };
-  KPathList path;
-  const int32_t curves = closed ? n : n - 1;
-  for (int32_t i = 0; i < curves; ++i) {
-    const KPoint p0 = at(i), p3 = at(i + 1);
-    path.append({p0, p0 + tangent(i), p3 - tangent(i + 1), p3});
-  }
-  path.setClosed(closed);
-  return path;
-}
-
-// A closed, gently wobbling ring of `curves` smooth curves, each about 10 units long.
-SelectedPath longClosedPath(int32_t curves) {
-  std::mt19937 random(8191);
-  std::uniform_real_distribution<float> wobble(-1.5f, 1.5f);
-  const double radius = curves * 10 / (2 * std::numbers::pi);
-  std::vector<KPoint> anchors;
-  for (int32_t i = 0; i < curves; ++i) {
-    const double a = 2 * std::numbers::pi * i / curves, r = radius + wobble(random);
-    anchors.push_back({static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))});
-  }
-  return wholeSelected(throughAnchors(anchors, true, std::vector<bool>(anchors.size(), false)));
-}
-
-// A dozen paths on a 600 by 600 page: smooth blobs, stars with corners, open waves and zigzags.
-std::vector<SelectedPath> demoDrawing() {
-  std::mt19937 random(2024);
-  std::uniform_real_distribution<float> unit(0, 1);
-  std::vector<SelectedPath> drawing;
-  for (int k = 0; k < 12; ++k) {
-    const int32_t count = 10 + static_cast<int32_t>(unit(random) * 190);
-    const KPoint centre{50 + unit(random) * 500, 50 + unit(random) * 500};
-    std::vector<KPoint> anchors;
-    std::vector<bool> corner;
-    const bool closed = k % 3 != 2;
-    for (int32_t i = 0; i < count; ++i) {
-      if (closed) {
-        // Blobs (k even) are smooth; stars (k odd) alternate long and short spokes with corners.
-        const double a = 2 * std::numbers::pi * i / count;
-        const double r = k % 2 == 0 ? 40 + 25 * std::sin(3 * a) + 4 * unit(random) : (i % 2 == 0 ? 60 : 30);
-        anchors.push_back({centre.x + float(r * std::cos(a)), centre.y + float(r * std::sin(a))});
-        corner.push_back(k % 2 == 1);
-      } else {
-        // Open waves and zigzags walking across the page, with a corner now and then.
-        anchors.push_back({centre.x - 200 + 400.0f * i / count, centre.y + 30 * std::sin(i * 0.7f) + 8 * unit(random)});
-        corner.push_back(unit(random) < 0.15f);
-      }
-    }
-    drawing.push_back(wholeSelected(throughAnchors(anchors, closed, corner)));
-  }
-  return drawing;
+// Open waves walking across the page, with a corner now and then.
+benchfix::OpenAnchor wave(int, int32_t i, int32_t count, KPoint centre, const std::function<float()>& unit) {
+  const float jitter = 8 * unit();
+  const bool corner = unit() < 0.15f;
+  return {{centre.x - 200 + 400.0f * i / count, centre.y + 30 * std::sin(i * 0.7f) + jitter}, corner};
 }
 
 using Core = std::function<KPathList(const SelectedPath&)>;
@@ -115,7 +52,7 @@ void checkResult(const SelectedPath& in, const KPathList& out) {
 }
 
 void onDemoDrawing(benchmark::State& state, const Core& core) {
-  const std::vector<SelectedPath> drawing = demoDrawing();
+  const std::vector<SelectedPath> drawing = benchfix::demoDrawing(wave);
   int64_t curves = 0;
   for (const SelectedPath& p : drawing) {
     checkResult(p, core(p));
@@ -131,7 +68,7 @@ void onDemoDrawing(benchmark::State& state, const Core& core) {
 }
 
 void onLongClosedPath(benchmark::State& state, const Core& core) {
-  const SelectedPath ring = longClosedPath(static_cast<int32_t>(state.range(0)));
+  const SelectedPath ring = benchfix::longClosedPath(static_cast<int32_t>(state.range(0)));
   checkResult(ring, core(ring));
   for (auto _ : state) {
     KPathList out = core(ring);
