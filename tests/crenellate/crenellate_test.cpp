@@ -13,6 +13,7 @@
 #include "plugin/geometry/check.h"
 #include "tests/crenellate/path_text.h"
 #include "tests/geometry/expect_failure.h"
+#include "tests/support/path_fixtures.h"
 
 namespace {
 
@@ -24,14 +25,8 @@ CrenellateParams params(int32_t kind, float distance, float scaleY) {
   return p;
 }
 
-KPathSelectedList allSelected(const KPathList& list) {
-  const int32_t anchors = list.isClosed() ? list.count() : list.count() + 1;
-  const std::vector<int32_t> states(static_cast<size_t>(anchors), 1);
-  return KPathSelectedList(states.data(), anchors, list.isClosed());
-}
-
 KPathList crenellate(const CrenellateParams& p, const KPathList& in) {
-  return VCrenellate(p).applyToList(in, allSelected(in));
+  return VCrenellate(p).applyToList(in, wholeSelection(in));
 }
 
 // The anchors of an open chain: every start, then the last end.
@@ -49,18 +44,6 @@ void expectAnchors(const KPathList& list, const std::vector<KPoint>& expected, f
     EXPECT_NEAR(anchors[i].x, expected[i].x, tolerance) << "anchor " << i;
     EXPECT_NEAR(anchors[i].y, expected[i].y, tolerance) << "anchor " << i;
   }
-}
-
-// A circle of the given radius about the origin, four quarter arcs counter-clockwise from (r, 0).
-KPathList circle(float r) {
-  const float k = 0.5522848f * r;
-  KPathList list;
-  list.append({{r, 0}, {r, k}, {k, r}, {0, r}});
-  list.append({{0, r}, {-k, r}, {-r, k}, {-r, 0}});
-  list.append({{-r, 0}, {-r, -k}, {-k, -r}, {0, -r}});
-  list.append({{0, -r}, {k, -r}, {r, -k}, {r, 0}});
-  list.setClosed(true);
-  return list;
 }
 
 float radius(KPoint p) { return std::hypot(p.x, p.y); }
@@ -240,9 +223,9 @@ TEST(Crenellate, UserPathIsTheShapeOfKind8) {
   for (KPoint p : {KPoint{0, 0}, KPoint{5, 10}, KPoint{10, 0}}) tent.append({{p.x, p.y}, {p.x, p.y}, {p.x, p.y}, 1});
   VCrenellate filter(params(kCrenellateSelectedPath, 100, 50));
   const KPathList path = pathFrom("M 0,0 L 100,0");
-  EXPECT_TRUE(failsInternalCheck([&] { filter.applyToList(path, allSelected(path)); }));
+  EXPECT_TRUE(failsInternalCheck([&] { filter.applyToList(path, wholeSelection(path)); }));
   filter.setUserPath(std::move(tent));
-  expectAnchors(filter.applyToList(path, allSelected(path)), {{0, 0}, {25, 0}, {50, 25}, {75, 0}, {100, 0}});
+  expectAnchors(filter.applyToList(path, wholeSelection(path)), {{0, 0}, {25, 0}, {50, 25}, {75, 0}, {100, 0}});
 }
 
 TEST(Crenellate, ShapesPushedPastTheStartGoOnAlongTheMirroredStretch) {
@@ -267,16 +250,6 @@ TEST(Crenellate, ShapesPushedPastTheEndFoldBackInTheEndNormal) {
   EXPECT_TRUE(std::any_of(anchors.begin(), anchors.end(), [&](KPoint q) { return distance(q, foot) < 0.1f; }));
   EXPECT_TRUE(std::any_of(anchors.begin(), anchors.end(), [&](KPoint q) { return distance(q, peak) < 0.1f; }));
   EXPECT_NEAR(distance(anchors.back(), {0, 100}), 0, 1e-3f);
-}
-
-::testing::AssertionResult failsWith(int32_t code, const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const KError& e) {
-    if (e.code() == code) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "threw KError " << e.code() << " instead of " << code;
-  }
-  return ::testing::AssertionFailure() << "returned normally instead of throwing " << code;
 }
 
 struct BadCase {
@@ -310,13 +283,13 @@ TEST(Crenellate, RefusesParametersAndPathsThatCannotBeCrenellated) {
       {"KindOutOfRange", with([](auto& p) { p.crenellateType = 9; }), "M 0,0 L 120,0", kInternalCheckFailure},
   };
   for (const BadCase& c : cases) {
-    EXPECT_TRUE(failsWith(c.code, [&] { crenellate(c.params, pathFrom(c.path)); })) << c.name;
+    EXPECT_TRUE(throwsCode(c.code, [&] { crenellate(c.params, pathFrom(c.path)); })) << c.name;
   }
   for (bool selected : {true, false}) {
     KPathList path = pathFrom("M 0,0 L 100,0");
     path.append({{100, 0}, {kNaN, 5}, {150, 0}, {200, 0}});  // a handle that is not a number
     const KPathSelectedList sel({1, 1, selected ? 1 : 0}, false);
-    EXPECT_TRUE(failsWith(kBadParameterCode, [&] { VCrenellate(kDefaultCrenellateParams).applyToList(path, sel); }))
+    EXPECT_TRUE(throwsCode(kBadParameterCode, [&] { VCrenellate(kDefaultCrenellateParams).applyToList(path, sel); }))
         << (selected ? "selected" : "unselected");
   }
 }

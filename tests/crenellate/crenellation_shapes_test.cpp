@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "plugin/geometry/check.h"
-#include "tests/crenellate/path_text.h"
 #include "tests/geometry/expect_failure.h"
+#include "tests/support/path_fixtures.h"
 
 namespace {
 

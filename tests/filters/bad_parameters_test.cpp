@@ -10,7 +10,10 @@
 #include "plugin/filters/cleanup/smooth.h"
 #include "plugin/filters/cleanup/straighten.h"
 #include "plugin/filters/roughen/polar_noise.h"
+#include "plugin/geometry/check.h"
 #include "tests/filters/path_fixture.h"
+#include "tests/geometry/expect_failure.h"
+#include "tests/support/path_fixtures.h"
 
 namespace {
 
@@ -106,7 +109,7 @@ class Accepted : public ::testing::TestWithParam<std::pair<std::string, std::fun
 TEST_P(Accepted, GivesAFinitePath) {
   const KPathList out = GetParam().second();
   EXPECT_GT(out.count(), 0);
-  for (KPoint p : densePoints(out, 4)) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+  for (KPoint p : sampled(out, 4)) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
 }
 
 KPathList smoothPartly(float radius, const char* svg) {

@@ -1,82 +1,27 @@
-// Fixtures for the filter tests: paths written as SVG-like strings, selection states, and a
-// tolerant comparison of the courses of two paths.
+// Fixtures for the filter tests, on top of the shared path fixtures: paths written as SVG-like
+// strings with retracted handles on straight lines, an empty selection, and a tolerant
+// comparison of the courses of two paths.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <iterator>
-#include <sstream>
-#include <stdexcept>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "plugin/geometry/check.h"
 #include "plugin/paths/path_list.h"
 #include "plugin/paths/path_selection.h"
+#include "tests/support/path_fixtures.h"
 
-// A path from absolute commands: "M x,y" starts it, "C x1,y1 x2,y2 x,y" adds curves (the three
-// points may repeat), "L x,y" adds straight lines with retracted handles (may repeat), and a
-// final "Z" closes it, with a straight line back to the start when the last point is elsewhere.
-inline KPathList pathFrom(const std::string& svg) {
-  std::string spaced = svg;
-  std::replace(spaced.begin(), spaced.end(), ',', ' ');
-  std::istringstream words(spaced);
-  const std::vector<std::string> tokens{std::istream_iterator<std::string>(words), {}};
-  size_t next = 0;
-  const auto point = [&]() {
-    if (next + 2 > tokens.size()) throw std::invalid_argument("missing coordinates in fixture: " + svg);
-    const KPoint p{std::stof(tokens[next]), std::stof(tokens[next + 1])};
-    next += 2;
-    return p;
-  };
-  KPathList path;
-  KPoint start{}, current{};
-  char command = 0;
-  while (next < tokens.size()) {
-    const std::string& token = tokens[next];
-    if (token == "M" || token == "C" || token == "L") {
-      command = token[0];
-      ++next;
-      if (command == 'M') start = current = point();
-    } else if (token == "Z") {
-      if (!(current == start)) path.append({current, current, start, start});
-      path.setClosed(true);
-      ++next;
-    } else if (command == 'C') {
-      const KPoint p1 = point(), p2 = point(), p3 = point();
-      path.append({current, p1, p2, p3});
-      current = p3;
-    } else if (command == 'L') {
-      const KPoint p3 = point();
-      path.append({current, current, p3, p3});
-      current = p3;
-    } else {
-      throw std::invalid_argument("coordinates before a command in fixture: " + svg);
-    }
-  }
-  return path;
-}
-
-// The number of anchors of a path list: one per curve, and one more when it is open.
-inline int32_t anchorCount(const KPathList& path) { return path.count() + (path.isClosed() ? 0 : 1); }
-
-// Every anchor of the path selected, as for a path selected as a whole.
-inline KPathSelectedList wholeSelection(const KPathList& path) {
-  const std::vector<int32_t> states(static_cast<size_t>(anchorCount(path)), 1);
-  return KPathSelectedList(states.data(), static_cast<int32_t>(states.size()), path.isClosed());
-}
+// A path written as the shared pathFrom reads it, its straight lines with retracted handles.
+inline KPathList pathFrom(const std::string& svg) { return pathFrom(svg, LineHandles::retracted); }
 
 // No anchor of the path selected.
 inline KPathSelectedList noSelection(const KPathList& path) {
   const std::vector<int32_t> states(static_cast<size_t>(anchorCount(path)), 0);
   return KPathSelectedList(states.data(), static_cast<int32_t>(states.size()), path.isClosed());
-}
-
-inline std::vector<KBezier> beziersOf(const KPathList& path) {
-  return {path.beziers().begin(), path.beziers().end()};
 }
 
 // The first point of every curve, and the end of the last for an open path.
@@ -85,15 +30,6 @@ inline std::vector<KPoint> anchorsOf(const KPathList& path) {
   for (const KBezier& b : path.beziers()) anchors.push_back(b.p0);
   if (!path.isClosed() && path.count() > 0) anchors.push_back(path.beziers().at(path.count() - 1).p3);
   return anchors;
-}
-
-// Points along the path, many per curve.
-inline std::vector<KPoint> densePoints(const KPathList& path, int perCurve = 64) {
-  std::vector<KPoint> points;
-  for (const KBezier& b : path.beziers()) {
-    for (int k = 0; k <= perCurve; ++k) points.push_back(b.evaluate(static_cast<float>(k) / perCurve));
-  }
-  return points;
 }
 
 inline double distanceToSegment(KPoint p, KPoint a, KPoint b) {
@@ -111,7 +47,7 @@ inline double distanceToPath(KPoint p, const std::vector<KPoint>& course) {
   return best;
 }
 
-inline double distanceToPath(KPoint p, const KPathList& path) { return distanceToPath(p, densePoints(path)); }
+inline double distanceToPath(KPoint p, const KPathList& path) { return distanceToPath(p, sampled(path, 64)); }
 
 // How far the course of one path strays from the other's at worst, in both directions
 // (sampled densely on both).
@@ -121,7 +57,7 @@ inline double farthestDeparture(const KPathList& a, const KPathList& b) {
     for (KPoint p : from) worst = std::max(worst, distanceToPath(p, to));
     return worst;
   };
-  const std::vector<KPoint> pa = densePoints(a), pb = densePoints(b);
+  const std::vector<KPoint> pa = sampled(a, 64), pb = sampled(b, 64);
   return std::max(oneWay(pa, pb), oneWay(pb, pa));
 }
 
@@ -135,19 +71,6 @@ inline ::testing::AssertionResult isContinuous(const KPathList& path) {
     }
   }
   return ::testing::AssertionSuccess();
-}
-
-// Success when call throws KError with the code; otherwise says what happened instead.
-inline ::testing::AssertionResult throwsCode(int32_t code, const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const KError& e) {
-    if (e.code() == code) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "threw KError " << e.code() << " instead of " << code;
-  } catch (const std::exception& e) {
-    return ::testing::AssertionFailure() << "threw " << e.what() << " instead of KError " << code;
-  }
-  return ::testing::AssertionFailure() << "returned normally instead of throwing KError " << code;
 }
 
 inline void PrintTo(const KPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }

@@ -8,6 +8,7 @@
 
 #include "plugin/filters/roughen/value_noise.h"
 #include "tests/filters/path_fixture.h"
+#include "tests/support/path_fixtures.h"
 
 namespace {
 

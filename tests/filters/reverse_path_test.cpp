@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/filters/path_fixture.h"
+#include "tests/support/path_fixtures.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/filters/path_fixture.h"
+#include "tests/support/path_fixtures.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::string waveSvg(int waves) {
 // The largest |y| of the path between x = from and x = to.
 double largestHeight(const KPathList& path, double from, double to) {
   double h = 0;
-  for (KPoint p : densePoints(path)) {
+  for (KPoint p : sampled(path, 64)) {
     if (p.x >= from && p.x <= to) h = std::max(h, std::fabs(double(p.y)));
   }
   return h;
@@ -76,7 +77,7 @@ TEST(Smooth, WholeClosedPathStaysRoundWithoutKinks) {
   ASSERT_GT(out.count(), 1);
   EXPECT_TRUE(out.isClosed());
   EXPECT_TRUE(isContinuous(out));
-  for (KPoint p : densePoints(out)) EXPECT_NEAR(std::hypot(p.x, p.y), 50, 2.5) << "(" << p.x << ", " << p.y << ")";
+  for (KPoint p : sampled(out, 64)) EXPECT_NEAR(std::hypot(p.x, p.y), 50, 2.5) << "(" << p.x << ", " << p.y << ")";
   // Chunks meet with no more than the turn between two neighbouring samples (6 degrees here).
   // The last chunk ends one sample short of the first, so the seam turns by two.
   for (int32_t i = 0; i + 1 < out.count(); ++i) {

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "tests/filters/path_fixture.h"
+#include "tests/support/path_fixtures.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 
 #include <random>
 
-#include "tests/filters/path_fixture.h"
+#include "plugin/geometry/check.h"
+#include "tests/geometry/expect_failure.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "plugin/geometry/check.h"
 #include "tests/crenellate/path_text.h"
 #include "tests/geometry/expect_failure.h"
+#include "tests/support/path_fixtures.h"
 
 namespace {
 
@@ -48,18 +49,6 @@ float distanceToPolyline(KPoint p, const std::vector<KPoint>& line) {
     best = std::min(best, distance(p, a + d * t));
   }
   return best;
-}
-
-// A circle of radius r about the origin, counter-clockwise from (r, 0).
-KPathList circle(float r) {
-  const float k = 0.5522848f * r;
-  KPathList list;
-  list.append({{r, 0}, {r, k}, {k, r}, {0, r}});
-  list.append({{0, r}, {-k, r}, {-r, k}, {-r, 0}});
-  list.append({{-r, 0}, {-r, -k}, {-k, -r}, {0, -r}});
-  list.append({{0, -r}, {k, -r}, {r, -k}, {r, 0}});
-  list.setClosed(true);
-  return list;
 }
 
 TEST(Roulette, CircleCentreOffsetsAStraightPathToItsLeftOrWithFlipToItsRight) {
@@ -246,16 +235,6 @@ TEST(Roulette, LocateWrappedFoldsDistancesIntoThePath) {
   EXPECT_TRUE(failsInternalCheck([&] { locateWrapped(table, std::numeric_limits<float>::infinity()); }));
 }
 
-::testing::AssertionResult failsWith(int32_t code, const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const KError& e) {
-    if (e.code() == code) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "threw KError " << e.code() << " instead of " << code;
-  }
-  return ::testing::AssertionFailure() << "returned normally instead of throwing " << code;
-}
-
 TEST(Roulette, RefusesPathsItCannotRollOn) {
   RouletteParams many = kDefaultRouletteParams;
   many.repetitions = 1'000'000'000;
@@ -272,7 +251,7 @@ TEST(Roulette, RefusesPathsItCannotRollOn) {
       {"RepeatedWithoutEnd", many, pathFrom("M 0,0 L 100,0"), kBadParameterCode},
       {"ClosedShorterThan5", kDefaultRouletteParams, pathFrom("M 0,0 L 1,0 L 1,1 Z"), kInternalCheckFailure},
   };
-  for (const auto& c : cases) EXPECT_TRUE(failsWith(c.code, [&] { roll(c.params, c.path); })) << c.name;
+  for (const auto& c : cases) EXPECT_TRUE(throwsCode(c.code, [&] { roll(c.params, c.path); })) << c.name;
 }
 
 TEST(Roulette, PathWithoutCurvesGivesNothing) { EXPECT_EQ(roll(kDefaultRouletteParams, KPathList()).count(), 0); }
