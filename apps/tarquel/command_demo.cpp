@@ -44,7 +44,10 @@ const ExtraRun kExtraRuns[] = {
     {"straighten", {"degree=50"}},
     {"simplify", {"error=25"}},
     {"crenellate", {"distance=16", "scale-y=8"}},
+    {"crenellate", {"crenellate-type=1", "distance=20", "scale-y=10"}},  // square battlements
+    {"crenellate", {"crenellate-type=4", "distance=20", "scale-y=12"}},  // semicircles
     {"roulette", {"size=24"}},
+    {"roulette", {"pt-on-roulette=false", "x=0", "y=0", "size=40"}},   // the path offset by a circle
     {"smooth", {"radius=30"}},
     {"roughen", {"size=8", "detail=6"}},
     {"roughen", {"size=6", "smooth=true"}},
