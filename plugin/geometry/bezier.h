@@ -37,6 +37,9 @@ struct KBezier {
   float polygonLength() const;
   // Half of the control polygon plus the chord.
   float estimateLength() const;
+  // True when p1, p2 and p3 all lie within 0.00001 of p0 on both axes: a curve that path
+  // lists drop.
+  bool isPointSized() const { return !differs(p1, p0) && !differs(p2, p0) && !differs(p3, p0); }
   // True when the curve is (nearly) a straight segment: both handles retracted, or both
   // control points on the chord's line and within the chord's box.
   bool isStraight() const;

@@ -56,9 +56,6 @@ void forEachBezier(const std::vector<HostPathSegment>& segments, bool closed, Vi
   }
 }
 
-// What KPathList::append drops: p1, p2 and p3 all within the tolerance of p0.
-bool isPointSized(const KBezier& b) { return !differs(b.p1, b.p0) && !differs(b.p2, b.p0) && !differs(b.p3, b.p0); }
-
 // Calls visit(art) for every selected path object of the document, in the host's order.
 template <typename Visit>
 void forEachSelectedPath(Visit visit) {
@@ -126,7 +123,7 @@ KPathSelectedList readPathSelection(HostArt art) {
   KArray<int32_t> starts;
   bool dropped = false;
   forEachBezier(segments, closed, [&](int32_t i, const KBezier& b) {
-    if (isPointSized(b)) {
+    if (b.isPointSized()) {
       dropped = true;
     } else {
       starts.append(i);

@@ -14,7 +14,7 @@ KPathList::KPathList(const KPathList& source, int16_t from, int16_t to) {
 }
 
 void KPathList::append(const KBezier& b) {
-  if (!differs(b.p1, b.p0) && !differs(b.p2, b.p0) && !differs(b.p3, b.p0)) return;
+  if (b.isPointSized()) return;
   beziers_.append(b);
 }
 

@@ -60,7 +60,7 @@ KRouletteSelectedItem::KRouletteSelectedItem(const KArray<HostPathSegment>& anch
     const HostPathSegment& to = anchors.at(i + 1 < n ? i + 1 : 0);
     const KBezier b{place(from.p), place(from.out), place(to.in), place(to.p)};
     if (!isFinite(b.p0) || !isFinite(b.p1) || !isFinite(b.p2) || !isFinite(b.p3)) throwCode(kBadParameterCode);
-    if (differs(b.p1, b.p0) || differs(b.p2, b.p0) || differs(b.p3, b.p0)) curves_.append(b);
+    if (!b.isPointSized()) curves_.append(b);
   }
   if (curves_.count() == 0) throwCode(kBadParameterCode);
   roundCorners(curves_);
