@@ -15,8 +15,11 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
+#include "platform/actions/four_char_code.h"
 #include "platform/dialogs/dialog_manager.h"
 #include "platform/host/host.h"
 #include "platform/sdk/codes.h"
@@ -111,6 +114,26 @@ inline std::string number(float v) {
 }
 
 inline std::string pointText(HostPoint p) { return number(p.x) + "," + number(p.y); }
+
+// Recorded values as text, in their order: "fltr=7 stdg=50#Ang pncv=false".
+inline std::string valuesText(const std::vector<std::pair<uint32_t, actions::Value>>& values) {
+  std::string text;
+  for (const auto& [key, value] : values) {
+    if (!text.empty()) text += ' ';
+    text += actions::fourCharText(key).value_or("?") + "=";
+    if (const auto* i = std::get_if<int32_t>(&value.number)) text += std::to_string(*i);
+    if (const auto* f = std::get_if<float>(&value.number)) text += number(*f);
+    if (const auto* b = std::get_if<bool>(&value.number)) text += *b ? "true" : "false";
+    if (value.unit) text += actions::fourCharText(*value.unit).value_or("?");
+  }
+  return text;
+}
+
+inline uint32_t key(const char* code) { return *actions::parseFourCharCode(code); }
+
+// Where the records of the shape filters lie in the 204-byte parameter block.
+inline constexpr size_t kCrenellateRecord = 16;
+inline constexpr size_t kRouletteRecord = 88;
 
 inline bool same(HostPoint a, HostPoint b) { return pointText(a) == pointText(b); }
 

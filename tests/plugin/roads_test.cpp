@@ -18,22 +18,6 @@ namespace {
 using actions::RecordedEvent;
 using actions::Value;
 
-// Recorded values as text, in their order: "fltr=7 stdg=50#Ang pncv=false".
-std::string valuesText(const RecordedEvent& event) {
-  std::string text;
-  for (const auto& [key, value] : event.values) {
-    if (!text.empty()) text += ' ';
-    text += actions::fourCharText(key).value_or("?") + "=";
-    if (const auto* i = std::get_if<int32_t>(&value.number)) text += std::to_string(*i);
-    if (const auto* f = std::get_if<float>(&value.number)) text += number(*f);
-    if (const auto* b = std::get_if<bool>(&value.number)) text += *b ? "true" : "false";
-    if (value.unit) text += actions::fourCharText(*value.unit).value_or("?");
-  }
-  return text;
-}
-
-uint32_t key(const char* code) { return *actions::parseFourCharCode(code); }
-
 RecordedEvent straightenEvent(float percent) {
   return {"ai_plugin_tarquel_straighten", kActionDialogOn,
           {{key("fltr"), Value::integer(7)}, {key("stdg"), Value::real(percent, kActionUnitAngle)}}};
@@ -123,7 +107,7 @@ TEST_F(Roads, RepeatRecordsAgainWithTheDegreeAsAPercentAndPlaybackReadsItBack) {
   for (const RecordedEvent& event : set.events) {
     EXPECT_EQ(event.event, "ai_plugin_tarquel_straighten");
     EXPECT_EQ(event.dialogStatus, kActionDialogOn);
-    EXPECT_EQ(valuesText(event), "fltr=7 stdg=50#Ang");
+    EXPECT_EQ(valuesText(event.values), "fltr=7 stdg=50#Ang");
   }
 
   t.document().deselectAll();
@@ -157,7 +141,7 @@ TEST_P(RoundTrip, PlaybackOfAMenuRunGivesTheSameResult) {
   ASSERT_EQ(set.events.size(), 1u);
   EXPECT_EQ(set.events[0].event, c.event);
   EXPECT_EQ(set.events[0].dialogStatus, c.dialogStatus);
-  EXPECT_EQ(valuesText(set.events[0]), c.values);
+  EXPECT_EQ(valuesText(set.events[0].values), c.values);
   EXPECT_NE(t.text(run), kWave) << "the run changed the path";
 
   t.document().deselectAll();

@@ -28,25 +28,6 @@ namespace {
 using actions::RecordedEvent;
 using actions::Value;
 
-constexpr size_t kCrenellateRecord = 16;
-constexpr size_t kRouletteRecord = 88;
-
-// Recorded values as text, in their order: "fltr=1 crci=8 crln=50#Nne crvx=false".
-std::string valuesText(const std::vector<std::pair<uint32_t, Value>>& values) {
-  std::string text;
-  for (const auto& [key, value] : values) {
-    if (!text.empty()) text += ' ';
-    text += actions::fourCharText(key).value_or("?") + "=";
-    if (const auto* i = std::get_if<int32_t>(&value.number)) text += std::to_string(*i);
-    if (const auto* f = std::get_if<float>(&value.number)) text += number(*f);
-    if (const auto* b = std::get_if<bool>(&value.number)) text += *b ? "true" : "false";
-    if (value.unit) text += actions::fourCharText(*value.unit).value_or("?");
-  }
-  return text;
-}
-
-uint32_t key(const char* code) { return *actions::parseFourCharCode(code); }
-
 Value real(float v) { return Value::real(v, kActionUnitNone); }
 
 // The value recorded under code; fails the test when the event lacks it.
