@@ -85,9 +85,13 @@ Art& Document::mutableArt(HostArt id, ArtKind kind) {
 }
 
 void Document::touch(HostArt id) {
-  if (journal_.contains(id)) return;
+  const bool inJournal = journal_.contains(id);
+  const bool inStep = !stepOpen_ || stepBefore_.contains(id);
+  if (inJournal && inStep) return;
   const auto it = content_.art.find(id);
-  journal_.emplace(id, it == content_.art.end() ? std::nullopt : std::optional<Art>(it->second));
+  const std::optional<Art> before = it == content_.art.end() ? std::nullopt : std::optional<Art>(it->second);
+  if (!inJournal) journal_.emplace(id, before);
+  if (!inStep) stepBefore_.emplace(id, before);
 }
 
 HostArt Document::newPath(HostArt groupId, bool selected) {
@@ -235,15 +239,63 @@ void Document::clearChangedMarks() {
   for (auto& [id, art] : content_.art) art.changed = false;
 }
 
-void Document::undo() {
-  for (auto& [id, before] : journal_) {
-    if (before) {
-      content_.art.insert_or_assign(id, std::move(*before));
+void Document::restore(const ArtStates& states) {
+  for (const auto& [id, state] : states) {
+    if (state) {
+      content_.art.insert_or_assign(id, *state);
     } else {
       content_.art.erase(id);
     }
   }
+}
+
+void Document::undo() {
+  restore(journal_);
   journal_.clear();
+}
+
+void Document::beginStep() {
+  endStep();
+  stepOpen_ = true;
+}
+
+bool Document::endStep() {
+  if (!stepOpen_) return false;
+  stepOpen_ = false;
+  Step step;
+  for (auto& [id, before] : stepBefore_) {
+    const auto it = content_.art.find(id);
+    std::optional<Art> after = it == content_.art.end() ? std::nullopt : std::optional<Art>(it->second);
+    // Art that is back as it was (a preview undone) is no part of the step.
+    if (after == before) continue;
+    step.after.emplace(id, std::move(after));
+    step.before.emplace(id, std::move(before));
+  }
+  stepBefore_.clear();
+  if (step.before.empty()) return false;
+  done_.push_back(std::move(step));
+  undone_.clear();
+  return true;
+}
+
+bool Document::undoStep() {
+  endStep();
+  if (done_.empty()) return false;
+  restore(done_.back().before);
+  undone_.push_back(std::move(done_.back()));
+  done_.pop_back();
+  journal_.clear();
+  return true;
+}
+
+bool Document::redoStep() {
+  endStep();
+  if (undone_.empty()) return false;
+  restore(undone_.back().after);
+  done_.push_back(std::move(undone_.back()));
+  undone_.pop_back();
+  journal_.clear();
+  return true;
 }
 
 }  // namespace tarquel::host

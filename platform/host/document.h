@@ -6,6 +6,10 @@
 // changed since the journal was last begun (the host begins it at the start of every message),
 // leaving the content exactly as it was.
 //
+// Apart from that journal the document keeps the user's undo history: the changes made
+// between beginStep and endStep (a filter run of several messages, say) form one step, which
+// undoStep takes back and redoStep makes again.
+//
 // Operations that take a handle throw HostError with kNotFoundErr for a handle the document
 // does not hold, kWrongTypeErr for art of the wrong kind, and kBadParameterErr for arguments
 // out of range; a throwing operation changes nothing.
@@ -116,6 +120,20 @@ class Document {
   // Takes back every change of the journal and empties it.
   void undo();
 
+  // The user's undo history. beginStep starts collecting changes into a step (closing one
+  // still open first); endStep closes it and, when it changed the content, puts it on the
+  // history and forgets the steps undone before (they can no longer be redone). Both are
+  // not journalled themselves.
+  void beginStep();
+  // Whether the closed step changed anything (and went on the history).
+  bool endStep();
+  bool canUndoStep() const { return !done_.empty(); }
+  bool canRedoStep() const { return !undone_.empty(); }
+  // Takes back the newest step of the history, or makes the newest undone one again; false
+  // when there is none. The message journal is emptied: what it held is part of the step.
+  bool undoStep();
+  bool redoStep();
+
  private:
   Art& mutableArt(HostArt id, ArtKind kind);
   // Keeps the art's state from before its first change in this journal.
@@ -130,8 +148,21 @@ class Document {
   HostLayer nextLayer_ = 1;
   PathStyle currentStyle_;
   HostRect viewBounds_{0, 792, 612, 0};
+  using ArtStates = std::map<HostArt, std::optional<Art>>;
+  // Puts each art back into the state given (nullopt: it is removed).
+  void restore(const ArtStates& states);
+
   // For every art changed in this journal, its state before (nullopt: it did not exist).
-  std::map<HostArt, std::optional<Art>> journal_;
+  ArtStates journal_;
+  // A step of the history: every art it changed, as it was before and after.
+  struct Step {
+    ArtStates before;
+    ArtStates after;
+  };
+  bool stepOpen_ = false;
+  ArtStates stepBefore_;      // of the open step
+  std::vector<Step> done_;    // oldest first
+  std::vector<Step> undone_;  // the newest undone last
 };
 
 }  // namespace tarquel::host

@@ -226,17 +226,35 @@ HostErr Host::sendFilter(Filter& filter, const char* selector) {
   return result;
 }
 
+template <typename Road>
+HostErr Host::asStep(Road road) {
+  if (inStep_) return road();
+  inStep_ = true;
+  document_.beginStep();
+  struct Close {
+    Host& host;
+    ~Close() {
+      host.document_.endStep();
+      host.inStep_ = false;
+    }
+  } close{*this};
+  return road();
+}
+
 HostErr Host::runFilter(HostFilter handle) {
   Filter& filter = enabledFilter(handle);
-  const HostErr result = sendFilter(filter, kFilterGetParametersSelector);
-  if (result != kNoErr) return result;
-  lastFilter_ = handle;
-  return sendFilter(filter, kFilterGoSelector);
+  return asStep([&] {
+    const HostErr result = sendFilter(filter, kFilterGetParametersSelector);
+    if (result != kNoErr) return result;
+    lastFilter_ = handle;
+    return sendFilter(filter, kFilterGoSelector);
+  });
 }
 
 HostErr Host::repeatLastFilter() {
   if (!lastFilter_) throw HostError(kNotFoundErr, "no filter has been run yet");
-  return sendFilter(enabledFilter(*lastFilter_), kFilterGoSelector);
+  Filter& filter = enabledFilter(*lastFilter_);
+  return asStep([&] { return sendFilter(filter, kFilterGoSelector); });
 }
 
 HostErr Host::playEvent(const actions::RecordedEvent& event, bool showDialog) {
@@ -246,19 +264,35 @@ HostErr Host::playEvent(const actions::RecordedEvent& event, bool showDialog) {
   if (const std::optional<std::string> fault = actions_.checkAgainstRegistration(event))
     throw HostError(kBadParameterErr, *fault);
   Plugin& p = plugin(info->plugin);
-  actions::ScopedValues values(actions_, event);
-  HostDoActionMessage message{};
-  message.values = values.handle();
-  message.showDialog = showDialog ? 1 : 0;
-  return send(p, kActionCaller, kDoActionSelector, message.d);
+  return asStep([&] {
+    actions::ScopedValues values(actions_, event);
+    HostDoActionMessage message{};
+    message.values = values.handle();
+    message.showDialog = showDialog ? 1 : 0;
+    return send(p, kActionCaller, kDoActionSelector, message.d);
+  });
 }
 
 HostErr Host::playActionSet(const actions::ActionSet& set, bool showDialogs) {
-  for (const actions::RecordedEvent& event : set.events) {
-    const HostErr result = playEvent(event, showDialogs && event.dialogStatus == kActionDialogOn);
-    if (result != kNoErr) return result;
-  }
-  return kNoErr;
+  return asStep([&] {
+    for (const actions::RecordedEvent& event : set.events) {
+      const HostErr result = playEvent(event, showDialogs && event.dialogStatus == kActionDialogOn);
+      if (result != kNoErr) return result;
+    }
+    return HostErr{kNoErr};
+  });
+}
+
+bool Host::undo() {
+  if (!document_.undoStep()) return false;
+  frontEnd_.redraw(document_);
+  return true;
+}
+
+bool Host::redo() {
+  if (!document_.redoStep()) return false;
+  frontEnd_.redraw(document_);
+  return true;
 }
 
 }  // namespace tarquel::host

@@ -114,6 +114,13 @@ class Host {
   // its dialog (kActionDialogOn).
   HostErr playActionSet(const actions::ActionSet& set, bool showDialogs);
 
+  // The user's undo history: each of the roads above (a run from the menu with its dialog,
+  // a repeat, an event or a whole action set played) is one step, whatever messages it took.
+  // Undo takes back the newest step and Redo makes the newest undone one again; each redraws
+  // the document and returns false when there was nothing to do.
+  bool undo();
+  bool redo();
+
  private:
   struct Plugin {
     HostPlugin ref;
@@ -133,6 +140,9 @@ class Host {
   // Sends "Shutdown" when started, "Unload" when loaded, unloads the code; the first failure.
   HostErr stop(Plugin& plugin);
   Filter& enabledFilter(HostFilter handle);
+  // Runs road as one step of the undo history (a road inside another is part of its step).
+  template <typename Road>
+  HostErr asStep(Road road);
   void offerSuites();
 
   static Host* current_;
@@ -148,6 +158,7 @@ class Host {
   HostPlugin nextPlugin_ = 1;
   std::optional<HostFilter> lastFilter_;
   bool inMessage_ = false;
+  bool inStep_ = false;
 };
 
 }  // namespace tarquel::host

@@ -1,5 +1,6 @@
 #include "plugin/host/lifecycle.h"
 
+#include "platform/sdk/kit/adm_kit_suites.h"
 #include "plugin/geometry/check.h"
 #include "plugin/host/globals.h"
 #include "plugin/host/registration.h"
@@ -12,11 +13,15 @@ HostErr reloadPlugin(const SPBasicSuite* basic, HostMessageData* message) {
   // Taken back even when a suite is missing: the "Unload" that follows a failed "Reload"
   // hands the host this pointer again, and the record must not be lost with it.
   gGlobals = static_cast<PluginGlobals*>(message->globals);
-  return acquireSuites(basic);
+  const HostErr error = acquireSuites(basic);
+  // The dialogs' kit classes reach the dialog manager through the suites of this load.
+  if (error == kNoErr) setADMKitSuites({sADMDialog(), sADMItem()});
+  return error;
 }
 
 HostErr unloadPlugin(const SPBasicSuite* basic, HostMessageData* message) {
   message->globals = gGlobals;
+  setADMKitSuites({});
   return releaseSuites(basic);
 }
 

@@ -7,6 +7,12 @@
 
 #include "platform/sdk/action_manager_suite.h"
 #include "platform/sdk/adm_basic_suite.h"
+#include "platform/sdk/adm_dialog_suite.h"
+#include "platform/sdk/adm_drawer_suite.h"
+#include "platform/sdk/adm_entry_suite.h"
+#include "platform/sdk/adm_item_suite.h"
+#include "platform/sdk/adm_list_suite.h"
+#include "platform/sdk/adm_notifier_suite.h"
 #include "platform/sdk/art_suite.h"
 #include "platform/sdk/block_suite.h"
 #include "platform/sdk/document_suite.h"
@@ -47,6 +53,12 @@ const Suite* suiteAt(SuiteSlot slot) {
 }
 
 inline const ADMBasicSuite* sADMBasic() { return suiteAt<ADMBasicSuite>(kSlotADMBasic); }
+inline const ADMDialogSuite* sADMDialog() { return suiteAt<ADMDialogSuite>(kSlotADMDialog); }
+inline const ADMDrawerSuite* sADMDrawer() { return suiteAt<ADMDrawerSuite>(kSlotADMDrawer); }
+inline const ADMEntrySuite* sADMEntry() { return suiteAt<ADMEntrySuite>(kSlotADMEntry); }
+inline const ADMItemSuite* sADMItem() { return suiteAt<ADMItemSuite>(kSlotADMItem); }
+inline const ADMListSuite* sADMList() { return suiteAt<ADMListSuite>(kSlotADMList); }
+inline const ADMNotifierSuite* sADMNotifier() { return suiteAt<ADMNotifierSuite>(kSlotADMNotifier); }
 inline const AIActionManagerSuite* sActionManager() { return suiteAt<AIActionManagerSuite>(kSlotActionManager); }
 inline const AIArtSuite* sArt() { return suiteAt<AIArtSuite>(kSlotArt); }
 inline const AIBlockSuite* sBlock() { return suiteAt<AIBlockSuite>(kSlotBlock); }

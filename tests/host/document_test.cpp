@@ -96,6 +96,56 @@ TEST(DocumentUndo, UndoneNewArtIsGoneAndItsHandleNotReused) {
   EXPECT_NE(t.doc.newPath(t.doc.firstArtOfLayer(0), true), made);
 }
 
+// A step spans several message journals: what a preview changed and took back again is no
+// part of it, and undoing and redoing it gives each state back exactly.
+TEST(DocumentHistory, AStepOfSeveralJournalsIsUndoneAndRedoneWhole) {
+  for (const Change& change : kChanges) {
+    TwoPaths t;
+    const DocumentContent before = t.doc.content();
+    t.doc.beginStep();
+    t.doc.setClosed(t.second, false);  // a preview, taken back in its own message
+    t.doc.undo();
+    t.doc.beginJournal();
+    change.apply(t);
+    t.doc.beginJournal();
+    t.doc.setStyle(t.second, PathStyle{true, {0, 0, kColorFull}, false, {}, 1});
+    ASSERT_TRUE(t.doc.endStep()) << change.name;
+    const DocumentContent after = t.doc.content();
+
+    ASSERT_TRUE(t.doc.undoStep()) << change.name;
+    EXPECT_EQ(t.doc.content(), before) << change.name;
+    EXPECT_FALSE(t.doc.canUndoStep());
+    ASSERT_TRUE(t.doc.redoStep()) << change.name;
+    EXPECT_EQ(t.doc.content(), after) << change.name;
+    EXPECT_FALSE(t.doc.canRedoStep());
+  }
+}
+
+TEST(DocumentHistory, StepsThatChangeNothingAreNotKeptAndANewStepEndsRedo) {
+  TwoPaths t;
+  t.doc.beginStep();
+  t.doc.setClosed(t.second, false);
+  t.doc.undo();
+  EXPECT_FALSE(t.doc.endStep()) << "a preview taken back leaves no step";
+  EXPECT_FALSE(t.doc.undoStep());
+
+  t.doc.beginStep();
+  t.doc.setClosed(t.second, false);
+  t.doc.endStep();
+  t.doc.beginStep();
+  t.doc.setSelected(t.first, true);
+  t.doc.endStep();
+  ASSERT_TRUE(t.doc.undoStep());
+  EXPECT_TRUE(t.doc.art(t.second).closed == false) << "only the newest step is undone";
+  t.doc.beginStep();
+  t.doc.setStyle(t.first, PathStyle{false, {}, true, {kColorFull, 0, 0}, 2});
+  t.doc.endStep();
+  EXPECT_FALSE(t.doc.canRedoStep()) << "a new step forgets the undone one";
+  ASSERT_TRUE(t.doc.undoStep());
+  ASSERT_TRUE(t.doc.undoStep());
+  EXPECT_TRUE(t.doc.art(t.second).closed);
+}
+
 TEST(DocumentChanged, MarksGeometryChangesOnlyAndUndoClearsTheMark) {
   TwoPaths t;
   EXPECT_TRUE(t.doc.art(t.first).changed);  // set after it was made

@@ -21,6 +21,7 @@
 
 #include "platform/actions/four_char_code.h"
 #include "platform/dialogs/dialog_manager.h"
+#include "platform/dialogs/user_session.h"
 #include "platform/host/host.h"
 #include "platform/sdk/codes.h"
 
@@ -163,11 +164,23 @@ inline std::vector<int32_t> cornersOf(const host::Art& art) {
   return corners;
 }
 
+// A user who accepts every dialog as it opens: Enter (OK) once per dialog.
+class AcceptEveryDialog : public dialogs::EventSource {
+ public:
+  bool next(dialogs::UserSession& session) override {
+    if (session.state().ended) return false;
+    session.pressEnter();
+    return true;
+  }
+};
+
 // A host with its dialog manager, offering every suite but those named lacking; load()
-// loads the built plug-in.
+// loads the built plug-in. Every filter dialog is accepted with its values as it opens,
+// unless a test gives the dialog manager an event source of its own.
 class Tarquel {
  public:
   explicit Tarquel(std::initializer_list<std::string> lacking = {}) {
+    dialogs.setEventSource(&acceptAll);
     dialogs.registerSuites([this](std::string name, int32_t version, const void* suite) {
       host.suites().add(std::move(name), version, suite);
     });
@@ -247,6 +260,7 @@ class Tarquel {
   CollectingFrontEnd front;
   host::Host host{front};
   dialogs::DialogManager dialogs{host.resourceResolver()};
+  AcceptEveryDialog acceptAll;
   HostPlugin plugin = 0;
 };
 
