@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "plugin/dialogs/single_slider_dialogs.h"
 #include "plugin/filters/cleanup/reverse_path.h"
 #include "plugin/filters/cleanup/simplify.h"
 #include "plugin/filters/cleanup/smooth.h"
@@ -68,7 +69,6 @@ constexpr size_t kSimplifyFields[] = {offsetof(SimplifyParams, error)};
 constexpr size_t kSmoothFields[] = {offsetof(SmoothParams, radius)};
 constexpr size_t kStraightenFields[] = {offsetof(StraightenParams, degree)};
 
-// No dialog is wired in yet: a menu run keeps the parameters the block holds.
 const FilterDescriptor kFilters[] = {
     {kCrenellateNumber, &PluginGlobals::crenellateFilter, kCrenellateOffset, sizeof(CrenellateParams),
      &kDefaultCrenellateParams, kCrenellateFields, nullptr, applyFilter<VCrenellate, CrenellateParams>, 3,
@@ -80,11 +80,11 @@ const FilterDescriptor kFilters[] = {
      &kDefaultRouletteParams, kRouletteFields, nullptr, applyFilter<VRoulette, RouletteParams>, 3,
      replaceShape<RouletteParams, &RouletteParams::curveType, kRouletteSelectedItem, kRouletteCircle>},
     {kSimplifyNumber, &PluginGlobals::simplifyFilter, kSimplifyOffset, sizeof(SimplifyParams),
-     &kDefaultSimplifyParams, kSimplifyFields, nullptr, applyFilter<VSimplify, SimplifyParams>, 3, nullptr},
+     &kDefaultSimplifyParams, kSimplifyFields, runFilterDialog<VSimplifyUI, SimplifyParams>, applyFilter<VSimplify, SimplifyParams>, 3, nullptr},
     {kSmoothNumber, &PluginGlobals::smoothFilter, kSmoothOffset, sizeof(SmoothParams), &kDefaultSmoothParams,
-     kSmoothFields, nullptr, applyFilter<VSmooth, SmoothParams>, 3, nullptr},
+     kSmoothFields, runFilterDialog<VSmoothUI, SmoothParams>, applyFilter<VSmooth, SmoothParams>, 3, nullptr},
     {kStraightenNumber, &PluginGlobals::straightenFilter, kStraightenOffset, sizeof(StraightenParams),
-     &kDefaultStraightenParams, kStraightenFields, nullptr, applyFilter<VStraighten, StraightenParams>, 3, nullptr},
+     &kDefaultStraightenParams, kStraightenFields, runFilterDialog<VStraightenUI, StraightenParams>, applyFilter<VStraighten, StraightenParams>, 3, nullptr},
 };
 }  // namespace
 

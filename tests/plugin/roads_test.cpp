@@ -51,15 +51,17 @@ TEST_F(Roads, TheFirstMessageMakesTheBlockWithEveryFiltersDefaults) {
     size_t offset;
     float value;
   };
-  // Each dialog record ends with its preview box (on) and the dialog position (-1, -1).
+  // Each dialog record ends with its preview box (on) and the dialog position (-1, -1), but
+  // the dialog just accepted keeps where it was left.
   for (const auto& [name, offset, value] : {Expected{"Simplify error", kSimplifyRecord, 5.0f},
                                             Expected{"Smooth radius", kSmoothRecord, 10.0f},
                                             Expected{"Straighten degree", kStraightenRecord, 1.0f}}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(t.blockValue<float>(straighten, offset), value);
     EXPECT_EQ(t.blockValue<uint8_t>(straighten, offset + 4), 1);
-    EXPECT_EQ(t.blockValue<int32_t>(straighten, offset + 8), -1);
-    EXPECT_EQ(t.blockValue<int32_t>(straighten, offset + 12), -1);
+    const bool placed = offset == kStraightenRecord;
+    EXPECT_EQ(t.blockValue<int32_t>(straighten, offset + 8) != -1, placed);
+    EXPECT_EQ(t.blockValue<int32_t>(straighten, offset + 12) != -1, placed);
   }
   EXPECT_EQ(t.blockValue<float>(straighten, kRoughenRecord), 100.0f) << "size";
   EXPECT_EQ(t.blockValue<float>(straighten, kRoughenRecord + 4), 3.0f) << "detail";
@@ -242,6 +244,7 @@ TEST_F(Roads, AParameterOutOfRangeFromTheMenuShowsItsAlertAndIsNotRecorded) {
   const HostFilter straighten = t.filter("Tarquel straighten");
   t.createBlock(straighten);
   t.setBlockValue(straighten, kStraightenRecord, 2.0f);
+  t.setBlockValue<uint8_t>(straighten, kStraightenRecord + 4, 0);  // no preview: OK keeps the value
   const HostArt path = t.addPath(kWave);
   markUnchanged();
   t.host.actions().startRecording("refused");
