@@ -209,6 +209,13 @@ HostRect artBounds(HostArt art) {
   return r;
 }
 
+void checkDocumentPath(HostArt art) {
+  int16_t type = kArtUnknown;
+  const HostErr error = sArt()->getArtType(art, &type);
+  if (error == kNotFoundErr || (error == kNoErr && type != kArtPath)) throwCode(kBadParameterCode);
+  checkHost(error);
+}
+
 void collectSelectedPaths(KArray<HostArt>& selection) {
   forEachSelectedPath([&](HostArt art) { selection.append(art); });
 }

@@ -37,3 +37,6 @@ void collectSelectedPaths(KArray<HostArt>& selection);
 KArray<HostPathSegment> readSegments(HostArt art, bool& closed);
 // The bounds of an object, y up (top >= bottom).
 HostRect artBounds(HostArt art);
+// Throws kBadParameterCode unless art names a path object of the current document: a handle
+// kept in a parameter record may have outlived its path or come from another document.
+void checkDocumentPath(HostArt art);

@@ -268,7 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadShapeCase{"RouletteItemWithoutExtent", "Tarquel roulette", "M 50,50 L 50,50 L 50,50 Z",
                      BadShapeCase::kTheShape, kBadParameterAlert},
         BadShapeCase{"RouletteItemIsAGroup", "Tarquel roulette", nullptr, BadShapeCase::kTheLayersGroup,
-                     kErrorAlert},
+                     kBadParameterAlert},
+        BadShapeCase{"RouletteItemIsNoArt", "Tarquel roulette", nullptr, BadShapeCase::kNoSuchArt,
+                     kBadParameterAlert},
         BadShapeCase{"RouletteNoItem", "Tarquel roulette", nullptr, BadShapeCase::kNone, kErrorAlert}),
     [](const auto& info) { return std::string(info.param.name); });
 
