@@ -4,6 +4,7 @@
 #include <charconv>
 #include <exception>
 
+#include "platform/dialogs/dialog_error.h"
 #include "platform/dialogs/number_text.h"
 #include "platform/dialogs/user_session.h"
 
@@ -11,26 +12,20 @@ namespace tarquel::dialogs {
 
 namespace {
 
+constexpr std::string_view kBlanks = " \t\r";
+
 std::string numberText(float value) {
   char text[64];
   auto [end, error] = std::to_chars(text, text + sizeof text, value);
   return error == std::errc() ? std::string(text, end) : std::string("?");
 }
 
-// The words of one command; the rest after the first two words is kept for "type".
-struct Command {
-  std::string text;
-  std::vector<std::string> words;
-  std::string afterItem;  // everything after the action, the item and one blank
-};
-
-Command split(std::string_view line) {
-  constexpr std::string_view kBlanks = " \t\r";
-  const auto first = line.find_first_not_of(kBlanks);
-  line = first == std::string_view::npos ? std::string_view()
-                                         : line.substr(first, line.find_last_not_of(kBlanks) - first + 1);
-  Command command{std::string(line), {}, {}};
-  std::string_view rest = line;
+ScriptCommand split(size_t line, std::string_view text) {
+  const auto first = text.find_first_not_of(kBlanks);
+  text = first == std::string_view::npos ? std::string_view()
+                                         : text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+  ScriptCommand command{line, std::string(text), {}};
+  std::string_view rest = text;
   while (!rest.empty()) {
     const auto start = rest.find_first_not_of(" \t");
     if (start == std::string_view::npos) break;
@@ -38,41 +33,110 @@ Command split(std::string_view line) {
     const auto end = std::min(rest.find_first_of(" \t"), rest.size());
     command.words.emplace_back(rest.substr(0, end));
     rest.remove_prefix(end);
-    if (command.words.size() == 2) command.afterItem = rest.empty() ? rest : rest.substr(1);
   }
   return command;
 }
 
-[[noreturn]] void bad(size_t index, const Command& command, const std::string& fault) {
-  throw ScriptError("command " + std::to_string(index) + " (\"" + command.text + "\"): " + fault);
-}
-
-int32_t integerAt(size_t index, const Command& command, size_t word, const char* what) {
-  if (word >= command.words.size()) bad(index, command, std::string("the ") + what + " is missing");
+int32_t integerAt(const ScriptCommand& command, size_t word, const char* what) {
+  if (word >= command.words.size()) command.fail(std::string("the ") + what + " is missing");
   const std::string& text = command.words[word];
   int32_t value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) {
-    bad(index, command, std::string("the ") + what + " \"" + text + "\" is not a whole number");
+    command.fail(std::string("the ") + what + " \"" + text + "\" is not a whole number");
   }
   return value;
 }
 
-float valueAt(size_t index, const Command& command, size_t word) {
-  if (word >= command.words.size()) bad(index, command, "the value is missing");
+bool isInteger(const std::string& text) {
+  int32_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+float valueAt(const ScriptCommand& command, size_t word) {
+  if (word >= command.words.size()) command.fail("the value is missing");
   std::optional<float> value = parseNumber(command.words[word]);
-  if (!value) bad(index, command, "the value \"" + command.words[word] + "\" is not a number");
+  if (!value) command.fail("the value \"" + command.words[word] + "\" is not a number");
   return *value;
 }
 
-void expectWords(size_t index, const Command& command, size_t count) {
-  if (command.words.size() > count) bad(index, command, "unexpected \"" + command.words[count] + "\"");
+void expectWords(const ScriptCommand& command, size_t count) {
+  if (command.words.size() > count) command.fail("unexpected \"" + command.words[count] + "\"");
+}
+
+bool sameText(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+           return lower(x) == lower(y);
+         });
+}
+
+std::string where(const DialogState& state, int32_t itemId) {
+  return "dialog " + std::to_string(state.templateId) + ", item " + std::to_string(itemId);
+}
+
+// Reads the driver's own commands; false for one it does not know.
+bool readAction(const ScriptCommand& command, ScriptedDriver& driver) {
+  const std::string& action = command.words.front();
+  if (action == "click" || action == "toggle") {
+    const int32_t itemId = integerAt(command, 1, "item");
+    expectWords(command, 2);
+    if (action == "click") driver.click(itemId);
+    if (action == "toggle") driver.toggle(itemId);
+  } else if (action == "type") {
+    driver.type(integerAt(command, 1, "item"), command.rest(2));
+  } else if (action == "set") {
+    driver.setValue(integerAt(command, 1, "item"), valueAt(command, 2));
+    expectWords(command, 3);
+  } else if (action == "pick") {
+    const int32_t itemId = integerAt(command, 1, "item");
+    if (command.words.size() < 3) command.fail("the entry is missing");
+    if (isInteger(command.words[2])) {
+      driver.pick(itemId, integerAt(command, 2, "entry"));
+      expectWords(command, 3);
+    } else {
+      driver.pick(itemId, command.rest(2));
+    }
+  } else if (action == "drag") {
+    const int32_t itemId = integerAt(command, 1, "item");
+    std::vector<float> values;
+    for (size_t word = 2; word < command.words.size(); ++word) values.push_back(valueAt(command, word));
+    if (values.empty()) command.fail("a drag needs at least one value");
+    driver.drag(itemId, std::move(values));
+  } else if (action == "enter" || action == "ok") {
+    expectWords(command, 1);
+    driver.pressEnter();
+  } else if (action == "escape" || action == "cancel") {
+    expectWords(command, 1);
+    driver.pressEscape();
+  } else if (action == "close") {
+    expectWords(command, 1);
+    driver.close();
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
+std::string ScriptCommand::rest(size_t count) const {
+  std::string_view tail = text;
+  for (size_t word = 0; word < count; ++word) {
+    tail.remove_prefix(std::min(tail.find_first_not_of(" \t"), tail.size()));
+    tail.remove_prefix(std::min(tail.find_first_of(" \t"), tail.size()));
+  }
+  if (!tail.empty()) tail.remove_prefix(1);
+  return std::string(tail);
+}
+
+void ScriptCommand::fail(const std::string& fault) const {
+  throw ScriptError("line " + std::to_string(line) + " (\"" + text + "\"): " + fault);
+}
+
 ScriptedDriver& ScriptedDriver::add(std::string description, std::function<void(UserSession&)> action) {
-  steps_.push_back({std::move(description), std::move(action), nullptr});
+  steps_.push_back({std::move(description), false, std::move(action), nullptr, nullptr});
   return *this;
 }
 
@@ -95,11 +159,39 @@ ScriptedDriver& ScriptedDriver::pick(int32_t itemId, int32_t entryNumber) {
              [itemId, entryNumber](UserSession& s) { s.pick(itemId, entryNumber); });
 }
 
+ScriptedDriver& ScriptedDriver::pick(int32_t itemId, std::string entryText) {
+  std::string description = "pick " + std::to_string(itemId) + " " + entryText;
+  return add(std::move(description), [itemId, entryText = std::move(entryText)](UserSession& s) {
+    const DialogState state = s.state();
+    const std::vector<EntryState>& list = state.item(itemId).entries;
+    std::string texts;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i].separator) continue;
+      if (sameText(list[i].text, entryText)) return s.pick(itemId, static_cast<int32_t>(i + 1));
+      texts += (texts.empty() ? "\"" : ", \"") + list[i].text + "\"";
+    }
+    const std::string entries = texts.empty() ? std::string(" in an empty list") : "; the entries are " + texts;
+    throw DialogError(kBadParameterErr, where(state, itemId) + ": no entry \"" + entryText + "\"" + entries);
+  });
+}
+
 ScriptedDriver& ScriptedDriver::drag(int32_t itemId, std::vector<float> values) {
   std::string description = "drag " + std::to_string(itemId);
   for (float value : values) description += " " + numberText(value);
   return add(std::move(description),
              [itemId, values = std::move(values)](UserSession& s) { s.drag(itemId, values); });
+}
+
+ScriptedDriver& ScriptedDriver::toggle(int32_t itemId) {
+  return add("toggle " + std::to_string(itemId), [itemId](UserSession& s) {
+    const DialogState state = s.state();
+    const ItemKind kind = state.item(itemId).kind;
+    if (kind != ItemKind::CheckBox && kind != ItemKind::PictureStatic) {
+      throw DialogError(kWrongTypeErr, where(state, itemId) + ": a " + kindName(kind) +
+                                           " cannot be toggled, only a check box or a picture");
+    }
+    s.click(itemId);
+  });
 }
 
 ScriptedDriver& ScriptedDriver::pressEnter() {
@@ -115,48 +207,40 @@ ScriptedDriver& ScriptedDriver::close() {
 }
 
 ScriptedDriver& ScriptedDriver::inspect(Inspection inspection) {
-  steps_.push_back({"inspect", nullptr, std::move(inspection)});
+  steps_.push_back({"inspect", false, nullptr, std::move(inspection), nullptr});
   return *this;
 }
 
-ScriptedDriver ScriptedDriver::parse(std::string_view script) {
+ScriptedDriver& ScriptedDriver::perform(std::string description, std::function<void()> step) {
+  steps_.push_back({std::move(description), false, nullptr, nullptr, std::move(step)});
+  return *this;
+}
+
+ScriptedDriver ScriptedDriver::parse(std::string_view script, const Extension& extension) {
   ScriptedDriver driver;
-  size_t index = 0;
+  size_t line = 1;
   while (!script.empty()) {
     const auto end = std::min(script.find_first_of("\n;"), script.size());
-    const std::string_view line = script.substr(0, end);
+    const ScriptCommand command = split(line, script.substr(0, end));
+    if (end < script.size() && script[end] == '\n') ++line;
     script.remove_prefix(std::min(end + 1, script.size()));
-    const Command command = split(line);
     if (command.words.empty() || command.words.front().front() == '#') continue;
-    ++index;
-    const std::string& action = command.words.front();
-    if (action == "click") {
-      driver.click(integerAt(index, command, 1, "item"));
-      expectWords(index, command, 2);
-    } else if (action == "type") {
-      driver.type(integerAt(index, command, 1, "item"), command.afterItem);
-    } else if (action == "set") {
-      driver.setValue(integerAt(index, command, 1, "item"), valueAt(index, command, 2));
-      expectWords(index, command, 3);
-    } else if (action == "pick") {
-      driver.pick(integerAt(index, command, 1, "item"), integerAt(index, command, 2, "entry"));
-      expectWords(index, command, 3);
-    } else if (action == "drag") {
-      const int32_t itemId = integerAt(index, command, 1, "item");
-      std::vector<float> values;
-      for (size_t word = 2; word < command.words.size(); ++word) values.push_back(valueAt(index, command, word));
-      if (values.empty()) bad(index, command, "a drag needs at least one value");
-      driver.drag(itemId, std::move(values));
-    } else if (action == "enter" || action == "escape" || action == "close") {
-      expectWords(index, command, 1);
-      if (action == "enter") driver.pressEnter();
-      if (action == "escape") driver.pressEscape();
-      if (action == "close") driver.close();
-    } else {
-      bad(index, command, "unknown action \"" + action + "\"");
+    const size_t before = driver.steps_.size();
+    if (!readAction(command, driver) && !(extension && extension(command, driver))) {
+      command.fail("unknown action \"" + command.words.front() + "\"");
+    }
+    for (size_t i = before; i < driver.steps_.size(); ++i) {
+      driver.steps_[i].description = "line " + std::to_string(command.line) + " (\"" + command.text + "\")";
+      driver.steps_[i].located = true;
     }
   }
   return driver;
+}
+
+void ScriptedDriver::fail(size_t number, const Step& step, const std::string& fault) {
+  failure_ = (step.located ? step.description : "step " + std::to_string(number) + " (" + step.description + ")") +
+             ": " + fault;
+  done_ = steps_.size();
 }
 
 bool ScriptedDriver::next(UserSession& session) {
@@ -164,19 +248,33 @@ bool ScriptedDriver::next(UserSession& session) {
     const Step& step = steps_[done_];
     const size_t number = ++done_;
     try {
-      if (!step.action) {
+      if (step.program) {
+        step.program();
+      } else if (step.inspection) {
         step.inspection(session.state());
-        continue;
+      } else {
+        step.action(session);
+        lastState_ = session.state();
+        return true;
       }
-      step.action(session);
-      lastState_ = session.state();
-      return true;
     } catch (const std::exception& error) {
-      failure_ = "step " + std::to_string(number) + " (" + step.description + "): " + error.what();
-      done_ = steps_.size();
+      fail(number, step, error.what());
     }
   }
   return false;
+}
+
+void ScriptedDriver::finish() {
+  while (done_ < steps_.size()) {
+    const Step& step = steps_[done_];
+    const size_t number = ++done_;
+    if (!step.program) return fail(number, step, "no dialog is open");
+    try {
+      step.program();
+    } catch (const std::exception& error) {
+      fail(number, step, error.what());
+    }
+  }
 }
 
 }  // namespace tarquel::dialogs

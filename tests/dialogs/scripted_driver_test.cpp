@@ -37,10 +37,11 @@ TEST_F(Script, AParsedScriptPlaysItsActionsInOrder) {
   EXPECT_EQ(last.item(13).activeEntry, 3);
 }
 
-TEST(ScriptParse, MalformedScriptsNameTheCommandAndTheFault) {
+TEST(ScriptParse, MalformedScriptsNameTheLineTheCommandAndTheFault) {
   const std::pair<const char*, const char*> cases[] = {
-      {"click", "command 1 (\"click\"): the item is missing"},
-      {"click 1; clik 3", "command 2 (\"clik 3\"): unknown action \"clik\""},
+      {"click", "line 1 (\"click\"): the item is missing"},
+      {"click 1; clik 3", "line 1 (\"clik 3\"): unknown action \"clik\""},
+      {"# set up\n\nclick 1\nset 4 30; pick 13 x; drag 4", "line 4 (\"drag 4\"): a drag needs"},
       {"click one", "the item \"one\" is not a whole number"},
       {"click 1 2", "unexpected \"2\""},
       {"set 4 abc", "the value \"abc\" is not a number"},
@@ -59,6 +60,41 @@ TEST(ScriptParse, MalformedScriptsNameTheCommandAndTheFault) {
   }
   EXPECT_EQ(ScriptedDriver::parse("type 5 two words").remaining(), 1u);
   EXPECT_EQ(ScriptedDriver::parse("").remaining(), 0u);
+}
+
+TEST_F(Script, EntriesByTextTogglesAndTheProgramsOwnStepsBeforeAndAfterTheRun) {
+  std::vector<std::string> notes;
+  const ScriptedDriver::Extension note = [&](const ScriptCommand& command, ScriptedDriver& driver) {
+    if (command.words.front() != "note") return false;
+    driver.perform("note", [&notes, text = command.rest(1)] { notes.push_back(text); });
+    return true;
+  };
+  ScriptedDriver script =
+      ScriptedDriver::parse("toggle 6; pick 13 TRIANGLE\nnote in the dialog\nok\nnote after it\nclick 6", note);
+  const auto listTypes = [&](ADMDialogRef dialog) {
+    ADMListRef list = nullptr;
+    items->getList(item(dialog, 13), &list);
+    return lists->setMenuID(list, TYPE_MENU);
+  };
+  manager.setEventSource(&script);
+  run(KINDS_DIALOG, listTypes);
+  ASSERT_EQ(script.failure(), "");
+  EXPECT_EQ(script.lastState()->item(6).value, 1);
+  EXPECT_EQ(script.lastState()->item(13).activeEntry, 3);
+  script.finish();
+  EXPECT_EQ(notes, (std::vector<std::string>{"in the dialog", "after it"}));
+  EXPECT_EQ(script.failure(), "line 5 (\"click 6\"): no dialog is open");
+
+  const std::pair<const char*, const char*> refusals[] = {
+      {"toggle 1", "line 1 (\"toggle 1\"): dialog 100, item 1: a push button cannot be toggled"},
+      {"pick 13 round", "no entry \"round\"; the entries are \"Square\", \"Spike\""},
+  };
+  for (const auto& [text, message] : refusals) {
+    ScriptedDriver refused = ScriptedDriver::parse(text);
+    manager.setEventSource(&refused);
+    run(KINDS_DIALOG, listTypes);
+    EXPECT_NE(refused.failure().find(message), std::string::npos) << refused.failure();
+  }
 }
 
 TEST_F(Script, ARefusedActionStopsTheScriptAndClosesTheDialog) {
