@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "plugin/dialogs/polar_noise_ui.h"
 #include "plugin/dialogs/single_slider_dialogs.h"
 #include "plugin/filters/cleanup/reverse_path.h"
 #include "plugin/filters/cleanup/simplify.h"
@@ -74,7 +75,7 @@ const FilterDescriptor kFilters[] = {
      &kDefaultCrenellateParams, kCrenellateFields, nullptr, applyFilter<VCrenellate, CrenellateParams>, 3,
      replaceShape<CrenellateParams, &CrenellateParams::crenellateType, kCrenellateSelectedPath, 2>},
     {kRoughenNumber, &PluginGlobals::roughenFilter, kRoughenOffset, sizeof(RoughenParams), &kDefaultRoughenParams,
-     kRoughenFields, nullptr, applyFilter<VPolarNoise, RoughenParams>, 3, nullptr},
+     kRoughenFields, runFilterDialog<VPolarNoiseUI, RoughenParams>, applyFilter<VPolarNoise, RoughenParams>, 3, nullptr},
     {kReversePathNumber, &PluginGlobals::reversePathFilter, 0, 0, nullptr, {}, nullptr, applyReversePath, 0, nullptr},
     {kRouletteNumber, &PluginGlobals::rouletteFilter, kRouletteOffset, sizeof(RouletteParams),
      &kDefaultRouletteParams, kRouletteFields, nullptr, applyFilter<VRoulette, RouletteParams>, 3,
