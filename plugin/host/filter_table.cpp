@@ -11,6 +11,7 @@
 #include "plugin/filters/crenellate/crenellate.h"
 #include "plugin/filters/roughen/polar_noise.h"
 #include "plugin/filters/roulette/roulette.h"
+#include "plugin/filters/roulette/roulette_ui.h"
 
 namespace {
 // Where each record lives in the parameter block.
@@ -78,7 +79,8 @@ const FilterDescriptor kFilters[] = {
      kRoughenFields, runFilterDialog<VPolarNoiseUI, RoughenParams>, applyFilter<VPolarNoise, RoughenParams>, 3, nullptr},
     {kReversePathNumber, &PluginGlobals::reversePathFilter, 0, 0, nullptr, {}, nullptr, applyReversePath, 0, nullptr},
     {kRouletteNumber, &PluginGlobals::rouletteFilter, kRouletteOffset, sizeof(RouletteParams),
-     &kDefaultRouletteParams, kRouletteFields, nullptr, applyFilter<VRoulette, RouletteParams>, 3,
+     &kDefaultRouletteParams, kRouletteFields, runFilterDialog<VRouletteUI, RouletteParams>,
+     applyFilter<VRoulette, RouletteParams>, 3,
      replaceShape<RouletteParams, &RouletteParams::curveType, kRouletteSelectedItem, kRouletteCircle>},
     {kSimplifyNumber, &PluginGlobals::simplifyFilter, kSimplifyOffset, sizeof(SimplifyParams),
      &kDefaultSimplifyParams, kSimplifyFields, runFilterDialog<VSimplifyUI, SimplifyParams>, applyFilter<VSimplify, SimplifyParams>, 3, nullptr},

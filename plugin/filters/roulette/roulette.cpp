@@ -51,6 +51,25 @@ class Roller {
     return std::move(output_);
   }
 
+  // The shape as it lies on the path's start before it rolls, and the traced point there.
+  KRouletteStart layAtStart(const KPathList& path) {
+    check(path.count() > 0);
+    if (!(KBezLengthInfoList::expectedEntries(path) <= double(VRoulette::kMaxPlacements))) throwCode(kBadParameterCode);
+    baseClosed_ = path.isClosed();
+    const KBezLengthInfoList table(path);
+    makeRouletteShape(params_, selectedItem_, shape_);
+    computeTracedPoint(scaleShape(table.totalLength()));
+    KPoint p, t, q, u;
+    path.pointAndTangentAt(0, 0, p, t);
+    pointAndTangentAt(shape_, locateWrapped(shapeLengths_, shapeLengths_.totalLength() * params_.startPtOnCurve), q, u);
+    KSinCos turn = rotationBetween(t, u);
+    // Rolling on the other side: half a turn further.
+    if (params_.flip) turn = {-turn.sine, -turn.cosine};
+    shape_.translate(p.x - q.x, p.y - q.y);
+    shape_.rotateAll(p.x, p.y, turn.sine, turn.cosine);
+    return {std::move(shape_), placeTracedPoint(p, t, q, u)};
+  }
+
  private:
   struct Corner {
     float at;        // arc length of the corner along the base
@@ -329,4 +348,8 @@ VRoulette::VRoulette(const RouletteParams& params) : params_(params) {
 
 KPathList VRoulette::applyToList(const KPathList& path) const {
   return Roller(params_, selectedItem_.get()).roll(path);
+}
+
+KRouletteStart VRoulette::layAtStart(const KPathList& path) const {
+  return Roller(params_, selectedItem_.get()).layAtStart(path);
 }

@@ -32,6 +32,12 @@ KSinCos rotationBetween(KPoint a, KPoint b);
 // d is not 0.
 KPathPosition locateWrapped(const KBezLengthInfoList& table, float d);
 
+// The shape as it lies on a path's start before it rolls, and the point it traces there.
+struct KRouletteStart {
+  KPathList outline;  // closed
+  KPoint tracedPoint;
+};
+
 class VRoulette {
  public:
   // The most placements of the shape one path may take, retries of halved steps included;
@@ -65,6 +71,20 @@ class VRoulette {
   // order. Every path is read and rolled on before the first is written, so a failure changes
   // nothing. Throws the host's error codes, kPathTooLongCode, and as applyToList.
   void apply(const KArray<HostArt>& selection);
+
+  // The shape scaled for the path (by the path's own closed flag and length, without
+  // repetitions) and laid with its outline point at startPtOnCurve on the path's start and
+  // its tangent along the path's (with flip, half a turn further); and the traced point as
+  // the roll places it there. Throws 1010 for a path without curves and as makeRouletteShape
+  // does, and kBadParameterCode for a path too long to measure or a shape without length.
+  KRouletteStart layAtStart(const KPathList& path) const;
+
+  // The dialog's picture of where each roll starts, drawn as new path objects: for every path
+  // object of the selection but the one at itemIndex for curveType 3, the shape laid at its
+  // start as a red outline and a small green cross on the traced point, sized from the
+  // document view; unfilled, stroked 2 wide and deselected. The host's undo takes them away.
+  // Throws the host's error codes, and as layAtStart.
+  void drawRoulettePreview(const KArray<HostArt>& selection);
 
  private:
   RouletteParams params_;

@@ -1,0 +1,71 @@
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "plugin/filters/roulette/roulette.h"
+#include "plugin/geometry/check.h"
+#include "plugin/host/suites.h"
+#include "plugin/paths/path_art.h"
+
+namespace {
+// Half the size of the cross on the traced point, as a share of the larger side of the
+// document view: small on the screen however far the user has zoomed.
+constexpr float kMarkerShare = 0.005f;
+constexpr float kStrokeWidth = 2;
+constexpr HostColor kOutlineColour{kColorRGB, kColorFull, 0, 0};  // red
+constexpr HostColor kMarkerColour{kColorRGB, 0, kColorFull, 0};   // green
+
+float markerHalfSize() {
+  HostRect view{};
+  checkHost(sDocumentView()->getDocumentViewBounds(0, &view));
+  const double side = std::max(double(view.right) - view.left, double(view.top) - view.bottom);
+  return static_cast<float>(kMarkerShare * side);
+}
+
+// A new path object holding the list, in the document's current style but unfilled and
+// stroked in the colour, and deselected so that the user's selection stays as it was. A list
+// with nothing to draw (a cross of no size) makes no object.
+void drawPreviewPath(KPathList& list, const HostColor& colour) {
+  if (list.count() == 0) return;
+  const HostArt art = newPathArt();
+  writeToArt(list, art);
+  HostPathStyle style{};
+  checkHost(sPathStyle()->getCurrentPathStyle(&style));
+  style.fillPaint = 0;
+  // Stroked even where the current style is not: the outline is there to be seen.
+  style.strokePaint = 1;
+  style.stroke = colour;
+  style.strokeWidth = kStrokeWidth;
+  checkHost(sPathStyle()->setPathStyle(art, &style));
+  deselectArt(art);
+}
+
+// A straight line as one Bezier whose control points lie on its ends.
+KPathList lineBetween(KPoint from, KPoint to) {
+  KPathList line;
+  line.append({from, from, to, to});
+  return line;
+}
+}  // namespace
+
+void VRoulette::drawRoulettePreview(const KArray<HostArt>& selection) {
+  const bool itemShape = params_.curveType == kRouletteSelectedItem;
+  if (itemShape && params_.itemArt != 0) setSelectedItem(std::make_unique<KRouletteSelectedItem>(params_.itemArt));
+  // Every start is found before the first object is drawn, so a failure draws nothing.
+  std::vector<KRouletteStart> starts;
+  for (int32_t i = 0; i < selection.count(); ++i) {
+    if (itemShape && i == params_.itemIndex) continue;
+    const KPathList path = readPathList(selection.at(i));
+    if (path.count() > 0) starts.push_back(layAtStart(path));
+  }
+  if (starts.empty()) return;
+  const float h = markerHalfSize();
+  for (KRouletteStart& start : starts) {
+    drawPreviewPath(start.outline, kOutlineColour);
+    const KPoint x = start.tracedPoint;
+    KPathList falling = lineBetween({x.x - h, x.y + h}, {x.x + h, x.y - h});
+    drawPreviewPath(falling, kMarkerColour);
+    KPathList rising = lineBetween({x.x - h, x.y - h}, {x.x + h, x.y + h});
+    drawPreviewPath(rising, kMarkerColour);
+  }
+}
