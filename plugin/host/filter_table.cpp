@@ -9,6 +9,7 @@
 #include "plugin/filters/cleanup/smooth.h"
 #include "plugin/filters/cleanup/straighten.h"
 #include "plugin/filters/crenellate/crenellate.h"
+#include "plugin/filters/crenellate/crenellate_ui.h"
 #include "plugin/filters/roughen/polar_noise.h"
 #include "plugin/filters/roulette/roulette.h"
 #include "plugin/filters/roulette/roulette_ui.h"
@@ -73,7 +74,8 @@ constexpr size_t kStraightenFields[] = {offsetof(StraightenParams, degree)};
 
 const FilterDescriptor kFilters[] = {
     {kCrenellateNumber, &PluginGlobals::crenellateFilter, kCrenellateOffset, sizeof(CrenellateParams),
-     &kDefaultCrenellateParams, kCrenellateFields, nullptr, applyFilter<VCrenellate, CrenellateParams>, 3,
+     &kDefaultCrenellateParams, kCrenellateFields, runFilterDialog<VCrenellateUI, CrenellateParams>,
+     applyFilter<VCrenellate, CrenellateParams>, 3,
      replaceShape<CrenellateParams, &CrenellateParams::crenellateType, kCrenellateSelectedPath, 2>},
     {kRoughenNumber, &PluginGlobals::roughenFilter, kRoughenOffset, sizeof(RoughenParams), &kDefaultRoughenParams,
      kRoughenFields, runFilterDialog<VPolarNoiseUI, RoughenParams>, applyFilter<VPolarNoise, RoughenParams>, 3, nullptr},

@@ -121,7 +121,8 @@ TEST_F(ShapesRoads, CrenellateWithTheUsersPathAsItsShape) {
   t.document().clearChangedMarks();
 
   t.host.actions().startRecording("tooth");
-  ASSERT_EQ(t.host.runFilter(crenellate), kNoErr);
+  // "AI Go" alone, the host's repeat: the dialog would choose the shape afresh.
+  ASSERT_EQ(t.host.repeatLastFilter(), kNoErr);
   const actions::ActionSet set = t.host.actions().stopRecording();
   EXPECT_TRUE(t.front.shown.empty()) << t.front.shown.front();
 
@@ -249,7 +250,7 @@ TEST_P(BadShape, ShowsTheErrorAndChangesNothing) {
   const host::DocumentContent before = t.document().content();
 
   t.host.actions().startRecording("refused");
-  EXPECT_EQ(t.host.runFilter(filter), kNoErr);
+  EXPECT_EQ(t.host.repeatLastFilter(), kNoErr);
   EXPECT_TRUE(t.host.actions().stopRecording().events.empty());
   EXPECT_EQ(t.front.shown, (std::vector<std::string>{c.alert}));
   EXPECT_TRUE(t.document().content() == before);
@@ -259,8 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, BadShape,
     ::testing::Values(
         BadShapeCase{"CrenellateShapeIsAGroup", "Tarquel crenellate", nullptr, BadShapeCase::kTheLayersGroup,
-                     kErrorAlert},
-        BadShapeCase{"CrenellateShapeIsNoArt", "Tarquel crenellate", nullptr, BadShapeCase::kNoSuchArt, kErrorAlert},
+                     kBadParameterAlert},
+        BadShapeCase{"CrenellateShapeIsNoArt", "Tarquel crenellate", nullptr, BadShapeCase::kNoSuchArt,
+                     kBadParameterAlert},
         BadShapeCase{"CrenellateNoShape", "Tarquel crenellate", nullptr, BadShapeCase::kNone, kErrorAlert},
         // The ends of the shape are 3 apart: too close to give it a direction.
         BadShapeCase{"CrenellateShapeEndsTooClose", "Tarquel crenellate", "M 300,300 L 301,310 L 303,300",

@@ -51,7 +51,9 @@ class VCrenellate {
 
   // Crenellates every path object of the selection but the user path of kind 8, in order.
   // Every path is read and crenellated before the first is written, so a failure changes
-  // nothing. Throws the host's error codes, kPathTooLongCode, and as applyToList.
+  // nothing. Throws kBadParameterCode, before anything changes, when kind 8's userPath names
+  // no path object of the document; the host's error codes, kPathTooLongCode, and as
+  // applyToList.
   void apply(const KArray<HostArt>& selection);
 
  private:

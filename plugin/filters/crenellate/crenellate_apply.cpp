@@ -6,6 +6,7 @@
 void VCrenellate::apply(const KArray<HostArt>& selection) {
   const bool userShape = params_.crenellateType == kCrenellateSelectedPath;
   if (userShape && params_.userPath != 0) {
+    checkDocumentPath(params_.userPath);  // kept in the parameter block, it may be stale
     bool closed = false;  // only the open chain is used
     setUserPath(readSegments(params_.userPath, closed));
   }

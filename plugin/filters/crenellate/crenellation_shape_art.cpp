@@ -5,6 +5,7 @@
 namespace {
 
 KArray<HostPathSegment> anchorsOf(HostArt art) {
+  checkDocumentPath(art);
   bool closed = false;  // only the open chain is used
   return readSegments(art, closed);
 }

@@ -81,7 +81,8 @@ class KCrenellationSelectedPath : public KCrenellationDefs {
   // From the path's anchors. Throws 1010 for fewer than two anchors or when the first and
   // last anchors are less than 5 units apart.
   KCrenellationSelectedPath(const KArray<HostPathSegment>& anchors, const CrenellateParams& params);
-  // From the path object. Throws the host's error codes, and 1010 as above.
+  // From the path object. Throws kBadParameterCode when art names no path object of the
+  // document, the host's error codes, and 1010 as above.
   KCrenellationSelectedPath(HostArt art, const CrenellateParams& params);
 };
 
