@@ -74,18 +74,37 @@ void forEachSelectedPath(Visit visit) {
 // Straight neighbours that continue in the same direction become one Bezier. Pairwise: of
 // three in a row the first two merge and the third stays. For a closed list the pair
 // (last, first) merges into the last, and the path then starts at the former second anchor.
+// One pass: the Beziers kept are moved down over those merged away.
 void mergeStraightRuns(KPathList& list) {
-  for (int32_t j = 0; j < list.count(); ++j) {
-    if (j == 0 && !list.isClosed()) continue;
-    const int32_t i = j == 0 ? list.count() - 1 : j - 1;
-    const KBezier bj = list.getBezier(j);
-    KBezier& bi = list.bezierAt(i);
-    if (bi.isStraight() && bj.isStraight() && isStraightAngle(bi.p0, bi.p3, bj.p3)) {
-      bi.p2 = bj.p2;
-      bi.p3 = bj.p3;
-      list.removeAt(j);
+  const int32_t count = list.count();
+  if (count < 2) return;  // a lone closed Bezier ends where it starts: no straight angle
+  const auto merges = [](const KBezier& into, const KBezier& next) {
+    return into.isStraight() && next.isStraight() && isStraightAngle(into.p0, into.p3, next.p3);
+  };
+  KBezier last = list.getBezier(count - 1);
+  int32_t from = 0;
+  if (list.isClosed() && merges(last, list.getBezier(0))) {
+    last.p2 = list.getBezier(0).p2;
+    last.p3 = list.getBezier(0).p3;
+    from = 1;
+  }
+  // Beziers 0 … kept − 1 are written; the last of them may take the next one's end unless it
+  // has just taken one (the next pair then starts with the following Bezier).
+  int32_t kept = 0;
+  bool merged = false;
+  for (int32_t r = from; r < count; ++r) {
+    const KBezier b = r == count - 1 ? last : list.getBezier(r);
+    if (kept > 0 && !merged && merges(list.getBezier(kept - 1), b)) {
+      KBezier& into = list.bezierAt(kept - 1);
+      into.p2 = b.p2;
+      into.p3 = b.p3;
+      merged = true;
+    } else {
+      list.bezierAt(kept++) = b;
+      merged = false;
     }
   }
+  for (int32_t i = count - 1; i >= kept; --i) list.removeAt(i);
 }
 
 HostPoint hostPoint(KPoint p) { return {p.x, p.y}; }
@@ -134,6 +153,8 @@ KPathSelectedList readPathSelection(HostArt art) {
 }
 
 bool writeToArt(KPathList& list, HostArt art) {
+  // Merging keeps at least half of the Beziers: a longer list can never be written.
+  if (list.count() > 2 * kMaxAnchors) throwCode(kPathTooLongCode);
   mergeStraightRuns(list);
   const bool closed = list.isClosed();
   const int32_t count = list.count();

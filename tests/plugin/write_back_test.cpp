@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The closing line continues into the first: they merge into the last, and the path
         // now starts at its former second anchor.
         MergeCase{"AcrossTheStartOfAClosedPath", "M 0,0 L 10,0 L 10,10 L -10,10 L -10,0 Z", 0,
+                  "M 10,0 L 10,10 L -10,10 L -10,0 L 10,0 Z"},
+        // The last line, having taken the first one's end, merges into the one before it.
+        MergeCase{"ThreeAcrossTheStartOfAClosedPath", "M 0,0 L 10,0 L 10,10 L -10,10 L -10,0 L -5,0 Z", 0,
                   "M 10,0 L 10,10 L -10,10 L -10,0 L 10,0 Z"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -124,6 +127,51 @@ TEST_F(WriteBack, AResultOfMoreAnchorsIsNotWrittenAndTheUserIsTold) {
   EXPECT_EQ(t.host.runFilter(t.filter("Tarquel reverse path")), kNoErr);
   EXPECT_FALSE(t.art(path).changed);
   EXPECT_EQ(t.text(path), before);
+  EXPECT_EQ(t.front.shown, (std::vector<std::string>{kTooLongAlert}));
+}
+
+// A straight line of unit lines along the x axis, every pair of which merges.
+std::string straightLine(int anchors) {
+  std::string svg = "M 0,0";
+  for (int i = 1; i < anchors; ++i) svg += " L " + std::to_string(i) + ",0";
+  return svg;
+}
+
+struct LineCase {
+  int anchors;
+  size_t written;  // 0: refused
+};
+
+class LongLines : public WriteBack, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(LongLines, AreRefusedOnlyWhenTheirLinesMergedPairwiseAreTooMany) {
+  const LineCase c = GetParam();
+  const HostArt path = t.addPath(straightLine(c.anchors));
+  EXPECT_EQ(t.host.runFilter(t.filter("Tarquel reverse path")), kNoErr);
+  if (c.written != 0) {
+    EXPECT_EQ(t.art(path).segments.size(), c.written);
+    EXPECT_TRUE(t.front.shown.empty());
+  } else {
+    EXPECT_EQ(t.art(path).segments.size(), size_t(c.anchors));
+    EXPECT_EQ(t.front.shown, (std::vector<std::string>{kTooLongAlert}));
+  }
+}
+
+// 16380 lines merge into 8190 (8191 anchors); 16382 into 8191, one anchor too many; of 16383
+// at least 8192 stay, which is known before merging.
+INSTANTIATE_TEST_SUITE_P(Anchors, LongLines,
+                         ::testing::Values(LineCase{16381, 8191}, LineCase{16383, 0}, LineCase{16384, 0}),
+                         [](const auto& info) { return std::to_string(info.param.anchors); });
+
+// Roughen that moves nothing on a long line cuts it into some 300,000 collinear lines: the
+// result is refused before the lines are merged, which took minutes one at a time.
+TEST_F(WriteBack, ALineCutIntoFarTooManyLinesIsRefusedBeforeMerging) {
+  const HostFilter roughen = t.filter("Tarquel polar noise");
+  t.createBlock(roughen);
+  t.setBlockValue(roughen, kRoughenRecord, 0.0f);
+  const HostArt path = t.addPath("M 0,0 L 1000000,0");
+  ASSERT_EQ(t.host.runFilter(roughen), kNoErr);
+  EXPECT_EQ(t.text(path), "M 0,0 L 1000000,0");
   EXPECT_EQ(t.front.shown, (std::vector<std::string>{kTooLongAlert}));
 }
 
