@@ -257,3 +257,18 @@ TEST(Roulette, RefusesPathsItCannotRollOn) {
 TEST(Roulette, PathWithoutCurvesGivesNothing) { EXPECT_EQ(roll(kDefaultRouletteParams, KPathList()).count(), 0); }
 
 }  // namespace
+
+namespace {
+
+// A curve shorter than the float step of the arc length at its place: the two corners at its
+// ends lie at one arc length and are one corner, which turns by nothing: the trace is that of
+// the straight path.
+TEST(Roulette, CornersAtOneArcLengthAreOneCorner) {
+  const KPathList out = roll(kDefaultRouletteParams, pathFrom("M 0,0 L 1000,0 L 1000,0.00005 L 1100,0.00005"));
+  const KPathList straight = roll(kDefaultRouletteParams, pathFrom("M 0,0 L 1100,0"));
+  ASSERT_GT(out.count(), 0);
+  const KPoint end = out.getBezier(out.count() - 1).p3, straightEnd = straight.getBezier(straight.count() - 1).p3;
+  EXPECT_LT(distance(end, straightEnd), 0.01f) << end.x << "," << end.y;
+}
+
+}  // namespace

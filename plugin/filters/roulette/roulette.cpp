@@ -71,9 +71,13 @@ class Roller {
   }
 
  private:
+  // Curves shorter than the float step of the arc length at their place lie at one arc
+  // length with their neighbours: the joints there are one corner, from the curve arriving
+  // at the first to the curve leaving the last.
   struct Corner {
-    float at;        // arc length of the corner along the base
-    int32_t bezier;  // the curve that the corner ends
+    float at;          // arc length of the corner along the base
+    int32_t bezier;    // the curve that the corner ends
+    int32_t leaving;   // the curve that leaves it: bezier + 1, or further past curves of no length
   };
 
   // Scales the shape about its origin until its perimeter is the target: size, or on a
@@ -165,10 +169,16 @@ class Roller {
       float step = b + largest > lb ? lb - b : largest;
       Corner corner{};
       bool atCorner = findNextCorner(base, baseTable, b, c, param, step, corner);
-      if (atCorner) {
-        step = corner.at - b;
-        check(step > 0);
+      if (atCorner && !(corner.at > b)) {
+        // A corner where the roll already is (reached by a step that ended there): the shape
+        // pivots without moving on.
+        pivotAtCorner(base, corner.bezier, corner.leaving);
+        c = corner.leaving;
+        param = 0;
+        next = b;
+        continue;
       }
+      if (atCorner) step = corner.at - b;
       bool touch = false;
       if (params_.ptOnRoulette) {
         float d = touchAt - r;
@@ -206,7 +216,10 @@ class Roller {
         atCorner = touch = false;
       }
       run_.push_back(x);
-      if (atCorner) pivotAtCorner(base, corner.bezier);
+      if (atCorner) {
+        pivotAtCorner(base, corner.bezier, corner.leaving);
+        at = {corner.leaving, 0};
+      }
       if (touch) {
         // The traced point touched the path: a new run starts at the cusp.
         fitRun();
@@ -225,7 +238,7 @@ class Roller {
     run_.push_back(last);
     const int32_t lastCurve = base.count() - 1;
     if (baseClosed_ && !base.getBezier(lastCurve).isSmoothJoin(base.getBezier(0))) {
-      pivotAtCorner(base, lastCurve);
+      pivotAtCorner(base, lastCurve, 0);
       fitRun();
     }
   }
@@ -239,7 +252,10 @@ class Roller {
     check(j >= c);
     for (int32_t k = c + 1; k <= j; ++k) {
       if (!base.getBezier(k - 1).isSmoothJoin(base.getBezier(k))) {
-        corner = {curveStarts_.at(static_cast<size_t>(k)), k - 1};
+        const float at = curveStarts_.at(static_cast<size_t>(k));
+        int32_t leaving = k;
+        while (leaving + 1 < base.count() && curveStarts_.at(static_cast<size_t>(leaving) + 1) == at) ++leaving;
+        corner = {at, k - 1, leaving};
         return true;
       }
     }
@@ -247,15 +263,12 @@ class Roller {
   }
 
   // The shape turns about the corner at the end of curve k, carrying the last traced point
-  // round by the angle between the curves. On the outside of the turn the sweep is a run of
-  // its own; on the inside it goes on with the current run.
-  void pivotAtCorner(const KPathList& base, int32_t k) {
-    check(k >= 0 && k < base.count());
-    int32_t following = k + 1;
-    if (following == base.count()) {
-      check(base.isClosed());
-      following = 0;
-    }
+  // round by the angle from curve k to the curve following it. On the outside of the turn the
+  // sweep is a run of its own; on the inside it goes on with the current run. Curve 0 follows
+  // the last curve only on a closed path.
+  void pivotAtCorner(const KPathList& base, int32_t k, int32_t following) {
+    check(k >= 0 && k < base.count() && following >= 0 && following < base.count());
+    if (following == 0) check(base.isClosed() && k == base.count() - 1);
     const KPoint a = run_.back();
     KPoint corner, in;
     base.pointAndTangentAt(k, 1, corner, in);
