@@ -1,20 +1,12 @@
 #include "apps/tarquel/session.h"
 
 #include <ostream>
-#include <system_error>
 
 #include "apps/tarquel/cli_error.h"
 #include "platform/loader/find_plugins.h"
 #include "platform/loader/load_error.h"
 
 namespace tarquel::cli {
-
-std::filesystem::path defaultPluginFolder() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) throw InputError("cannot find the program's own folder through /proc/self/exe: " + error.message());
-  return self.parent_path() / "plugins";
-}
 
 Session::Session(const std::filesystem::path& pluginFolder, std::ostream& err)
     : frontEnd_(err), dialogs_([this](HostPlugin plugin) { return host_.resources(plugin); }), host_(frontEnd_) {

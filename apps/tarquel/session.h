@@ -16,9 +16,9 @@
 
 namespace tarquel::cli {
 
-// The folder "plugins" next to the running program (found through /proc/self/exe), where the
-// build and an installed tree keep the plug-ins. Throws InputError when the program's own
-// path cannot be read.
+// The folder "plugins" next to the running program (found through /proc/self/exe on POSIX,
+// GetModuleFileNameW on Windows: plugin_folder_*.cpp), where the build and an installed tree
+// keep the plug-ins. Throws InputError when the program's own path cannot be read.
 std::filesystem::path defaultPluginFolder();
 
 // What one playback did.

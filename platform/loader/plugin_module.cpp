@@ -1,15 +1,14 @@
 #include "platform/loader/plugin_module.h"
 
-#include <dlfcn.h>
-
 #include <string>
 
 #include "platform/loader/load_error.h"
 #include "platform/loader/plugin_resources_p.h"
+#include "platform/loader/system_module_p.h"
 
 namespace tarquel::loader {
 
-void PluginModule::Closer::operator()(void* handle) const { dlclose(handle); }
+void PluginModule::Closer::operator()(void* handle) const { closeLibrary(handle); }
 
 PluginModule::PluginModule(std::filesystem::path path, res::ResourceSet resources)
     : path_(std::move(path)), resources_(std::move(resources)) {}
@@ -24,16 +23,11 @@ std::unique_ptr<PluginModule> PluginModule::open(const std::filesystem::path& fi
 
 void PluginModule::load() {
   if (isLoaded()) return;
-  // An absolute path, so that dlopen never searches the library path for a bare file name.
-  const std::string file = std::filesystem::absolute(path_).string();
-  std::unique_ptr<void, Closer> handle(dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL));
-  if (!handle) {
-    const char* why = dlerror();
-    throw LoadError("plug-in " + path_.string() + ": cannot be loaded: " + (why ? why : "unknown"));
-  }
+  std::string why;
+  std::unique_ptr<void, Closer> handle(openLibrary(path_, why));
+  if (!handle) throw LoadError("plug-in " + path_.string() + ": cannot be loaded: " + why);
   const std::string& entryName = resources_.pipl()->entryName;
-  dlerror();
-  void* symbol = dlsym(handle.get(), entryName.c_str());
+  void* symbol = findEntry(handle.get(), entryName.c_str());
   if (!symbol) {
     throw LoadError("plug-in " + path_.string() + ": no entry point " + entryName +
                     " (named by the property list)");

@@ -5,6 +5,7 @@
 
 #include "platform/resources/byte_reader_p.h"
 #include "platform/resources/parsers_p.h"
+#include "platform/resources/resource_entry_p.h"
 
 namespace tarquel::res {
 namespace {
@@ -16,10 +17,6 @@ constexpr uint16_t kTypeString = 6;
 // Version, Characteristics: the smallest resource header.
 constexpr uint32_t kMinHeaderBytes = 32;
 
-struct Header {
-  NameOrOrdinal type;
-  NameOrOrdinal name;
-};
 
 // What the set does with a resource.
 enum class Kind { marker, pipl, menu, dialog, strings, other };
@@ -54,8 +51,9 @@ std::string describeType(const NameOrOrdinal& type) {
   }
 }
 
-Header readHeader(ByteReader& header) {
-  Header h;
+// A resource header's type and name; the rest of it is not used.
+ResourceEntry readHeader(ByteReader& header) {
+  ResourceEntry h;
   h.type = header.nameOrOrdinal("resource type");
   h.name = header.nameOrOrdinal("resource name");
   header.alignTo4();
@@ -67,14 +65,12 @@ Header readHeader(ByteReader& header) {
   return h;
 }
 
-// One resource of the file: its header and its data, checked against what the file holds.
-struct Framed {
-  Header header;
-  std::string resource;  // "DIALOG 16010", for messages
-  std::span<const std::byte> data;
-};
+std::string describeResource(const ResourceEntry& entry) {
+  return describeType(entry.type) + " " + entry.name.describe();
+}
 
-Framed nextResource(ByteReader& file, const std::string& sourceName) {
+// One resource of the file, its data checked against what the file holds.
+ResourceEntry nextResource(ByteReader& file, const std::string& sourceName) {
   const std::string at = "resource header at offset " + std::to_string(file.offset());
   const uint32_t dataBytes = file.u32(at + ": data size");
   const uint32_t headerBytes = file.u32(at + ": header size");
@@ -88,20 +84,24 @@ Framed nextResource(ByteReader& file, const std::string& sourceName) {
               " bytes left)");
   }
   ByteReader headerReader(file.take(headerBytes - 8, at), sourceName + ": " + at);
-  Framed framed;
-  framed.header = readHeader(headerReader);
-  framed.resource = describeType(framed.header.type) + " " + framed.header.name.describe();
+  ResourceEntry entry = readHeader(headerReader);
+  const std::string resource = describeResource(entry);
   if (dataBytes > file.remaining()) {
-    file.fail(framed.resource + ": data size " + std::to_string(dataBytes) +
+    file.fail(resource + ": data size " + std::to_string(dataBytes) +
               " runs past the end of the file (" + std::to_string(file.remaining()) +
               " bytes left)");
   }
-  framed.data = file.take(dataBytes, framed.resource);
+  entry.data = file.take(dataBytes, resource);
   file.alignTo4();
-  return framed;
+  return entry;
 }
 
 }  // namespace
+
+struct ResourceSet::Reading {
+  const std::string& sourceName;
+  std::set<std::pair<std::string, std::string>> seen;  // type and name; the type alone for a PIPL
+};
 
 ResourceSet ResourceSet::parse(std::span<const std::byte> resFileBytes, std::string sourceName) {
   ByteReader file(resFileBytes, sourceName);
@@ -116,43 +116,53 @@ ResourceSet ResourceSet::parse(std::span<const std::byte> resFileBytes, std::str
     }
   }
 
+  // Each resource is read as soon as it is framed, so that a fault inside one is reported as
+  // that resource's before the frames after it are looked at.
   ResourceSet set;
-  std::set<std::pair<std::string, std::string>> seen;
-  while (!file.atEnd()) {
-    const Framed framed = nextResource(file, sourceName);
-    const Header& header = framed.header;
-    ByteReader data(framed.data, sourceName + ": " + framed.resource);
-    const Kind kind = kindOf(header.type);
-    // Dialogs and menus are asked for by number; named ones, like unknown types, are not read.
-    if (kind == Kind::marker || kind == Kind::other) continue;
-    if (kind == Kind::strings && !header.name.isOrdinal)
-      data.fail("a string-table block must be numbered");
-    if ((kind == Kind::dialog || kind == Kind::menu) && !header.name.isOrdinal) continue;
-    if (!seen.emplace(describeType(header.type), kind == Kind::pipl ? "" : header.name.describe())
-             .second) {
-      data.fail(kind == Kind::pipl ? "a second property list"
-                                   : "given twice (the set holds one language)");
-    }
-    switch (kind) {
-      case Kind::pipl:
-        set.pipl_ = readPipl(data);
-        break;
-      case Kind::strings:
-        if (header.name.ordinal == 0) data.fail("string-table blocks are numbered from 1");
-        readStringBlock(data, header.name.ordinal, set.strings_);
-        break;
-      case Kind::dialog:
-        set.dialogs_.emplace(header.name.ordinal, readDialogTemplate(data));
-        break;
-      case Kind::menu:
-        set.menus_.emplace(header.name.ordinal, readMenu(data));
-        break;
-      case Kind::marker:
-      case Kind::other:
-        break;
-    }
-  }
+  Reading reading{sourceName, {}};
+  while (!file.atEnd()) set.add(nextResource(file, sourceName), reading);
   return set;
+}
+
+ResourceSet ResourceSet::fromEntries(const std::vector<ResourceEntry>& entries,
+                                     const std::string& sourceName) {
+  ResourceSet set;
+  Reading reading{sourceName, {}};
+  for (const ResourceEntry& entry : entries) set.add(entry, reading);
+  return set;
+}
+
+void ResourceSet::add(const ResourceEntry& entry, Reading& reading) {
+  ByteReader data(entry.data, reading.sourceName + ": " + describeResource(entry));
+  const Kind kind = kindOf(entry.type);
+  // Dialogs and menus are asked for by number; named ones, like unknown types, are not read.
+  if (kind == Kind::marker || kind == Kind::other) return;
+  if (kind == Kind::strings && !entry.name.isOrdinal)
+    data.fail("a string-table block must be numbered");
+  if ((kind == Kind::dialog || kind == Kind::menu) && !entry.name.isOrdinal) return;
+  if (!reading.seen.emplace(describeType(entry.type), kind == Kind::pipl ? "" : entry.name.describe())
+           .second) {
+    data.fail(kind == Kind::pipl ? "a second property list"
+                                 : "given twice (the set holds one language)");
+  }
+  switch (kind) {
+    case Kind::pipl:
+      pipl_ = readPipl(data);
+      break;
+    case Kind::strings:
+      if (entry.name.ordinal == 0) data.fail("string-table blocks are numbered from 1");
+      readStringBlock(data, entry.name.ordinal, strings_);
+      break;
+    case Kind::dialog:
+      dialogs_.emplace(entry.name.ordinal, readDialogTemplate(data));
+      break;
+    case Kind::menu:
+      menus_.emplace(entry.name.ordinal, readMenu(data));
+      break;
+    case Kind::marker:
+    case Kind::other:
+      break;
+  }
 }
 
 std::optional<std::string> ResourceSet::string(uint32_t id) const {

@@ -8,12 +8,15 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/resources/dialog_template.h"
 #include "platform/resources/menu_resource.h"
 #include "platform/resources/pipl.h"
 
 namespace tarquel::res {
+
+struct ResourceEntry;  // resource_entry_p.h
 
 class ResourceSet {
  public:
@@ -23,6 +26,10 @@ class ResourceSet {
   // that are not a 32-bit .res file, for any truncated, oversized or inconsistent structure,
   // for a resource given twice (in one language or several) and for a second property list.
   static ResourceSet parse(std::span<const std::byte> resFileBytes, std::string sourceName);
+  // The resources that a file's own index has framed (parsePeResources's), each read and
+  // checked as parse does. Throws ResourceError as parse does.
+  static ResourceSet fromEntries(const std::vector<ResourceEntry>& entries,
+                                 const std::string& sourceName);
 
   // The string with this id, UTF-8, trailing blanks kept; nullopt when the table has none
   // (an empty string is no string, as for Windows).
@@ -34,6 +41,10 @@ class ResourceSet {
   const Pipl* pipl() const;
 
  private:
+  struct Reading;  // what reading one file has seen so far
+  // Reads one resource into the set.
+  void add(const ResourceEntry& entry, Reading& reading);
+
   std::map<uint32_t, std::string> strings_;
   std::map<uint16_t, DialogTemplate> dialogs_;
   std::map<uint16_t, MenuResource> menus_;

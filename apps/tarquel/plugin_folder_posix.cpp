@@ -1,0 +1,15 @@
+#include <system_error>
+
+#include "apps/tarquel/cli_error.h"
+#include "apps/tarquel/session.h"
+
+namespace tarquel::cli {
+
+std::filesystem::path defaultPluginFolder() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) throw InputError("cannot find the program's own folder through /proc/self/exe: " + error.message());
+  return self.parent_path() / "plugins";
+}
+
+}  // namespace tarquel::cli

@@ -1,0 +1,28 @@
+#include <windows.h>
+
+#include <string>
+
+#include "apps/tarquel/cli_error.h"
+#include "apps/tarquel/session.h"
+
+namespace tarquel::cli {
+
+std::filesystem::path defaultPluginFolder() {
+  // The program's path in UTF-16, whatever its length: the buffer grows until the name fits.
+  std::wstring self(MAX_PATH, L'\0');
+  while (true) {
+    const DWORD length = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
+    if (length == 0) {
+      throw InputError("cannot find the program's own folder: GetModuleFileNameW failed with error " +
+                       std::to_string(GetLastError()));
+    }
+    if (length < self.size()) {
+      self.resize(length);
+      break;
+    }
+    self.resize(self.size() * 2);
+  }
+  return std::filesystem::path(self).parent_path() / "plugins";
+}
+
+}  // namespace tarquel::cli
