@@ -19,6 +19,9 @@ namespace tarquel::svg {
 namespace {
 
 constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
+// The namespaces of the metadata by which a drawing editor regenerates shapes.
+constexpr std::string_view kSodipodiNamespace = "http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd";
+constexpr std::string_view kInkscapeNamespace = "http://www.inkscape.org/namespaces/inkscape";
 
 bool isShapeTag(std::string_view local) {
   return local == "path" || local == "rect" || local == "circle" || local == "ellipse" ||
@@ -36,7 +39,10 @@ struct Namespaces {
   // A document that declares no default namespace is read as SVG: hand-written files often
   // leave it out.
   bool defaultIsSvg = true;
-  std::vector<std::string> svgPrefixes;  // with their colon: "svg:"
+  // Prefixes with their colon ("svg:") bound to the SVG namespace and to the editor's two.
+  std::vector<std::string> svgPrefixes;
+  std::vector<std::string> sodipodiPrefixes;
+  std::vector<std::string> inkscapePrefixes;
 
   static bool declaresAny(const pugi::xml_node& element) {
     for (const pugi::xml_attribute& a : element.attributes())
@@ -53,8 +59,10 @@ struct Namespaces {
         ns.defaultIsSvg = svg;
       } else if (name.starts_with("xmlns:")) {
         const std::string prefix = std::string(name.substr(6)) + ":";
-        std::erase(ns.svgPrefixes, prefix);
-        if (svg) ns.svgPrefixes.push_back(prefix);
+        const std::string_view uri = a.value();
+        bind(ns.svgPrefixes, prefix, svg);
+        bind(ns.sodipodiPrefixes, prefix, uri == kSodipodiNamespace);
+        bind(ns.inkscapePrefixes, prefix, uri == kInkscapeNamespace);
       }
     }
     return ns;
@@ -63,9 +71,52 @@ struct Namespaces {
   bool isSvg(std::string_view qualified) const {
     const std::string_view prefix = prefixOf(qualified);
     if (prefix.empty()) return defaultIsSvg;
-    return std::find(svgPrefixes.begin(), svgPrefixes.end(), prefix) != svgPrefixes.end();
+    return holds(svgPrefixes, prefix);
+  }
+
+  // Whether an attribute's name is local in the sodipodi or the inkscape namespace.
+  bool isSodipodi(std::string_view qualified, std::string_view local) const {
+    return localName(qualified) == local && holds(sodipodiPrefixes, prefixOf(qualified));
+  }
+  bool isInkscape(std::string_view qualified, std::string_view local) const {
+    return localName(qualified) == local && holds(inkscapePrefixes, prefixOf(qualified));
+  }
+  bool inSodipodi(std::string_view qualified) const { return holds(sodipodiPrefixes, prefixOf(qualified)); }
+
+ private:
+  static bool holds(const std::vector<std::string>& prefixes, std::string_view prefix) {
+    return !prefix.empty() && std::find(prefixes.begin(), prefixes.end(), prefix) != prefixes.end();
+  }
+  // A declaration of prefix: bound to the namespace of prefixes when isIt, else unbound from it.
+  static void bind(std::vector<std::string>& prefixes, const std::string& prefix, bool isIt) {
+    std::erase(prefixes, prefix);
+    if (isIt) prefixes.push_back(prefix);
   }
 };
+
+// The attributes of a drawn element that new geometry makes stale (ShapeOrigin), in the order
+// written.
+std::vector<std::string> staleWhenEdited(const pugi::xml_node& element, const Namespaces& ns) {
+  bool regenerated = false;  // sodipodi:type
+  bool effect = false;       // inkscape:original-d or inkscape:path-effect
+  for (const pugi::xml_attribute& a : element.attributes()) {
+    regenerated = regenerated || ns.isSodipodi(a.name(), "type");
+    effect = effect || ns.isInkscape(a.name(), "original-d") || ns.isInkscape(a.name(), "path-effect");
+  }
+  constexpr std::string_view kShapeParameters[] = {"flatsided", "rounded", "randomized",
+                                                   "original",  "radius",  "href"};
+  std::vector<std::string> stale;
+  for (const pugi::xml_attribute& a : element.attributes()) {
+    const std::string_view name = a.name();
+    const bool shapeParameter =
+        regenerated && ((ns.inSodipodi(name) && !ns.isSodipodi(name, "insensitive")) ||
+                        std::any_of(std::begin(kShapeParameters), std::end(kShapeParameters),
+                                    [&](std::string_view p) { return ns.isInkscape(name, p); }));
+    const bool effectSource = effect && (ns.isInkscape(name, "original-d") || ns.isInkscape(name, "path-effect"));
+    if (shapeParameter || effectSource || ns.isSodipodi(name, "nodetypes")) stale.emplace_back(name);
+  }
+  return stale;
+}
 
 Affine transformOf(const pugi::xml_node& element) {
   const pugi::xml_attribute attr = element.attribute("transform");
@@ -155,7 +206,13 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
   std::vector<Level> levels;
   std::vector<std::string> ids;  // of the open containers that have one, outermost first
   try {
-    result.root = {rootOffset, Affine::flipY() * transformOf(root)};
+    // Document coordinates are points of the drawing's real size, y up.
+    // The root's transform works in the pixels of its viewport: as a map of points it moves
+    // three quarters as far.
+    Affine transform = transformOf(root);
+    transform.e *= kPointsPerPixel;
+    transform.f *= kPointsPerPixel;
+    result.root = {rootOffset, Affine::flipY() * transform * rootToPoints(root), {}};
     const std::string rootId = root.attribute("id").value();
     if (!rootId.empty()) ids.push_back(rootId);
     levels.push_back({root, Affine(), rootViewport(root), Namespaces().within(root), !rootId.empty()});
@@ -207,7 +264,7 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
       const Affine toDocument = result.root.toDocument * toRoot;
       result.shapes.push_back({id, std::vector<std::string>(ids.rbegin(), ids.rend()),
                                std::string(local), svg::toDocument(geometry, toDocument)});
-      result.origins.push_back({offset, toDocument});
+      result.origins.push_back({offset, toDocument, staleWhenEdited(node, ns)});
     } catch (const SvgError& e) {
       throw fail(offset, describe(local, id) + ": " + e.what());
     }

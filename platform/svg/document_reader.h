@@ -15,6 +15,14 @@ namespace tarquel::svg {
 struct ShapeOrigin {
   size_t tagOffset = 0;  // the '<' of its start tag
   Affine toDocument;
+  // The attributes (qualified names as written) that new geometry makes stale, to be dropped
+  // with the edit: with sodipodi:type (a star, spiral, arc or offset that a drawing editor
+  // draws anew from its parameters) every attribute of the sodipodi namespace but
+  // sodipodi:insensitive, and the shape parameters inkscape:flatsided, inkscape:rounded,
+  // inkscape:randomized, inkscape:original, inkscape:radius and inkscape:href; with
+  // inkscape:original-d or inkscape:path-effect (a path effect drawn from the original path)
+  // both of them; and always sodipodi:nodetypes, the editor's node kinds of the old path.
+  std::vector<std::string> staleWhenEdited;
 };
 
 struct DocumentShapes {

@@ -10,8 +10,8 @@
 
 namespace tarquel::svg {
 
-// One subpath in document coordinates: points, y growing upwards (user space of the root svg
-// element with y negated). The first anchor of an open subpath has its incoming handle
+// One subpath in document coordinates: points of the drawing's real size, y growing upwards
+// (the root svg element's user space mapped to points by rootToPoints, with y negated). The first anchor of an open subpath has its incoming handle
 // retracted (equal to its anchor) and the last its outgoing handle. A closed subpath's last
 // anchor joins the first one; a closed subpath whose drawing returns to its start holds that
 // point once, with the arriving handle as the first anchor's incoming one.

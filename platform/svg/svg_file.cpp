@@ -80,10 +80,14 @@ size_t endTagOf(std::string_view text, const std::string& source, const StartTag
 
 // The changes that give an element new path data d: a path's d replaced (or added); another
 // shape renamed to path in both its tags, its geometry attributes removed and d put in the
-// place of the first of them.
+// place of the first of them; the attributes named in stale removed.
 void spliceGeometry(std::string_view text, const std::string& source, const StartTag& tag,
-                    std::string_view localTag, const std::string& d, std::vector<Splice>& out) {
+                    std::string_view localTag, const std::string& d,
+                    const std::vector<std::string>& stale, std::vector<Splice>& out) {
   const std::string dAttribute = " d=\"" + d + "\"";
+  for (const AttributeSpan& a : tag.attributes) {
+    if (std::find(stale.begin(), stale.end(), a.name(text)) != stale.end()) out.push_back({a.begin, a.end, ""});
+  }
   bool written = false;
   for (const AttributeSpan& a : tag.attributes) {
     if (a.name(text) == "d") {
@@ -170,7 +174,7 @@ std::string SvgFile::write(const std::vector<ShapeEdit>& edits,
     const std::string d =
         pathDataFor(byShape[i]->subpaths, origin, "edit of " + describe(shape.tag, shape.id));
     spliceGeometry(text_, sourceName_, startTagAt(text_, sourceName_, origin.tagOffset),
-                   shape.tag, d, splices);
+                   shape.tag, d, origin.staleWhenEdited, splices);
   }
 
   if (!added.empty()) {

@@ -33,7 +33,9 @@ public:
   // are empty. An edited path gets a new d (added when it had none); an edited shape of
   // another kind becomes a path element: its tag renamed (in its end tag too), its geometry
   // attributes x, y, width, height, rx, ry, cx, cy, r, x1, y1, x2, y2 and points removed, d
-  // added, every other attribute kept. The new d is in the element's own user space; an edit
+  // added, every other attribute kept. An edited element also loses the editor metadata that
+  // would draw it anew or no longer describes it (ShapeOrigin::staleWhenEdited), so that every
+  // reader shows the new geometry. The new d is in the element's own user space; an edit
   // with no subpaths writes an empty d, so the element stays and draws nothing. New paths go
   // at the end of the root element, in its user space. Path data is written as "M x,y", then
   // "L x,y" where both handles are retracted and "C x1,y1 x2,y2 x,y" elsewhere, then "Z" for a

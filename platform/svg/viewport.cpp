@@ -59,6 +59,48 @@ std::optional<double> lengthAttribute(const pugi::xml_node& node, const char* na
   }
 }
 
+// The map from a viewBox {min-x, min-y, width, height} (both sides positive) into a viewport
+// of width w and height h at the origin, as the element's preserveAspectRatio says ([defer]
+// <align> [meet | slice]). Throws SvgError for a preserveAspectRatio that cannot be read.
+Affine fitViewBox(const pugi::xml_node& svg, const std::array<double, 4>& box, double w, double h) {
+  const auto [minX, minY, boxWidth, boxHeight] = box;
+  std::string align = "xmidymid";
+  bool slice = false;
+  if (const pugi::xml_attribute attr = svg.attribute("preserveAspectRatio")) {
+    std::string words = lower(attr.value());
+    std::replace(words.begin(), words.end(), '\t', ' ');
+    std::vector<std::string> tokens;
+    for (size_t pos = 0; pos < words.size();) {
+      const size_t end = std::min(words.find(' ', pos), words.size());
+      if (end > pos) tokens.push_back(words.substr(pos, end - pos));
+      pos = end + 1;
+    }
+    if (!tokens.empty() && tokens.front() == "defer") tokens.erase(tokens.begin());
+    static const std::array<std::string_view, 10> aligns{
+        "none",     "xminymin", "xmidymin", "xmaxymin", "xminymid",
+        "xmidymid", "xmaxymid", "xminymax", "xmidymax", "xmaxymax"};
+    const bool ok = !tokens.empty() && tokens.size() <= 2 &&
+                    std::find(aligns.begin(), aligns.end(), tokens[0]) != aligns.end() &&
+                    (tokens.size() == 1 || tokens[1] == "meet" || tokens[1] == "slice");
+    if (!ok) throw SvgError(std::string("bad preserveAspectRatio '") + attr.value() + "'");
+    align = tokens[0];
+    slice = tokens.size() == 2 && tokens[1] == "slice";
+  }
+
+  double sx = w / boxWidth, sy = h / boxHeight;
+  double tx = 0, ty = 0;
+  if (align != "none") {
+    sx = sy = slice ? std::max(sx, sy) : std::min(sx, sy);
+    // Where the scaled box sits in the free space: min, mid or max on each axis.
+    const auto place = [](std::string_view part, double room) {
+      return part == "min" ? 0.0 : part == "mid" ? room / 2 : room;
+    };
+    tx = place(std::string_view(align).substr(1, 3), w - boxWidth * sx);
+    ty = place(std::string_view(align).substr(5, 3), h - boxHeight * sy);
+  }
+  return Affine::translate(tx, ty) * Affine::scale(sx, sy) * Affine::translate(-minX, -minY);
+}
+
 }  // namespace
 
 std::optional<double> parseLength(std::string_view text, LengthAxis axis, const Viewport& viewport) {
@@ -127,49 +169,34 @@ std::optional<NestedViewport> nestedViewport(const pugi::xml_node& svg, const Vi
 
   const auto box = viewBox(svg);
   if (!box) return NestedViewport{Affine::translate(x, y), {width, height}};
-  const auto [minX, minY, boxWidth, boxHeight] = *box;
-  if (boxWidth == 0 || boxHeight == 0) return std::nullopt;
-  const double w = known(width, "width");
-  const double h = known(height, "height");
+  if ((*box)[2] == 0 || (*box)[3] == 0) return std::nullopt;
+  return NestedViewport{Affine::translate(x, y) *
+                            fitViewBox(svg, *box, known(width, "width"), known(height, "height")),
+                        {(*box)[2], (*box)[3]}};
+}
 
-  // preserveAspectRatio: [defer] <align> [meet | slice].
-  std::string align = "xmidymid";
-  bool slice = false;
-  if (const pugi::xml_attribute attr = svg.attribute("preserveAspectRatio")) {
-    std::string words = lower(attr.value());
-    std::replace(words.begin(), words.end(), '\t', ' ');
-    std::vector<std::string> tokens;
-    for (size_t pos = 0; pos < words.size();) {
-      const size_t end = std::min(words.find(' ', pos), words.size());
-      if (end > pos) tokens.push_back(words.substr(pos, end - pos));
-      pos = end + 1;
-    }
-    if (!tokens.empty() && tokens.front() == "defer") tokens.erase(tokens.begin());
-    static const std::array<std::string_view, 10> aligns{
-        "none",     "xminymin", "xmidymin", "xmaxymin", "xminymid",
-        "xmidymid", "xmaxymid", "xminymax", "xmidymax", "xmaxymax"};
-    const bool ok = !tokens.empty() && tokens.size() <= 2 &&
-                    std::find(aligns.begin(), aligns.end(), tokens[0]) != aligns.end() &&
-                    (tokens.size() == 1 || tokens[1] == "meet" || tokens[1] == "slice");
-    if (!ok) throw SvgError(std::string("bad preserveAspectRatio '") + attr.value() + "'");
-    align = tokens[0];
-    slice = tokens.size() == 2 && tokens[1] == "slice";
+Affine rootToPoints(const pugi::xml_node& root) {
+  const Affine pixels = Affine::scale(kPointsPerPixel, kPointsPerPixel);
+  const auto box = viewBox(root);
+  if (!box || (*box)[2] == 0 || (*box)[3] == 0) return pixels;
+  // Absolute sizes only: a percentage is of a viewport the file does not know.
+  const Viewport none;
+  std::optional<double> width = lengthAttribute(root, "width", LengthAxis::horizontal, none, "100%");
+  std::optional<double> height = lengthAttribute(root, "height", LengthAxis::vertical, none, "100%");
+  if ((width && *width < 0) || (height && *height < 0)) throw SvgError("negative width or height");
+  // A zero side draws nothing; the shapes are still read, a user unit to a pixel.
+  if (width == 0.0 || height == 0.0) width = height = std::nullopt;
+  const double boxWidth = (*box)[2], boxHeight = (*box)[3];
+  // One known side scales the viewBox evenly, as the other side then follows the aspect ratio.
+  if (width && !height) height = *width / boxWidth * boxHeight;
+  if (height && !width) width = *height / boxHeight * boxWidth;
+  // Neither: the viewBox is the page, a user unit to a pixel.
+  if (!width) {
+    width = boxWidth;
+    height = boxHeight;
   }
-
-  double sx = w / boxWidth, sy = h / boxHeight;
-  double tx = x, ty = y;
-  if (align != "none") {
-    sx = sy = slice ? std::max(sx, sy) : std::min(sx, sy);
-    // Where the scaled box sits in the free space: min, mid or max on each axis.
-    const auto place = [](std::string_view part, double room) {
-      return part == "min" ? 0.0 : part == "mid" ? room / 2 : room;
-    };
-    tx += place(std::string_view(align).substr(1, 3), w - boxWidth * sx);
-    ty += place(std::string_view(align).substr(5, 3), h - boxHeight * sy);
-  }
-  return NestedViewport{Affine::translate(tx, ty) * Affine::scale(sx, sy) *
-                            Affine::translate(-minX, -minY),
-                        {boxWidth, boxHeight}};
+  // The sides in points before the fit, so that a size in points fits exactly.
+  return fitViewBox(root, *box, *width * kPointsPerPixel, *height * kPointsPerPixel);
 }
 
 }  // namespace tarquel::svg

@@ -26,6 +26,18 @@ enum class LengthAxis { horizontal, vertical, diagonal };
 // Throws SvgError("bad length '<text>'") or SvgError("unsupported unit '<unit>'") (em, ex).
 std::optional<double> parseLength(std::string_view text, LengthAxis axis, const Viewport& viewport);
 
+// Points to a CSS pixel: 96 pixels and 72 points make an inch.
+inline constexpr double kPointsPerPixel = 0.75;
+
+// The map from the root svg element's user space to points of the drawing's real size (inside
+// the root's transform): the viewBox fitted to width and height as preserveAspectRatio says.
+// A width or height given as a percentage or not at all is unknown: with one side known the
+// viewBox is scaled evenly to it, with neither a user unit is a pixel. Without a viewBox (or
+// with one of a zero side), and when a side is zero, a user unit is a pixel. Throws SvgError
+// for a viewBox, width, height or preserveAspectRatio that cannot be read and for a negative
+// width or height.
+Affine rootToPoints(const pugi::xml_node& root);
+
 // The viewport that the root svg element gives its content.
 // Throws SvgError for a viewBox, width or height that cannot be read.
 Viewport rootViewport(const pugi::xml_node& root);

@@ -13,7 +13,7 @@ namespace {
 using testing::corner;
 
 // A rectangle, a path of two subpaths inside a group, and a line.
-constexpr const char* kDrawing = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">
+constexpr const char* kDrawing = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100pt" height="100pt" viewBox="0 0 100 100">
   <rect id="box" x="10" y="20" width="30" height="40"/>
   <g id="pair"><path id="twice" d="M 0 0 L 5 0 M 0 10 L 5 10"/></g>
   <line x1="50" y1="50" x2="60" y2="50"/>

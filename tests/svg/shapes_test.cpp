@@ -28,7 +28,7 @@ class BasicShapes : public ::testing::TestWithParam<ShapeCase> {};
 TEST_P(BasicShapes, GiveTheirOutlineAsAnchors) {
   const ShapeCase& c = GetParam();
   const SvgFile file = SvgFile::parse(
-      std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 200 100\">") +
+      std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200pt\" height=\"100pt\" viewBox=\"0 0 200 100\">") +
           c.element + "</svg>",
       "shape.svg");
   ASSERT_EQ(file.shapes().size(), 1u) << c.element;

@@ -12,7 +12,10 @@
 
 namespace tarquel::svg::testing {
 
-inline const char* kSvgOpen = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+// A root whose user unit is a point, so that document coordinates are the file's numbers with
+// y negated; percentages are of its 1000 by 1000 viewBox.
+inline const char* kSvgOpen =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000pt\" height=\"1000pt\" viewBox=\"0 0 1000 1000\">";
 
 // A document of the given elements inside a root svg element of the SVG namespace.
 inline SvgFile parseBody(const std::string& body) {

@@ -66,7 +66,8 @@ TEST(Transforms, NestedGroupsComposeOutsideIn) {
 
 TEST(Transforms, RootTransformAppliesToContentAndNewPaths) {
   const SvgFile file = SvgFile::parse(
-      "<svg xmlns='http://www.w3.org/2000/svg' transform='scale(2)'><path d='M 1 1 L 2 2'/></svg>",
+      "<svg xmlns='http://www.w3.org/2000/svg' width='1000pt' height='1000pt' viewBox='0 0 1000 1000' "
+      "transform='scale(2)'><path d='M 1 1 L 2 2'/></svg>",
       "root.svg");
   EXPECT_TRUE(pointsNear(anchorsOf(file.shapes().at(0).subpaths.at(0)), {{2, -2}, {4, -4}}));
   const NewPath added{{Subpath{{{{4, -6}, {4, -6}, {4, -6}, 0}, {{8, -10}, {8, -10}, {8, -10}, 0}}, false}}, ""};

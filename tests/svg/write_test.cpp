@@ -92,7 +92,7 @@ TEST(Write, CorpusShapesAreFoundWhereTheyAreDrawn) {
 TEST(Write, EditsChangeOnlyTheGeometryOfTheEditedElements) {
   const std::string text =
       "<?xml version=\"1.0\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\">\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000pt\" height=\"1000pt\" viewBox=\"0 0 1000 1000\">\n"
       "  <!-- a <path d=\"M 0 0\"/> in a comment -->\n"
       "  <g transform=\"translate(1 2)\">\n"
       "    <path id=\"a\" style='fill:red' d=\"M 0 0 L 1 1\"   />\n"
@@ -108,7 +108,7 @@ TEST(Write, EditsChangeOnlyTheGeometryOfTheEditedElements) {
                                      {3, {}}};
   const std::string expected =
       "<?xml version=\"1.0\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\">\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000pt\" height=\"1000pt\" viewBox=\"0 0 1000 1000\">\n"
       "  <!-- a <path d=\"M 0 0\"/> in a comment -->\n"
       "  <g transform=\"translate(1 2)\">\n"
       "    <path id=\"a\" style='fill:red' d=\"M 0,0 L 2,2\"   />\n"
@@ -122,13 +122,13 @@ TEST(Write, EditsChangeOnlyTheGeometryOfTheEditedElements) {
 
 TEST(Write, ShapesWithoutGeometryAttributesOrPrefixedNamesBecomePaths) {
   const SvgFile file = SvgFile::parse(
-      "<svg:svg xmlns:svg='http://www.w3.org/2000/svg'><svg:rect id='r'></svg:rect>"
+      "<svg:svg xmlns:svg='http://www.w3.org/2000/svg' width='1000pt' height='1000pt' viewBox='0 0 1000 1000'><svg:rect id='r'></svg:rect>"
       "<svg:path id='p'/></svg:svg>",
       "prefixed.svg");
   ASSERT_EQ(file.shapes().size(), 2u);
   const std::vector<ShapeEdit> edits{{0, {polyline({{0, 0}, {1, 0}})}}, {1, {polyline({{0, 0}, {0, 1}})}}};
   EXPECT_EQ(file.write(edits, {}),
-            "<svg:svg xmlns:svg='http://www.w3.org/2000/svg'><svg:path id='r' d=\"M 0,0 L 1,0\">"
+            "<svg:svg xmlns:svg='http://www.w3.org/2000/svg' width='1000pt' height='1000pt' viewBox='0 0 1000 1000'><svg:path id='r' d=\"M 0,0 L 1,0\">"
             "</svg:path><svg:path id='p' d=\"M 0,0 L 0,-1\"/></svg:svg>");
 }
 
@@ -142,17 +142,17 @@ TEST(Write, NewPathsGoAtTheEndOfTheRootWithTheirStyle) {
   const std::vector<NewPath> added{
       {{polyline({{0.1, -0.2}, {1e20, 3}})}, "fill:none;stroke:#ff0000;font-family:\"A&B\""},
       {{polyline({{-0.0, 0}, {1, 1}}), polyline({{2, 2}, {3, 3}, {4, 2}}, true)}, ""}};
-  const SvgFile file = SvgFile::parse("<svg xmlns='http://www.w3.org/2000/svg'>\n  <g/>\n</svg>\n", "new.svg");
+  const SvgFile file = SvgFile::parse("<svg xmlns='http://www.w3.org/2000/svg' width='1000pt' height='1000pt' viewBox='0 0 1000 1000'>\n  <g/>\n</svg>\n", "new.svg");
   EXPECT_EQ(file.write({}, added),
-            "<svg xmlns='http://www.w3.org/2000/svg'>\n  <g/>\n"
+            "<svg xmlns='http://www.w3.org/2000/svg' width='1000pt' height='1000pt' viewBox='0 0 1000 1000'>\n  <g/>\n"
             "<path style=\"fill:none;stroke:#ff0000;font-family:&quot;A&amp;B&quot;\" "
             "d=\"M 0.1,0.2 L 1e+20,-3\"/>\n"
             "<path d=\"M 0,0 L 1,-1 M 2,-2 L 3,-3 L 4,-2 Z\"/>\n"
             "</svg>\n");
 
-  const SvgFile empty = SvgFile::parse("<svg xmlns='http://www.w3.org/2000/svg' />", "empty.svg");
+  const SvgFile empty = SvgFile::parse("<svg xmlns='http://www.w3.org/2000/svg' width='1000pt' height='1000pt' viewBox='0 0 1000 1000' />", "empty.svg");
   EXPECT_EQ(empty.write({}, {added[1]}),
-            "<svg xmlns='http://www.w3.org/2000/svg' >\n"
+            "<svg xmlns='http://www.w3.org/2000/svg' width='1000pt' height='1000pt' viewBox='0 0 1000 1000' >\n"
             "<path d=\"M 0,0 L 1,-1 M 2,-2 L 3,-3 L 4,-2 Z\"/>\n</svg>");
 }
 
