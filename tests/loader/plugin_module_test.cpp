@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/loader/load_error.h"
+#include "tests/loader/plugin_format.h"
 #include "tests/resources/test_files.h"
 
 namespace tarquel::loader {
@@ -83,9 +84,9 @@ TEST(PluginModuleTest, FilesThatAreNoUsablePluginAreRefused) {
          testing::writeBytes(f / "notes.txt", testing::bytesOf("a plug-in in name only\n"));
          return f / "notes.txt";
        },
-       "not an ELF file"},
+       testing::pluginFormat().notAModule},
       {"no .rsrc", [](auto&) { return std::filesystem::path(TARQUEL_PLAIN_PLUGIN); },
-       "no section .rsrc"},
+       testing::pluginFormat().noResources},
       {"wrong kind",
        [](auto& f) {
          return patchedCopy(f, "kind.so", [](Bytes& b) {
@@ -115,8 +116,8 @@ TEST(PluginModuleTest, FilesThatAreNoUsablePluginAreRefused) {
        "no entry point NoSuchEntry (named by the property list)"},
       {"not loadable",
        [](auto& f) {
-         // A relocatable object: readable sections, valid resources, but dlopen refuses it.
-         return patchedCopy(f, "relocatable.so", [](Bytes& b) { b[16] = std::byte{1}; });
+         // Readable sections, valid resources, but the system refuses to load it.
+         return patchedCopy(f, "unloadable.so", testing::pluginFormat().makeUnloadable);
        },
        "cannot be loaded: "},
   };
