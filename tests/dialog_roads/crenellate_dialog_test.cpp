@@ -194,12 +194,9 @@ TEST_F(CrenellateDialog, SelectedPathCrenellatesTheOthersWithItAndIsRecordedAsSu
   EXPECT_EQ(states[1].item(kType).activeEntry, 2);
   t.document().deselectAll();
   t.document().setSelected(spiked, true);
-  ASSERT_EQ(t.host.playEvent([&] {
-    actions::RecordedEvent spike = set.events[0];
-    spike.values[1].second = actions::Value::integer(2);
-    return spike;
-  }(), false),
-            kNoErr);
+  actions::RecordedEvent spike = set.events[0];
+  spike.values[1].second = actions::Value::integer(2);
+  ASSERT_EQ(t.host.playEvent(spike, false), kNoErr);
   EXPECT_EQ(t.text(played), t.text(spiked));
   EXPECT_NE(t.text(played), t.text(ring));
 }
@@ -318,6 +315,20 @@ TEST_F(CrenellateDialog, TheTriangleShowsAndHidesTheOptions) {
     ASSERT_EQ(triangle.size(), 3u);
     EXPECT_EQ(triangle[2].points[1], collapsed ? (Point{12, 8}) : (Point{14, 2}));
   }
+}
+
+TEST_F(CrenellateDialog, PreviewOffRestoresTheDocumentAndOnShowsItAgain) {
+  t.addPath(kRing);
+  const host::DocumentContent before = t.document().content();
+  keepDocument().click(kPreview);
+  keepDocument().click(kPreview);
+  keepDocument().click(2);
+  EXPECT_EQ(runFromMenu(kCrenellate), kCancelErr);
+  ASSERT_EQ(documents.size(), 3u);
+  EXPECT_FALSE(documents[0] == before);
+  EXPECT_TRUE(documents[1] == before);
+  EXPECT_TRUE(documents[2] == documents[0]);
+  EXPECT_TRUE(t.document().content() == before);
 }
 
 TEST_F(CrenellateDialog, ThePaneDrawsTheCellAndOnlyItsValuesChangeIt) {
