@@ -222,6 +222,7 @@ TEST_P(CrenellateLinks, SetTheFieldAndTheOtherItem) {
   keep().pressEnter();
   ASSERT_EQ(runFromMenu(kCrenellate), kNoErr);
   ASSERT_EQ(states.size(), 1u);
+  EXPECT_EQ(states[0].item(c.item).value, c.value) << "the item keeps what the user set";
   EXPECT_EQ(states[0].item(c.other).value, c.shown);
   EXPECT_EQ(record().*c.field, c.expected);
 }

@@ -280,8 +280,13 @@ void VCrenellateUI::show(size_t i) {
 void VCrenellateUI::take(size_t i, KADMWidget* from) {
   const LinkedValue& v = kLinked[i];
   const float value = from->floatValue();
-  params_->*v.field = from == linked_[i].edit ? value : value / v.sliderScale;
-  show(i);
+  if (from == linked_[i].edit) {
+    params_->*v.field = value;
+    linked_[i].slider->setFloatValue(value * v.sliderScale);
+  } else {
+    params_->*v.field = value / v.sliderScale;
+    linked_[i].edit->setFloatValue(params_->*v.field);
+  }
 }
 
 void VCrenellateUI::enableVariation(size_t i) {

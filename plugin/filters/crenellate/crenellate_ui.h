@@ -68,7 +68,8 @@ class VCrenellateUI : public KFilterDialog {
   void updatePreview();
   // Sets both items of linked value i from its field.
   void show(size_t i);
-  // The field of linked value i from the item the user changed, then the other item.
+  // The field of linked value i from the item the user changed, then the other item from
+  // the field.
   void take(size_t i, KADMWidget* from);
   void enableVariation(size_t i);
   void redrawPane();
