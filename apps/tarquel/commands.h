@@ -18,5 +18,6 @@ int filtersCommand(std::span<const std::string> args, Console& console);
 int runCommand(std::span<const std::string> args, Console& console);
 int playCommand(std::span<const std::string> args, Console& console);
 int demoCommand(std::span<const std::string> args, Console& console);
+int inkscapeCommand(std::span<const std::string> args, Console& console);
 
 }  // namespace tarquel::cli

@@ -22,6 +22,7 @@ constexpr CommandEntry kCommands[] = {
     {"run", "run one filter on the paths of an SVG file", runCommand},
     {"play", "play a saved action set on the paths of an SVG file", playCommand},
     {"demo", "run every filter on a bundled drawing and write a page comparing them", demoCommand},
+    {"inkscape", "run one filter as an Inkscape extension (see extensions/inkscape)", inkscapeCommand},
 };
 
 void printHelp(std::ostream& out) {

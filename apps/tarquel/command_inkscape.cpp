@@ -1,0 +1,205 @@
+// tarquel inkscape: one filter run as an Inkscape effect extension runs it. Inkscape passes
+// --id=ID for each selected object, --NAME=VALUE for each parameter of the extension and the
+// document's temporary file last, and takes the whole resulting SVG from standard output; what
+// the program writes to standard error it shows the user in a dialog, so that gets one
+// sentence, and only when the run fails.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "apps/tarquel/cli_error.h"
+#include "apps/tarquel/commands.h"
+#include "apps/tarquel/dialog_ranges.h"
+#include "apps/tarquel/drawing.h"
+#include "apps/tarquel/parameter_value.h"
+#include "apps/tarquel/session.h"
+#include "apps/tarquel/settings.h"
+#include "platform/svg/svg_file.h"
+
+namespace tarquel::cli {
+
+namespace {
+constexpr const char* kHelp = R"(Usage: tarquel inkscape --filter=NAME [--id=ID]... [--PARAM=VALUE]... [--plugins=DIR] FILE.svg
+
+Runs the filter NAME as an Inkscape extension: on the paths of the objects whose ids are
+given (every path of the drawing when none is), with the values given, each parameter by its
+key or name as 'tarquel filters' lists them (Straighten's degree in per cent; booleans
+true/false). Values beyond what the filter's dialog offers are refused. Lengths are in points
+of the drawing's real size. The whole drawing with the changed paths goes to standard
+output; FILE.svg is never changed. Inkscape's --selected-nodes is accepted and not used: the
+filters work on whole paths here.
+
+When the run fails, one sentence saying why goes to standard error, nothing to standard
+output, and the exit status is 1 (2 for a usage or input error); Inkscape then shows the
+sentence and leaves the drawing as it was.
+
+The extensions in extensions/inkscape run this through scripts/install-inkscape.
+)";
+
+// What Inkscape passed.
+struct ExtensionCall {
+  std::string filter;
+  std::vector<std::string> ids;
+  std::vector<std::string> settings;  // PARAM=VALUE
+  std::optional<std::string> plugins;
+  std::string file;
+  bool help = false;
+};
+
+ExtensionCall parseCall(std::span<const std::string> words) {
+  ExtensionCall call;
+  std::vector<std::string> files;
+  for (const std::string& word : words) {
+    if (word == "-h" || word == "--help") {
+      call.help = true;
+    } else if (!word.starts_with("--")) {
+      files.push_back(word);
+    } else if (const size_t eq = word.find('='); eq == std::string::npos) {
+      throw UsageError("option '" + word + "' needs a value: --NAME=VALUE");
+    } else {
+      const std::string name = word.substr(2, eq - 2);
+      const std::string value = word.substr(eq + 1);
+      if (name == "filter") {
+        call.filter = value;
+      } else if (name == "id") {
+        if (value.empty()) throw UsageError("--id needs an id");
+        call.ids.push_back(value);
+      } else if (name == "plugins") {
+        call.plugins = value;
+      } else if (name != "selected-nodes") {
+        call.settings.push_back(name + "=" + value);
+      }
+    }
+  }
+  if (call.help) return call;
+  if (call.filter.empty()) throw UsageError("no filter given: --filter=NAME");
+  if (files.empty()) throw UsageError("no drawing given");
+  if (files.size() > 1) throw UsageError("more than one drawing given: '" + files[0] + "' and '" + files[1] + "'");
+  call.file = files.front();
+  return call;
+}
+
+// The menu title without its dots: "Straighten".
+std::string titleOf(const FilterEntry& filter) {
+  std::string title = filter.menuTitle;
+  while (title.ends_with('.')) title.pop_back();
+  return title.empty() ? filter.name : title;
+}
+
+// Refuses a value that the filter's dialog would not give.
+void checkRanges(const FilterEntry& filter, const actions::RecordedEvent& event) {
+  for (const Parameter& p : filter.parameters) {
+    const DialogRange* range = dialogRange(filter.name, p.keyText);
+    if (range == nullptr) continue;
+    const auto recorded = std::find_if(event.values.begin(), event.values.end(),
+                                       [&](const auto& v) { return v.first == p.key; });
+    if (recorded == event.values.end()) continue;
+    const double value = std::visit([](auto n) { return static_cast<double>(n); }, recorded->second.number);
+    if (value < range->min || value > range->max) {
+      std::ostringstream bounds;
+      bounds << range->min << " and " << range->max;
+      throw UsageError(p.name + " must lie between " + bounds.str() + ", not " + formatValue(recorded->second));
+    }
+  }
+}
+
+std::string readDrawing(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw InputError("cannot read the drawing " + file + ": " + std::strerror(errno));
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw InputError("cannot read the drawing " + file);
+  return text;
+}
+
+// The ids that name a shape or an element around one; Inkscape also passes texts, images and
+// other objects that hold no path.
+std::vector<std::string> pathIds(const svg::SvgFile& file, const std::vector<std::string>& ids) {
+  std::vector<std::string> kept;
+  for (const std::string& id : ids) {
+    const bool names = std::any_of(file.shapes().begin(), file.shapes().end(), [&](const svg::Shape& s) {
+      return s.id == id || std::find(s.ancestorIds.begin(), s.ancestorIds.end(), id) != s.ancestorIds.end();
+    });
+    if (names) kept.push_back(id);
+  }
+  return kept;
+}
+
+// One sentence: the message with a capital and a full stop, on one line.
+std::string sentence(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
+}
+
+// A run that found nothing to do or did not succeed, and why.
+struct Failed {
+  std::string reason;
+};
+
+// The run itself, the drawing with its changed paths written to out. Throws UsageError and
+// InputError for what it cannot use, Failed for a run that did not succeed.
+void runExtension(const ExtensionCall& call, const FilterEntry& filter, Session& session, std::ostream& out) {
+  const actions::RecordedEvent event = applySettings(filter, call.settings);
+  if (const std::optional<std::string> fault = session.host().actions().checkAgainstRegistration(event))
+    throw UsageError(*fault);
+  checkRanges(filter, event);
+
+  Drawing drawing = Drawing::parse(readDrawing(call.file), "the drawing");
+  const std::vector<std::string> ids = pathIds(drawing.file(), call.ids);
+  if (!call.ids.empty() && ids.empty()) throw Failed{"none of the selected objects is a path"};
+  if (drawing.openIn(session.host(), ids) == 0) throw Failed{"the drawing has no path"};
+  const PlayOutcome outcome = session.play(event);
+  if (!outcome.succeeded()) {
+    std::string reason = "the filter failed";
+    if (!outcome.alerts.empty()) reason += " (\"" + outcome.alerts.front() + "\")";
+    throw Failed{reason};
+  }
+  const std::string text = drawing.result(session.host().document());
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+  if (!out) throw InputError("cannot write the result to standard output");
+}
+}  // namespace
+
+int inkscapeCommand(std::span<const std::string> words, Console& console) {
+  std::string what = "Tarquel";
+  try {
+    const ExtensionCall call = parseCall(words);
+    if (call.help) {
+      console.out << kHelp;
+      return kExitDone;
+    }
+    // The plug-ins' alerts and warnings are kept from Inkscape: the failure says it all.
+    std::ostringstream quiet;
+    Session session(call.plugins ? std::filesystem::path(*call.plugins) : defaultPluginFolder(), quiet);
+    const FilterEntry& filter = session.catalog().find(call.filter);
+    what = "Tarquel " + titleOf(filter);
+    runExtension(call, filter, session, console.out);
+    return kExitDone;
+  } catch (const Failed& e) {
+    console.err << sentence(what + " changed nothing: " + e.reason) << '\n';
+    return kExitFailed;
+  } catch (const UsageError& e) {
+    console.err << sentence(what + " cannot run: " + e.what()) << '\n';
+    return kExitError;
+  } catch (const InputError& e) {
+    console.err << sentence(what + " cannot run: " + e.what()) << '\n';
+    return kExitError;
+  } catch (const std::exception& e) {
+    console.err << sentence(what + " failed: " + e.what()) << '\n';
+    return kExitFailed;
+  }
+}
+
+}  // namespace tarquel::cli
