@@ -274,8 +274,8 @@ TEST(Crenellate, RefusesParametersAndPathsThatCannotBeCrenellated) {
       {"ScaleYInfinite", with([](auto& p) { p.scaleY = kInf; }), "M 0,0 L 120,0", kBadParameterCode},
       {"SkewEndNaN", with([](auto& p) { p.skewXEnd = kNaN; }), "M 0,0 L 120,0", kBadParameterCode},
       {"DistanceZero", with([](auto& p) { p.distance = 0; }), "M 0,0 L 120,0", kBadParameterCode},
-      {"MillionsOfCells", with([](auto& p) { p.distance = 1e-4f; }), "M 0,0 L 120,0", kBadParameterCode},
-      {"JustTooManyCells", with([](auto& p) { p.distance = 120.0f / 16400; }), "M 0,0 L 120,0", kBadParameterCode},
+      {"MillionsOfCells", with([](auto& p) { p.distance = 1e-4f; }), "M 0,0 L 120,0", kPathTooLongCode},
+      {"JustTooManyCells", with([](auto& p) { p.distance = 120.0f / 16383.5f; }), "M 0,0 L 120,0", kPathTooLongCode},
       {"HugeBentShape", with([](auto& p) { p.scaleY = 1e9f; }), kArc, kBadParameterCode},
       {"ShapeOverflowing", with([](auto& p) { p.scaleX = 3e38f; }), "M 0,0 L 120,0", kBadParameterCode},
 
@@ -295,7 +295,37 @@ TEST(Crenellate, RefusesParametersAndPathsThatCannotBeCrenellated) {
 }
 
 TEST(Crenellate, CutsAPathIntoCellsUpToTheLimit) {
-  EXPECT_EQ(crenellate(params(1, 120.0f / 16000, 10), pathFrom("M 0,0 L 120,0")).count(), 16000 * 5);
+  EXPECT_EQ(crenellate(params(1, 120.0f / 16382.5f, 10), pathFrom("M 0,0 L 120,0")).count(), 16382 * 5);
+}
+
+// Curves left unselected count towards the limit with the cells: the result is refused before
+// a cell is laid.
+TEST(Crenellate, CopiedCurvesAndCellsTogetherAreHeldToTheLimit) {
+  KPathList path = pathFrom("M 0,0 L 120,0 L 120,10 L 0,10");
+  const KPathSelectedList sel({1, 1, 0, 0}, false);
+  const CrenellateParams p = params(1, 120.0f / 16380.5f, 10);
+  EXPECT_EQ(VCrenellate(p).applyToList(path, sel).count(), 16380 * 5 + 2);
+  path.append({{0, 10}, {0, 10}, {0, 20}, {0, 20}});
+  EXPECT_TRUE(throwsCode(kPathTooLongCode, [&] { VCrenellate(p).applyToList(path, KPathSelectedList({1, 1, 0, 0, 0}, false)); }));
+}
+
+// Every path of a run samples from one budget: paths that each stay within it are refused
+// together once they would take more, instead of sampling on path after path.
+TEST(Crenellate, ARunOfManyPathsSharesOneSampleBudget) {
+  CrenellateParams p = params(1, 5, 10);
+  p.skewX = 2;
+  const KPathList arc = pathFrom(kArc);
+  int64_t oneArc = VCrenellate::kMaxSamples;
+  VCrenellate(p).applyToList(arc, wholeSelection(arc), oneArc);
+  const int64_t perArc = VCrenellate::kMaxSamples - oneArc;
+  ASSERT_GT(perArc, 0);
+  int64_t left = 10 * perArc + perArc / 2;
+  const VCrenellate filter(p);
+  int64_t arcs = 0;
+  EXPECT_TRUE(throwsCode(kBadParameterCode, [&] {
+    for (;; ++arcs) filter.applyToList(arc, wholeSelection(arc), left);
+  }));
+  EXPECT_EQ(arcs, 10);
 }
 
 TEST(Crenellate, NegativeDistanceGivesOneCellPerStretch) {

@@ -272,3 +272,26 @@ TEST(Roulette, CornersAtOneArcLengthAreOneCorner) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every path of a run takes its placements from one budget: paths that each stay within it
+// are refused together once they would take more, instead of rolling on path after path.
+TEST(Roulette, ARunOfManyPathsSharesOnePlacementBudget) {
+  RouletteParams p = kDefaultRouletteParams;
+  p.size = 10;
+  const VRoulette filter(p);
+  const KPathList line = pathFrom("M 0,0 L 5000,0");
+  int64_t oneLine = VRoulette::kMaxPlacements;
+  filter.applyToList(line, oneLine);
+  const int64_t perLine = VRoulette::kMaxPlacements - oneLine;
+  ASSERT_GT(perLine, 0);
+  int64_t left = 3 * perLine + perLine / 2;
+  int lines = 0;
+  EXPECT_TRUE(throwsCode(kBadParameterCode, [&] {
+    for (;; ++lines) filter.applyToList(line, left);
+  }));
+  EXPECT_EQ(lines, 3);
+}
+
+}  // namespace

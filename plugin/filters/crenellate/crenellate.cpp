@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "plugin/filters/crenellate/crenellation_shapes.h"
@@ -24,9 +25,11 @@ bool isFinite(const KPathList& list) {
   return true;
 }
 
-// The samples one path may still take.
+// The samples a run may still take, over all its paths.
 class SampleBudget {
  public:
+  explicit SampleBudget(int64_t& left) : left_(left) {}
+
   // Throws kBadParameterCode when n (possibly infinite or not a number) is more than is left.
   void charge(double n) {
     if (!(n <= double(left_))) throwCode(kBadParameterCode);
@@ -34,7 +37,7 @@ class SampleBudget {
   }
 
  private:
-  int64_t left_ = VCrenellate::kMaxSamples;
+  int64_t& left_;
 };
 
 // One stretch with its arc-length table, and the mapping of cell points onto it. Before its
@@ -113,38 +116,46 @@ class StretchMap {
   KPoint startNormal_{}, endNormal_{};
 };
 
-// Builds the crenellated list of one path.
+// Builds the crenellated list of one path. The walk first finds every stretch and its cells,
+// so that a result too long to be written is refused before any cell is laid.
 class PathWalk {
  public:
   PathWalk(const CrenellateParams& params, const KArray<HostPathSegment>* userPath, const KPathList& in,
-           const KPathSelectedList& sel)
-      : params_(params), userPath_(userPath), in_(in), sel_(sel) {}
+           const KPathSelectedList& sel, int64_t& samplesLeft)
+      : params_(params), userPath_(userPath), in_(in), sel_(sel), budget_(samplesLeft) {}
 
   KPathList run() {
-    const int32_t n = in_.count();
-    if (n == 0) return std::move(result_);
+    if (in_.count() == 0) return std::move(result_);
     result_.setClosed(in_.isClosed());
     findWalkEnds();
-    int32_t j = startIndex_;
-    for (;;) {
-      while (!sel_.isBezierSelected(j)) {
-        result_.append(in_.getBezier(j));
-        if (j == endIndex_) return finish();
-        j = next(j);
+    planWalk();
+    for (const Piece& piece : pieces_) {
+      if (!piece.stretch) {
+        result_.append(in_.getBezier(piece.curve));
+      } else if (piece.stretch->cells == 0) {
+        result_.appendList(piece.stretch->curves);
+      } else {
+        crenellateStretch(*piece.stretch);
       }
-      int32_t e = j;
-      while (e != endIndex_) {
-        const int32_t k = next(e);
-        if (!sel_.isBezierSelected(k) || !in_.getBezier(e).isSmoothJoin(in_.getBezier(k))) break;
-        e = k;
-      }
-      crenellateStretch(j, e);
-      if (e == endIndex_) return finish();
-      j = next(e);
     }
+    if (!isFinite(result_)) throwCode(kBadParameterCode);
+    return std::move(result_);
   }
 
  private:
+  // A stretch with its arc-length table and its number of cells; none when it is shorter
+  // than dontDoUnder and stays as it is.
+  struct Stretch {
+    KPathList curves;
+    KBezLengthInfoList table;
+    int32_t cells = 0;
+  };
+  // A curve copied unchanged, or a stretch.
+  struct Piece {
+    int32_t curve = 0;
+    std::unique_ptr<Stretch> stretch;
+  };
+
   // A closed path is entered at its first corner when it has one.
   void findWalkEnds() {
     const int32_t n = in_.count();
@@ -167,32 +178,61 @@ class PathWalk {
     return 0;
   }
 
-  KPathList finish() {
-    if (!isFinite(result_)) throwCode(kBadParameterCode);
-    return std::move(result_);
+  // The pieces of the walk in order. Every copied curve and every cell leaves at least one
+  // curve of the result; merging straight runs on writing at most halves them, so a path of
+  // more than VCrenellate::kMaxCells of them can never be written (kPathTooLongCode).
+  void planWalk() {
+    int64_t leastCurves = 0;
+    const auto count = [&](int64_t curves) {
+      leastCurves += curves;
+      if (leastCurves > VCrenellate::kMaxCells) throwCode(kPathTooLongCode);
+    };
+    for (int32_t j = startIndex_;;) {
+      while (!sel_.isBezierSelected(j)) {
+        pieces_.push_back({j, nullptr});
+        count(1);
+        if (j == endIndex_) return;
+        j = next(j);
+      }
+      int32_t e = j;
+      while (e != endIndex_) {
+        const int32_t k = next(e);
+        if (!sel_.isBezierSelected(k) || !in_.getBezier(e).isSmoothJoin(in_.getBezier(k))) break;
+        e = k;
+      }
+      pieces_.push_back({j, planStretch(j, e)});
+      const Stretch& stretch = *pieces_.back().stretch;
+      count(stretch.cells > 0 ? stretch.cells : stretch.curves.count());
+      if (e == endIndex_) return;
+      j = next(e);
+    }
   }
 
-  void crenellateStretch(int32_t j, int32_t e) {
-    KPathList stretch;
+  // Curves j to e as a stretch with its table and cells: about distance long each, at least
+  // one, none when the stretch is shorter than dontDoUnder (one exactly that long is
+  // crenellated). Throws kBadParameterCode for a number of cells that is not a number.
+  std::unique_ptr<Stretch> planStretch(int32_t j, int32_t e) {
+    auto stretch = std::make_unique<Stretch>();
     for (int32_t i = j;; i = next(i)) {
-      stretch.append(in_.getBezier(i));
+      stretch->curves.append(in_.getBezier(i));
       if (i == e) break;
     }
-    budget_.charge(KBezLengthInfoList::expectedEntries(stretch));
-    const KBezLengthInfoList table(stretch);
-    const StretchMap map(stretch, table);
-    const float length = map.length();
-    // A stretch exactly dontDoUnder long is crenellated.
-    if (params_.dontDoUnder > length) {
-      result_.appendList(stretch);
-      return;
-    }
+    budget_.charge(KBezLengthInfoList::expectedEntries(stretch->curves));
+    stretch->table.build(stretch->curves);
+    const float length = stretch->table.totalLength();
+    if (params_.dontDoUnder > length) return stretch;
     const double ratio = double(length) / params_.distance;
-    if (!(ratio < double(VCrenellate::kMaxCells) + 1)) throwCode(kBadParameterCode);
-    const int32_t m = ratio < 1 ? 1 : static_cast<int32_t>(ratio);
-    cells_ += m;
-    if (cells_ > VCrenellate::kMaxCells) throwCode(kBadParameterCode);
-    const bool straightStretch = stretch.isSingleStraight();
+    if (std::isnan(ratio) || std::isinf(ratio)) throwCode(kBadParameterCode);
+    if (!(ratio < double(VCrenellate::kMaxCells) + 1)) throwCode(kPathTooLongCode);
+    stretch->cells = ratio < 1 ? 1 : static_cast<int32_t>(ratio);
+    return stretch;
+  }
+
+  void crenellateStretch(const Stretch& stretch) {
+    const StretchMap map(stretch.curves, stretch.table);
+    const float length = map.length();
+    const int32_t m = stretch.cells;
+    const bool straightStretch = stretch.curves.isSingleStraight();
     CrenellateParams cell = params_;
     for (int32_t q = 0; q < m; ++q) {
       // The first cell takes the start values, the last (m − 1) / m of the way to the end values.
@@ -263,11 +303,11 @@ class PathWalk {
   const KArray<HostPathSegment>* userPath_;
   const KPathList& in_;
   const KPathSelectedList& sel_;
+  SampleBudget budget_;
   KPathList result_;
+  std::vector<Piece> pieces_;
   int32_t startIndex_ = 0;
   int32_t endIndex_ = 0;
-  int64_t cells_ = 0;
-  SampleBudget budget_;
   std::vector<KPoint> samples_;
 };
 
@@ -281,5 +321,10 @@ VCrenellate::VCrenellate(const CrenellateParams& params) : params_(params) {
 }
 
 KPathList VCrenellate::applyToList(const KPathList& in, const KPathSelectedList& sel) const {
-  return PathWalk(params_, userPath_ ? &*userPath_ : nullptr, in, sel).run();
+  int64_t samplesLeft = kMaxSamples;
+  return applyToList(in, sel, samplesLeft);
+}
+
+KPathList VCrenellate::applyToList(const KPathList& in, const KPathSelectedList& sel, int64_t& samplesLeft) const {
+  return PathWalk(params_, userPath_ ? &*userPath_ : nullptr, in, sel, samplesLeft).run();
 }

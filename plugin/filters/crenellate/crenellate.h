@@ -17,15 +17,16 @@
 
 class VCrenellate {
  public:
-  // The most cells one path is cut into. Every cell leaves at least one curve, and merging
-  // straight runs on writing at most halves them, so a path of more cells could never be
+  // The most cells and copied curves one path may have. Each leaves at least one curve, and
+  // merging straight runs on writing at most halves them, so a path of more could never be
   // written into a path object of 8191 anchors.
-  static constexpr int64_t kMaxCells = 2 * 8192;
-  // The most points one path samples: arc-length table entries of its stretches and of the
-  // bent pieces of its cells, plus the curves of its cells' shapes. Tiny cells or huge shapes
-  // from an edited action would otherwise sample without end. A result that a path object
-  // can hold (some 4,000 cells of four curves) takes a few hundred thousand.
-  static constexpr int64_t kMaxSamples = int64_t{1} << 20;
+  static constexpr int64_t kMaxCells = 2 * 8191;
+  // The most points one run of the filter samples over all its paths: arc-length table
+  // entries of the stretches and of the bent pieces of the cells, plus the curves of the
+  // cells' shapes. Tiny cells or huge shapes from an edited action would otherwise sample
+  // without end, on every selected path. A result that a path object can hold (some 4,000
+  // cells of four curves) takes a few hundred thousand; all of them take under a second.
+  static constexpr int64_t kMaxSamples = int64_t{1} << 21;
 
   // Keeps the record. Throws kBadParameterCode when a float field is infinite or not a number.
   explicit VCrenellate(const CrenellateParams& params);
@@ -41,15 +42,20 @@ class VCrenellate {
   // corner of a closed one that has one, so that no stretch is cut at the arbitrary first
   // anchor of a closed path; stretches shorter than dontDoUnder are copied unchanged, and so
   // is every unselected curve. The closed flag is kept; an empty input gives an empty list.
-  // Throws kBadParameterCode, before anything is sampled past the limit, when the path would
-  // need more than kMaxCells cells or kMaxSamples samples (tiny cells, huge shapes, or
-  // lengths that are not finite), or when a shape or the result has a coordinate that is not
-  // finite. Throws 1010 for a shape kind outside 1 to 8, for kind 8 without a user path or
-  // with one whose ends are closer than 5, and when the list has more curves than the
-  // selection has Beziers.
+  // Throws kPathTooLongCode, before any cell is laid, when the stretches' lengths give more
+  // than kMaxCells cells and copied curves: the result could never be written. Throws
+  // kBadParameterCode, before anything is sampled past the limit, when the path would need
+  // more than kMaxSamples samples (tiny cells, huge shapes, or lengths that are not finite),
+  // when a number of cells is not a number (a distance of 0), or when a shape or the result
+  // has a coordinate that is not finite. Throws 1010 for a shape kind outside 1 to 8, for
+  // kind 8 without a user path or with one whose ends are closer than 5, and when the list
+  // has more curves than the selection has Beziers.
   KPathList applyToList(const KPathList& in, const KPathSelectedList& sel) const;
+  // The same, the samples taken from samplesLeft, which one run shares among its paths.
+  KPathList applyToList(const KPathList& in, const KPathSelectedList& sel, int64_t& samplesLeft) const;
 
-  // Crenellates every path object of the selection but the user path of kind 8, in order.
+  // Crenellates every path object of the selection but the user path of kind 8, in order,
+  // all of them together within kMaxSamples samples.
   // Every path is read and crenellated before the first is written, so a failure changes
   // nothing. Throws kBadParameterCode, before anything changes, when kind 8's userPath names
   // no path object of the document; the host's error codes, kPathTooLongCode, and as

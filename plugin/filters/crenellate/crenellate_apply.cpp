@@ -12,10 +12,11 @@ void VCrenellate::apply(const KArray<HostArt>& selection) {
   }
   std::vector<HostArt> targets;
   std::vector<KPathList> results;
+  int64_t samplesLeft = kMaxSamples;  // for the whole run, not each path
   for (HostArt art : selection) {
     if (userShape && art == params_.userPath) continue;
     targets.push_back(art);
-    results.push_back(applyToList(readPathList(art), readPathSelection(art)));
+    results.push_back(applyToList(readPathList(art), readPathSelection(art), samplesLeft));
   }
   for (size_t i = 0; i < targets.size(); ++i) writeToArt(results[i], targets[i]);
 }

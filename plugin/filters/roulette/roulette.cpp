@@ -30,8 +30,8 @@ void pointAndTangentAt(const KPathList& list, KPathPosition at, KPoint& point, K
 // Rolls the shape along one path and fits the traced points.
 class Roller {
  public:
-  Roller(const RouletteParams& params, const KRouletteDefs* selectedItem)
-      : params_(params), selectedItem_(selectedItem) {}
+  Roller(const RouletteParams& params, const KRouletteDefs* selectedItem, int64_t& placementsLeft)
+      : params_(params), selectedItem_(selectedItem), placementsLeft_(placementsLeft) {}
 
   KPathList roll(const KPathList& path) {
     KPathList base;
@@ -40,7 +40,7 @@ class Roller {
     if (base.count() == 0) return base;
     const int32_t repetitions = std::max(params_.repetitions, 1);
     // Repeated copies have the same lengths; the table of them all must fit the placements.
-    if (!(KBezLengthInfoList::expectedEntries(base) * repetitions <= double(VRoulette::kMaxPlacements))) throwCode(kBadParameterCode);
+    if (!(KBezLengthInfoList::expectedEntries(base) * repetitions <= double(placementsLeft_))) throwCode(kBadParameterCode);
     if (repetitions > 1) base.repeat(repetitions);
     baseClosed_ = base.isClosed();
     const KBezLengthInfoList baseTable(base);
@@ -314,7 +314,7 @@ class Roller {
   KPoint tracedPoint_{};
   std::vector<float> curveStarts_;
   std::vector<KPoint> run_;
-  int64_t placementsLeft_ = VRoulette::kMaxPlacements;
+  int64_t& placementsLeft_;
 };
 
 }  // namespace
@@ -360,9 +360,15 @@ VRoulette::VRoulette(const RouletteParams& params) : params_(params) {
 }
 
 KPathList VRoulette::applyToList(const KPathList& path) const {
-  return Roller(params_, selectedItem_.get()).roll(path);
+  int64_t placementsLeft = kMaxPlacements;
+  return applyToList(path, placementsLeft);
+}
+
+KPathList VRoulette::applyToList(const KPathList& path, int64_t& placementsLeft) const {
+  return Roller(params_, selectedItem_.get(), placementsLeft).roll(path);
 }
 
 KRouletteStart VRoulette::layAtStart(const KPathList& path) const {
-  return Roller(params_, selectedItem_.get()).layAtStart(path);
+  int64_t placementsLeft = kMaxPlacements;
+  return Roller(params_, selectedItem_.get(), placementsLeft).layAtStart(path);
 }

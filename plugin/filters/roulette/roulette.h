@@ -40,10 +40,12 @@ struct KRouletteStart {
 
 class VRoulette {
  public:
-  // The most placements of the shape one path may take, retries of halved steps included;
-  // it also bounds the arc-length table of the path. Steps are at most 5 units, so a path
-  // reaches it at some 5 million units (or less where the traced point moves fast and steps
-  // are halved); its roulette would hold far more curves than a path object takes.
+  // The most placements of the shape one run of the filter may take over all its paths,
+  // retries of halved steps included; it also bounds the arc-length tables of the paths.
+  // Steps are at most 5 units, so paths reach it at some 5 million units together (or less
+  // where the traced point moves fast and steps are halved), about a second of work; a
+  // roulette that long would hold far more curves than a path object takes. A length alone
+  // tells no more: a long trace can be a single curve.
   static constexpr int64_t kMaxPlacements = int64_t{1} << 20;
 
   // Keeps the record, with a startPtOnCurve of exactly 1 (and, on the outline, an offset of
@@ -66,10 +68,13 @@ class VRoulette {
   // as makeRouletteShape does, when the shape's perimeter is below 5 (a closed path shorter
   // than 5), and for the internal checks of the roll.
   KPathList applyToList(const KPathList& path) const;
+  // The same, the placements taken from placementsLeft, which one run shares among its paths.
+  KPathList applyToList(const KPathList& path, int64_t& placementsLeft) const;
 
   // Replaces every path object of the selection but the one at itemIndex for curveType 3, in
-  // order. Every path is read and rolled on before the first is written, so a failure changes
-  // nothing. Throws the host's error codes, kPathTooLongCode, and as applyToList.
+  // order, all of them together within kMaxPlacements placements. Every path is read and
+  // rolled on before the first is written, so a failure changes nothing. Throws the host's
+  // error codes, kPathTooLongCode, and as applyToList.
   void apply(const KArray<HostArt>& selection);
 
   // The shape scaled for the path (by the path's own closed flag and length, without

@@ -10,10 +10,11 @@ void VRoulette::apply(const KArray<HostArt>& selection) {
   if (itemShape && params_.itemArt != 0) setSelectedItem(std::make_unique<KRouletteSelectedItem>(params_.itemArt));
   std::vector<HostArt> targets;
   std::vector<KPathList> results;
+  int64_t placementsLeft = kMaxPlacements;  // for the whole run, not each path
   for (int32_t i = 0; i < selection.count(); ++i) {
     if (itemShape && i == params_.itemIndex) continue;
     targets.push_back(selection.at(i));
-    results.push_back(applyToList(readPathList(selection.at(i))));
+    results.push_back(applyToList(readPathList(selection.at(i)), placementsLeft));
   }
   for (size_t i = 0; i < targets.size(); ++i) writeToArt(results[i], targets[i]);
 }
