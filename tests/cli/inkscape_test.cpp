@@ -1,0 +1,169 @@
+// tarquel inkscape: a filter run as Inkscape runs its extensions, and the .inx files that
+// describe them to Inkscape, checked against what the plug-in registered.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "apps/tarquel/dialog_ranges.h"
+#include "apps/tarquel/parameter_value.h"
+#include "apps/tarquel/session.h"
+#include "apps/tarquel/settings.h"
+#include "tests/cli/tool_runner.h"
+
+namespace tarquel::cli::testing {
+namespace {
+
+constexpr const char* kShapes = "fixtures/shapes.svg";
+const std::filesystem::path kExtensions = "../../extensions/inkscape";
+
+TEST(CliInkscape, GivesTheWholeDrawingAsRunGivesItAndNothingOnStandardError) {
+  const ToolRun run = runTarquel({"run", "crenellate", kShapes, "--select", "arc,pair", "--set", "distance=20",
+                                  "--set", "crkx=0.5", "--set", "vary-scale-y=true"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // Inkscape's order: the ids, the parameters, the file; an object without a path is passed over.
+  const ToolRun ink = runTarquel({"inkscape", "--id=arc", "--id=pair", "--id=title", "--filter=crenellate",
+                                  "--distance=20.0", "--crkx=0.5", "--vary-scale-y=true", "--selected-nodes=arc:0:1",
+                                  kShapes});
+  ASSERT_EQ(ink.status, 0) << ink.err;
+  EXPECT_EQ(ink.err, "");
+  EXPECT_EQ(ink.out, run.out);
+
+  // No id: every path, as Inkscape's own path effects do.
+  const ToolRun all = runTarquel({"inkscape", "--filter=reverse-path", kShapes});
+  ASSERT_EQ(all.status, 0) << all.err;
+  for (const char* id : {"arc", "wave", "hook", "drop"})
+    EXPECT_NE(pathData(all.out, id), pathData(readFile(kShapes), id)) << id;
+}
+
+TEST(CliInkscape, AFailureIsOneSentenceOnStandardErrorAndNoDrawing) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* sentence;
+  } cases[] = {
+      {{"--filter=straighten", "--degree=150"}, 2,
+       "Tarquel Straighten cannot run: degree must lie between 0 and 100, not 150.\n"},
+      {{"--filter=roughen", "--angle-type=4"}, 2, "Tarquel Roughen cannot run: angle-type must lie between 1 and 3, not 4.\n"},
+      {{"--filter=straighten", "--degree=much"}, 2,
+       "Tarquel Straighten cannot run: straighten: stdg (degree) is a real, not 'much'.\n"},
+      {{"--filter=straighten", "--id=title"}, 1,
+       "Tarquel Straighten changed nothing: none of the selected objects is a path.\n"},
+      {{"--filter=sharpen"}, 2, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"inkscape"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(kShapes);
+    const ToolRun run = runTarquel(args);
+    EXPECT_EQ(run.status, c.status) << c.args[0];
+    EXPECT_EQ(run.out, "") << c.args[0];
+    if (c.sentence) {
+      EXPECT_EQ(run.err, c.sentence);
+    }
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+// Every .inx: its hidden filter names a filter; each parameter names one of the filter's by
+// key or name, with the plug-in's default, the dialog's range and, for choices, the entries
+// within it; no parameter of the filter is left out.
+TEST(CliInkscape, ExtensionsOfferWhatTheDialogsOffer) {
+  std::ostringstream quiet;
+  Session session(std::filesystem::path(TARQUEL_PROGRAM).parent_path() / "plugins", quiet);
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kExtensions)) {
+    if (entry.path().extension() != ".inx") continue;
+    ++files;
+    const std::string inx = entry.path().filename().string();
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(entry.path().c_str())) << inx;
+    const pugi::xml_node root = doc.child("inkscape-extension");
+    EXPECT_TRUE(std::string(root.child_value("id")).starts_with("org.tarquel.filter.")) << inx;
+    EXPECT_STREQ(root.child("script").child("command").attribute("location").value(), "inx") << inx;
+    const pugi::xml_node hidden = root.find_child_by_attribute("param", "name", "filter");
+    const FilterEntry& filter = session.catalog().find(hidden.child_value());
+
+    std::vector<uint32_t> offered;
+    for (const pugi::xml_node param : root.children("param")) {
+      const std::string name = param.attribute("name").value();
+      if (name == "filter") continue;
+      const Parameter& p = findParameter(filter, name);
+      offered.push_back(p.key);
+      const std::string type = param.attribute("type").value();
+      ASSERT_TRUE(p.defaultValue) << inx << " " << name;
+      const std::string text = type == "optiongroup" ? param.child("option").attribute("value").value()
+                                                     : param.child_value();
+      const std::optional<actions::Value> value = parseValue(text, *p.defaultValue);
+      ASSERT_TRUE(value) << inx << " " << name << ": " << text;
+      EXPECT_EQ(formatValue(*value), formatValue(*p.defaultValue)) << inx << " " << name << ": the default";
+
+      const DialogRange* range = dialogRange(filter.name, p.keyText);
+      if (type == "bool") {
+        EXPECT_EQ(range, nullptr) << inx << " " << name;
+        continue;
+      }
+      ASSERT_NE(range, nullptr) << inx << " " << name;
+      if (type == "optiongroup") {
+        for (const pugi::xml_node option : param.children("option")) {
+          const double v = option.attribute("value").as_double();
+          EXPECT_TRUE(v >= range->min && v <= range->max) << inx << " " << name << " offers " << v;
+        }
+        EXPECT_EQ(static_cast<double>(std::distance(param.children("option").begin(), param.children("option").end())),
+                  range->max - range->min + 1)
+            << inx << " " << name << ": every entry";
+      } else {
+        EXPECT_EQ(param.attribute("min").as_double(), range->min) << inx << " " << name;
+        EXPECT_EQ(param.attribute("max").as_double(), range->max) << inx << " " << name;
+      }
+    }
+    for (const Parameter& p : filter.parameters)
+      EXPECT_NE(std::find(offered.begin(), offered.end(), p.key), offered.end()) << inx << " leaves out " << p.name;
+  }
+  EXPECT_EQ(files, session.catalog().filters().size());
+}
+
+// tarquel run, and so the extensions: lengths are points of the page whatever the viewBox,
+// and a rewritten star loses what would have Inkscape draw the star anew.
+TEST(CliInkscape, LengthsArePointsOfThePageAndRewrittenStarsStayRewritten) {
+  ScratchFolder folder;
+  // The same 100 mm line, in user units of a millimetre and of a tenth of one.
+  writeFile(folder / "mm.svg",
+            "<svg xmlns='http://www.w3.org/2000/svg' width='200mm' height='100mm' viewBox='0 0 200 100'>"
+            "<path id=\"p\" d=\"M 10,50 L 110,50\"/></svg>");
+  writeFile(folder / "tenth.svg",
+            "<svg xmlns='http://www.w3.org/2000/svg' width='200mm' height='100mm' viewBox='0 0 2000 1000'>"
+            "<path id=\"p\" d=\"M 100,500 L 1100,500\"/></svg>");
+  const ToolRun mm = runTarquel({"run", "crenellate", (folder / "mm.svg").string(), "--set", "distance=30"});
+  const ToolRun tenth = runTarquel({"run", "crenellate", (folder / "tenth.svg").string(), "--set", "distance=30"});
+  ASSERT_EQ(mm.status, 0) << mm.err;
+  ASSERT_EQ(tenth.status, 0) << tenth.err;
+  // 100 mm is 283.5 pt: nine cells of 30 pt and a part, each a spike of three lines more.
+  const std::string a = pathData(mm.out, "p"), b = pathData(tenth.out, "p");
+  EXPECT_EQ(std::count(a.begin(), a.end(), 'L'), std::count(b.begin(), b.end(), 'L')) << a << "\n" << b;
+  EXPECT_GT(std::count(a.begin(), a.end(), 'L'), 20) << a;
+
+  const std::string star =
+      "<svg xmlns='http://www.w3.org/2000/svg' xmlns:sodipodi='http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd' "
+      "xmlns:inkscape='http://www.inkscape.org/namespaces/inkscape' width='100' height='100' viewBox='0 0 100 100'>\n"
+      "<path id='star' sodipodi:type='star' sodipodi:sides='3' sodipodi:cx='50' sodipodi:cy='50' sodipodi:r1='40' "
+      "sodipodi:r2='20' sodipodi:arg1='0' sodipodi:arg2='1.0471976' inkscape:flatsided='false' inkscape:rounded='0' "
+      "inkscape:randomized='0' d='M 90,50 60,67.3 30,84.6 40,50 30,15.4 60,32.7 Z'/>\n"
+      "<path id='other' sodipodi:type='star' sodipodi:sides='3' d='M 0,0 L 1,1'/>\n</svg>\n";
+  writeFile(folder / "star.svg", star);
+  const ToolRun rough = runTarquel({"run", "roughen", (folder / "star.svg").string(), "--select", "star"});
+  ASSERT_EQ(rough.status, 0) << rough.err;
+  const std::string written = rough.out.substr(0, rough.out.find("id='other'"));
+  EXPECT_EQ(written.find("sodipodi:"), std::string::npos) << written;
+  EXPECT_EQ(written.find("inkscape:flat"), std::string::npos) << written;
+  EXPECT_NE(rough.out.find("<path id='other' sodipodi:type='star' sodipodi:sides='3' d='M 0,0 L 1,1'/>"),
+            std::string::npos)
+      << "an element not selected stays as it was";
+}
+
+}  // namespace
+}  // namespace tarquel::cli::testing
