@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/in_process_suites.h"
 #include "platform/dialogs/dialog_manager.h"
 #include "platform/host/host.h"
 #include "plugin/filters/cleanup/straighten.h"
@@ -163,18 +164,6 @@ void StraightenOwnWork(benchmark::State& state) {
   state.counters["paths"] = kPaths;
   state.counters["anchors"] = kPaths * kAnchors;
 }
-
-// The suites of the host taken by this process's copy of the plug-in's path-object code, as
-// its "Reload" takes them, and given back at the end.
-class InProcessSuites {
- public:
-  InProcessSuites() {
-    if (acquireSuites(host::Host::basicSuite()) != kNoErr) throw std::runtime_error("a suite is missing");
-  }
-  ~InProcessSuites() { releaseSuites(host::Host::basicSuite()); }
-  InProcessSuites(const InProcessSuites&) = delete;
-  InProcessSuites& operator=(const InProcessSuites&) = delete;
-};
 
 void ReadSelectedPaths(benchmark::State& state) {
   Workbench bench(paths());
