@@ -1,28 +1,16 @@
 #include <windows.h>
 
+#include <system_error>
+
 #include "platform/loader/system_module_p.h"
 #include "platform/resources/pe_resources.h"
 
 namespace tarquel::loader {
 namespace {
 
-// The system's message for an error code, as UTF-8 without its line break.
+// The system's message for an error code, with the code.
 std::string describe(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = "error " + std::to_string(error);
-  if (length > 0) {
-    std::wstring wide(text, length);
-    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ')) wide.pop_back();
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), bytes, nullptr, nullptr);
-    message = utf8 + " (" + message + ")";
-  }
-  LocalFree(text);
-  return message;
+  return std::system_category().message(static_cast<int>(error)) + " (error " + std::to_string(error) + ")";
 }
 
 }  // namespace
