@@ -2,6 +2,7 @@
 // per dialog template. A dialog still open after that has no more to do and is closed.
 #pragma once
 
+#include <cstddef>
 #include <set>
 
 #include "platform/dialogs/event_source.h"
@@ -17,6 +18,9 @@ class AcceptingDriver : public dialogs::EventSource {
     session.pressEnter();
     return true;
   }
+
+  // The dialogs answered so far.
+  size_t answered() const { return answered_.size(); }
 
  private:
   std::set<int32_t> answered_;  // each filter's dialog has a template of its own

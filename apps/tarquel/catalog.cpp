@@ -6,6 +6,7 @@
 #include "apps/tarquel/accepting_driver.h"
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/cli_front_end.h"
+#include "apps/tarquel/host_scopes.h"
 #include "apps/tarquel/names.h"
 #include "platform/actions/four_char_code.h"
 #include "platform/dialogs/dialog_manager.h"
@@ -13,9 +14,6 @@
 
 namespace tarquel::cli {
 
-namespace {
-// A document holding one selected open path, straight from (0, 0) to (200, 0) with its handles
-// at the thirds: long enough for every filter to do its work on it.
 host::Document scratchDocument() {
   host::Document document;
   const HostArt path = document.newPath(document.firstArtOfLayer(0), true);
@@ -28,36 +26,7 @@ host::Document scratchDocument() {
   return document;
 }
 
-// Gives the dialog manager an event source while it lives, and none after.
-class DriverScope {
- public:
-  DriverScope(dialogs::DialogManager& dialogs, dialogs::EventSource& source) : dialogs_(dialogs) {
-    dialogs_.setEventSource(&source);
-  }
-  ~DriverScope() { dialogs_.setEventSource(nullptr); }
-  DriverScope(const DriverScope&) = delete;
-  DriverScope& operator=(const DriverScope&) = delete;
-
- private:
-  dialogs::DialogManager& dialogs_;
-};
-
-// Ends the host's recording on every path out of the probe of one filter.
-class Recording {
- public:
-  explicit Recording(actions::ActionManager& actions) : actions_(actions) { actions_.startRecording("probe"); }
-  ~Recording() {
-    if (actions_.isRecording()) actions_.stopRecording();
-  }
-  Recording(const Recording&) = delete;
-  Recording& operator=(const Recording&) = delete;
-
-  actions::ActionSet stop() { return actions_.stopRecording(); }
-
- private:
-  actions::ActionManager& actions_;
-};
-
+namespace {
 std::optional<actions::Value> recordedValue(const actions::RecordedEvent& event, uint32_t key) {
   for (const auto& [k, value] : event.values) {
     if (k == key) return value;
@@ -65,8 +34,10 @@ std::optional<actions::Value> recordedValue(const actions::RecordedEvent& event,
   return std::nullopt;
 }
 
-FilterEntry entryFor(const host::Filter& filter, const actions::EventInfo& info, actions::RecordedEvent run) {
-  FilterEntry entry{filter.title, filterName(info.displayName), info.name, info.displayName, std::move(run), {}};
+FilterEntry entryFor(const host::Filter& filter, bool hasDialog, const actions::EventInfo& info,
+                     actions::RecordedEvent run) {
+  FilterEntry entry{filter.title, filterName(info.displayName), info.name, info.displayName, std::move(run), {},
+                    filter.handle, hasDialog};
   if (entry.name.empty()) entry.name = info.name;
   for (const actions::KeyDeclaration& key : info.keys) {
     if (!key.shown) continue;
@@ -87,15 +58,16 @@ Catalog Catalog::probe(host::Host& host, CliFrontEnd& frontEnd, dialogs::DialogM
   for (const host::Filter& filter : menu) {
     host.setDocument(scratchDocument());
     actions::ActionSet recorded;
+    const size_t dialogsBefore = accept.answered();
     {
-      Recording recording(host.actions());
+      Recording recording(host.actions(), "probe");
       host.runFilter(filter.handle);
       recorded = recording.stop();
     }
     if (recorded.events.size() != 1) continue;
     const actions::EventInfo* info = host.actions().findEvent(recorded.events.front().event);
     if (info == nullptr) continue;
-    found.push_back(entryFor(filter, *info, std::move(recorded.events.front())));
+    found.push_back(entryFor(filter, accept.answered() > dialogsBefore, *info, std::move(recorded.events.front())));
   }
   host.setDocument(host::Document());
   frontEnd.clearAlerts();

@@ -12,6 +12,8 @@
 
 #include "platform/actions/action_set.h"
 #include "platform/actions/value.h"
+#include "platform/host/document.h"
+#include "platform/sdk/types.h"
 
 namespace tarquel::dialogs {
 class DialogManager;
@@ -43,7 +45,13 @@ struct FilterEntry {
   // plug-in's own hidden values included. Played with changed values, it runs the filter.
   actions::RecordedEvent defaults;
   std::vector<Parameter> parameters;  // in the order of the event's keys
+  HostFilter handle = 0;              // the host's, for runs from the menu
+  bool hasDialog = false;             // the probe's run from the menu showed a dialog
 };
+
+// A document holding one selected open path, straight from (0, 0) to (200, 0): long enough
+// for every filter to do its work on it, and enough to enable every filter's menu item.
+host::Document scratchDocument();
 
 class Catalog {
  public:

@@ -1,8 +1,12 @@
-// tarquel run NAME IN.svg: one filter with the values given, played back as its action.
+// tarquel run NAME IN.svg: one filter with the values given, played back as its action, or
+// run from the menu with a script answering its dialog.
 #include <ostream>
+#include <string>
 
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/commands.h"
+#include "apps/tarquel/dialog_road.h"
+#include "apps/tarquel/dialog_script.h"
 #include "apps/tarquel/job.h"
 #include "apps/tarquel/settings.h"
 #include "platform/actions/action_error.h"
@@ -13,10 +17,15 @@ namespace tarquel::cli {
 namespace {
 constexpr const char* kHelp = R"(Usage: tarquel run NAME IN.svg [-o OUT.svg] [--select ID[,ID...]] [--set PARAM=VALUE]...
                    [--record ACTIONS.json] [--overwrite] [--plugins DIR]
+       tarquel run NAME IN.svg --dialog SCRIPT [-o OUT.svg] [--select ID[,ID...]]
+                   [--record ACTIONS.json] [--overwrite] [--plugins DIR]
 
 Runs the filter NAME on the paths of IN.svg and writes the drawing with the changed paths.
 The filter runs as its recorded action would be played back: with its default values,
-changed by --set, and without a dialog. IN.svg is never changed.
+changed by --set, and without a dialog. With --dialog it runs from the menu instead: its
+dialog opens with the values of the menu's first run (the defaults), SCRIPT answers it,
+and the filter runs with the values chosen once the script presses OK. IN.svg is never
+changed.
 
   NAME                 the filter, as 'tarquel filters' lists it: reverse-path, straighten, ...
   -o OUT.svg           write the result to OUT.svg (replaced as a whole, or not at all);
@@ -26,28 +35,59 @@ changed by --set, and without a dialog. IN.svg is never changed.
   --set PARAM=VALUE    a parameter by its key (crln) or its name (distance, scale-y), with a
                        value as the action records it: an integer, a number, or
                        true/false (Straighten's degree is in per cent); may be repeated
-  --record FILE        also save the run as an action set, for 'tarquel play'
+  --dialog SCRIPT      answer the filter's dialog with the commands of the file SCRIPT, or of
+                       standard input for '-' (below)
+  --record FILE        also save the run as an action set, for 'tarquel play'; after a
+                       dialog, the action as the menu's run recorded it, with its dialog
   --overwrite          allow -o to name IN.svg
   --plugins DIR        load the plug-ins of DIR instead of those next to the program
 
-Exit status: 0 done; 1 the filter failed (its alert is on standard error) or no path was
-selected, and nothing is written; 2 a usage or input error.
+Exit status: 0 done; 1 the filter failed (its alert is on standard error), no path was
+selected or the dialog was cancelled, and nothing is written (after Cancel, only the files
+the script names); 2 a usage or input error, such as a script command that cannot be read
+or that the dialog refuses (nothing is written then).
+
 )";
 
-constexpr OptionSpec kOptions[] = {kJobOptions[0], kJobOptions[1], kJobOptions[2], kJobOptions[3],
-                                   {"--set", true, true},  {"--record", true, false}};
+constexpr OptionSpec kOptions[] = {kJobOptions[0],         kJobOptions[1],           kJobOptions[2],
+                                   kJobOptions[3],         {"--set", true, true},    {"--record", true, false},
+                                   {"--dialog", true, false}};
+
+// The run from the menu with a script answering the dialog.
+int runWithDialog(const Arguments& args, const Job& job, const std::string& argument,
+                  const std::optional<std::string>& record, Console& console) {
+  if (args.has("--set")) throw UsageError("--set and --dialog do not go together: set the values in the script");
+  if (argument != "-") job.checkSideFile(argument, "--dialog");
+  const std::unique_ptr<DialogScript> script = loadDialogScript(argument);
+  for (const std::filesystem::path& file : script->files()) {
+    job.checkSideFile(file, script->source() + ": the file");
+    const std::string fault = script->source() + ": the file " + file.string() + " is ";
+    if (record && sameFile(file, *record)) throw UsageError(fault + "the --record file");
+    if (argument != "-" && sameFile(file, argument)) throw UsageError(fault + "the script itself");
+  }
+
+  Session session(pluginFolder(args), console.err);
+  const FilterEntry& filter = session.catalog().find(args.positional()[0]);
+  if (!filter.hasDialog) throw UsageError(filter.name + " has no dialog; run it without --dialog");
+  std::optional<std::filesystem::path> recordFile;
+  if (record) recordFile = *record;
+  return runDialogJob(session, job, filter, *script, recordFile, console);
+}
 }  // namespace
 
 int runCommand(std::span<const std::string> words, Console& console) {
   const Arguments args = Arguments::parse(words, kOptions);
   if (args.help()) {
-    console.out << kHelp;
+    console.out << kHelp << kDialogScriptHelp;
     return kExitDone;
   }
   args.expectPositional({"NAME", "IN.svg"}, 2);
   const Job job = Job::from(args, args.positional()[1]);
   const std::optional<std::string> record = args.value("--record");
   if (record) job.checkSideFile(*record, "--record");
+  if (const std::optional<std::string> script = args.value("--dialog")) {
+    return runWithDialog(args, job, *script, record, console);
+  }
 
   Session session(pluginFolder(args), console.err);
   const FilterEntry& filter = session.catalog().find(args.positional()[0]);

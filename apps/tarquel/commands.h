@@ -19,5 +19,6 @@ int runCommand(std::span<const std::string> args, Console& console);
 int playCommand(std::span<const std::string> args, Console& console);
 int demoCommand(std::span<const std::string> args, Console& console);
 int inkscapeCommand(std::span<const std::string> args, Console& console);
+int dialogCommand(std::span<const std::string> args, Console& console);
 
 }  // namespace tarquel::cli

@@ -20,6 +20,7 @@ struct CommandEntry {
 constexpr CommandEntry kCommands[] = {
     {"filters", "list the filters of the plug-ins with their parameters", filtersCommand},
     {"run", "run one filter on the paths of an SVG file", runCommand},
+    {"dialog", "show a filter's dialog as it opens, item by item", dialogCommand},
     {"play", "play a saved action set on the paths of an SVG file", playCommand},
     {"demo", "run every filter on a bundled drawing and write a page comparing them", demoCommand},
     {"inkscape", "run one filter as an Inkscape extension (see extensions/inkscape)", inkscapeCommand},

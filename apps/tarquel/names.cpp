@@ -32,4 +32,17 @@ std::string filterName(std::string_view displayName) {
   return name;
 }
 
+std::string plainTitle(std::string_view menuTitle) {
+  constexpr std::string_view kEllipsis = "\u2026";
+  while (true) {
+    if (menuTitle.ends_with('.') || menuTitle.ends_with(' ')) {
+      menuTitle.remove_suffix(1);
+    } else if (menuTitle.ends_with(kEllipsis)) {
+      menuTitle.remove_suffix(kEllipsis.size());
+    } else {
+      return std::string(menuTitle);
+    }
+  }
+}
+
 }  // namespace tarquel::cli

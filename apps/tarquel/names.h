@@ -18,4 +18,8 @@ std::string typedName(std::string_view text);
 // only "filter" keeps it.
 std::string filterName(std::string_view displayName);
 
+// A menu title as a sentence names it: without the trailing dots (or ellipsis) and blanks
+// that say a dialog follows, so "Simplify..." is Simplify.
+std::string plainTitle(std::string_view menuTitle);
+
 }  // namespace tarquel::cli

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "apps/tarquel/cli_error.h"
+#include "apps/tarquel/host_scopes.h"
 #include "platform/loader/find_plugins.h"
 #include "platform/loader/load_error.h"
 
@@ -56,6 +57,14 @@ PlayOutcome Session::play(const actions::RecordedEvent& event) {
 
 PlayOutcome Session::play(const actions::ActionSet& set) {
   return counted([&] { return host_.playActionSet(set, false); });
+}
+
+PlayOutcome Session::runFromMenu(HostFilter filter, dialogs::EventSource& user) {
+  DriverScope driver(dialogs_, user);
+  Recording recording(host_.actions(), "menu");
+  PlayOutcome outcome = counted([&] { return host_.runFilter(filter); });
+  outcome.recorded = recording.stop();
+  return outcome;
 }
 
 }  // namespace tarquel::cli

@@ -21,10 +21,11 @@ namespace tarquel::cli {
 // keep the plug-ins. Throws InputError when the program's own path cannot be read.
 std::filesystem::path defaultPluginFolder();
 
-// What one playback did.
+// What one playback or run from the menu did.
 struct PlayOutcome {
   HostErr result = kNoErr;
   std::vector<std::string> alerts;  // the texts of the alerts it showed, in order
+  actions::ActionSet recorded;      // a run from the menu: the events it recorded
 
   // The filter ran: result 0 and no alert.
   bool succeeded() const { return result == kNoErr && alerts.empty(); }
@@ -33,10 +34,10 @@ struct PlayOutcome {
 class Session {
  public:
   // A host with its dialog manager and every plug-in of the folder (loader::findPlugins)
-  // loaded and started; dialogs opened outside the probe close at once (Cancel); alerts
-  // and notices go to err. A plug-in that fails to load or start is passed over with a
-  // warning on err. Throws InputError naming the folder when it cannot be listed or none of
-  // its plug-ins starts.
+  // loaded and started; dialogs opened outside the probe and runFromMenu close at once
+  // (Cancel); alerts and notices go to err. A plug-in that fails to load or start is passed
+  // over with a warning on err. Throws InputError naming the folder when it cannot be listed
+  // or none of its plug-ins starts.
   Session(const std::filesystem::path& pluginFolder, std::ostream& err);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -50,6 +51,10 @@ class Session {
   // Plays on the host's document without dialogs, the alerts counted (and shown on err).
   PlayOutcome play(const actions::RecordedEvent& event);
   PlayOutcome play(const actions::ActionSet& set);
+  // Runs the filter from the menu on the host's document ("AI Get Parameters" with user
+  // answering the dialog, then "AI Go" after OK) while recording, the alerts counted as by
+  // play. Throws HostError while the filter's menu item is disabled (no path selected).
+  PlayOutcome runFromMenu(HostFilter filter, dialogs::EventSource& user);
 
  private:
   template <typename Play>

@@ -71,42 +71,6 @@ void forEachSelectedPath(Visit visit) {
   for (int32_t i = 0; i < count; ++i) visit(arts[i]);
 }
 
-// Straight neighbours that continue in the same direction become one Bezier. Pairwise: of
-// three in a row the first two merge and the third stays. For a closed list the pair
-// (last, first) merges into the last, and the path then starts at the former second anchor.
-// One pass: the Beziers kept are moved down over those merged away.
-void mergeStraightRuns(KPathList& list) {
-  const int32_t count = list.count();
-  if (count < 2) return;  // a lone closed Bezier ends where it starts: no straight angle
-  const auto merges = [](const KBezier& into, const KBezier& next) {
-    return into.isStraight() && next.isStraight() && isStraightAngle(into.p0, into.p3, next.p3);
-  };
-  KBezier last = list.getBezier(count - 1);
-  int32_t from = 0;
-  if (list.isClosed() && merges(last, list.getBezier(0))) {
-    last.p2 = list.getBezier(0).p2;
-    last.p3 = list.getBezier(0).p3;
-    from = 1;
-  }
-  // Beziers 0 … kept − 1 are written; the last of them may take the next one's end unless it
-  // has just taken one (the next pair then starts with the following Bezier).
-  int32_t kept = 0;
-  bool merged = false;
-  for (int32_t r = from; r < count; ++r) {
-    const KBezier b = r == count - 1 ? last : list.getBezier(r);
-    if (kept > 0 && !merged && merges(list.getBezier(kept - 1), b)) {
-      KBezier& into = list.bezierAt(kept - 1);
-      into.p2 = b.p2;
-      into.p3 = b.p3;
-      merged = true;
-    } else {
-      list.bezierAt(kept++) = b;
-      merged = false;
-    }
-  }
-  for (int32_t i = count - 1; i >= kept; --i) list.removeAt(i);
-}
-
 HostPoint hostPoint(KPoint p) { return {p.x, p.y}; }
 }  // namespace
 
@@ -152,15 +116,58 @@ KPathSelectedList readPathSelection(HostArt art) {
   return KPathSelectedList(states.begin(), states.count(), closed, std::move(starts));
 }
 
-bool writeToArt(KPathList& list, HostArt art) {
+namespace {
+// Straight neighbours that continue in the same direction become one Bezier. Pairwise: of
+// three in a row the first two merge and the third stays. For a closed list the pair
+// (last, first) merges into the last, and the path then starts at the former second anchor.
+// One pass: the Beziers kept are moved down over those merged away.
+void mergeStraightRuns(KPathList& list) {
+  const int32_t count = list.count();
+  if (count < 2) return;  // a lone closed Bezier ends where it starts: no straight angle
+  const auto merges = [](const KBezier& into, const KBezier& next) {
+    return into.isStraight() && next.isStraight() && isStraightAngle(into.p0, into.p3, next.p3);
+  };
+  KBezier last = list.getBezier(count - 1);
+  int32_t from = 0;
+  if (list.isClosed() && merges(last, list.getBezier(0))) {
+    last.p2 = list.getBezier(0).p2;
+    last.p3 = list.getBezier(0).p3;
+    from = 1;
+  }
+  // Beziers 0 … kept − 1 are written; the last of them may take the next one's end unless it
+  // has just taken one (the next pair then starts with the following Bezier).
+  int32_t kept = 0;
+  bool merged = false;
+  for (int32_t r = from; r < count; ++r) {
+    const KBezier b = r == count - 1 ? last : list.getBezier(r);
+    if (kept > 0 && !merged && merges(list.getBezier(kept - 1), b)) {
+      KBezier& into = list.bezierAt(kept - 1);
+      into.p2 = b.p2;
+      into.p3 = b.p3;
+      merged = true;
+    } else {
+      list.bezierAt(kept++) = b;
+      merged = false;
+    }
+  }
+  for (int32_t i = count - 1; i >= kept; --i) list.removeAt(i);
+}
+
+}  // namespace
+
+int32_t mergeForWriting(KPathList& list) {
   // Merging keeps at least half of the Beziers: a longer list can never be written.
   if (list.count() > 2 * kMaxAnchors) throwCode(kPathTooLongCode);
   mergeStraightRuns(list);
-  const bool closed = list.isClosed();
-  const int32_t count = list.count();
-  const int32_t n = closed ? count : count + 1;
-  if (n < 2) return false;
+  const int32_t n = list.isClosed() ? list.count() : list.count() + 1;
   if (n > kMaxAnchors) throwCode(kPathTooLongCode);
+  return list.count() == 0 ? 0 : n;
+}
+
+bool writeToArt(KPathList& list, HostArt art) {
+  const int32_t n = mergeForWriting(list);
+  if (n < 2) return false;
+  const bool closed = list.isClosed();
 
   KArray<HostPathSegment> segments;
   for (int32_t i = 0; i < n; ++i) {

@@ -18,6 +18,10 @@ KPathSelectedList readPathSelection(HostArt art);
 // than 8191 anchors is not written either: the object stays as it was and the error code
 // kPathTooLongCode is thrown, so that the user learns why.
 bool writeToArt(KPathList& list, HostArt art);
+// What writeToArt does before writing: merges straight runs of the list in place and returns
+// the number of anchors of the path it makes (0 for an empty list). Throws kPathTooLongCode
+// for more than 8191, before merging when the count of Beziers already tells.
+int32_t mergeForWriting(KPathList& list);
 
 struct KSelectionBounds {
   float left, right, bottom, top;

@@ -42,11 +42,11 @@ class VRoulette {
  public:
   // The most placements of the shape one run of the filter may take over all its paths,
   // retries of halved steps included; it also bounds the arc-length tables of the paths.
-  // Steps are at most 5 units, so paths reach it at some 5 million units together (or less
-  // where the traced point moves fast and steps are halved), about a second of work; a
+  // Steps are at most 5 units, so paths reach it at some 2.5 million units together (or
+  // less where the traced point moves fast and steps are halved), under a second of work; a
   // roulette that long would hold far more curves than a path object takes. A length alone
   // tells no more: a long trace can be a single curve.
-  static constexpr int64_t kMaxPlacements = int64_t{1} << 20;
+  static constexpr int64_t kMaxPlacements = int64_t{1} << 19;
 
   // Keeps the record, with a startPtOnCurve of exactly 1 (and, on the outline, an offset of
   // exactly 1) read as 0. Throws 1010 unless 10 <= size <= 500, 0 <= startPtOnCurve < 1, and

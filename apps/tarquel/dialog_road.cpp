@@ -1,0 +1,73 @@
+#include "apps/tarquel/dialog_road.h"
+
+#include <ostream>
+
+#include "apps/tarquel/cli_error.h"
+#include "apps/tarquel/drawing.h"
+#include "apps/tarquel/names.h"
+#include "apps/tarquel/output_file.h"
+#include "platform/actions/action_error.h"
+#include "platform/actions/action_set_file.h"
+#include "platform/actions/four_char_code.h"
+
+namespace tarquel::cli {
+
+namespace {
+
+void writeScriptFiles(const DialogScript& script) {
+  for (const auto& [file, text] : script.outputs()) writeTextFile(file, text);
+}
+
+}  // namespace
+
+int runDialogJob(Session& session, const Job& job, const FilterEntry& filter, DialogScript& script,
+                 const std::optional<std::filesystem::path>& record, Console& console) {
+  Drawing drawing = Drawing::load(job.input);
+  if (drawing.openIn(session.host(), job.ids) == 0) {
+    console.err << "tarquel: No path selected in " << job.input.string() << '\n';
+    return kExitFailed;
+  }
+  script.aim({session.host(), drawing, console.err});
+  const PlayOutcome outcome = session.runFromMenu(filter.handle, script);
+  script.finish();
+
+  if (const std::string failure = script.failure(); !failure.empty()) throw InputError(failure + "; nothing written");
+  const std::string title = plainTitle(filter.menuTitle);
+  if (!script.dialogShown()) throw InputError(title + " showed no dialog; nothing written");
+  if (script.endedOpen()) {
+    throw InputError(script.source() + ": the script ended with the " + title +
+                     " dialog still open, which closed it (Cancel); end it with ok or cancel. Nothing written");
+  }
+
+  if (outcome.result == kCancelErr && outcome.alerts.empty()) {
+    writeScriptFiles(script);
+    console.err << "tarquel: " << title << " cancelled: nothing was applied, and the drawing is not written\n";
+    return kExitFailed;
+  }
+  if (!outcome.succeeded()) {
+    console.err << "tarquel: " << filter.name << " failed";
+    if (outcome.result != kNoErr) console.err << " with result " << actions::describeCode(static_cast<uint32_t>(outcome.result));
+    console.err << "; nothing written\n";
+    return kExitFailed;
+  }
+
+  const std::string result = drawing.result(session.host().document());
+  writeScriptFiles(script);
+  if (record) {
+    actions::ActionSet recorded = outcome.recorded;
+    recorded.name = filter.name;
+    try {
+      actions::saveActionSet(recorded, *record);
+    } catch (const actions::ActionError& e) {
+      throw InputError(e.what());
+    }
+  }
+  if (job.output) {
+    writeTextFile(*job.output, result);
+  } else {
+    writeToStream(console.out, result);
+  }
+  return kExitDone;
+}
+
+}  // namespace tarquel::cli

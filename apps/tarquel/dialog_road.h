@@ -1,0 +1,32 @@
+// 'tarquel run NAME IN.svg --dialog SCRIPT': the filter run from the menu, its dialog answered
+// by a script, as a person at the drawing program would run it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "apps/tarquel/catalog.h"
+#include "apps/tarquel/commands.h"
+#include "apps/tarquel/dialog_script.h"
+#include "apps/tarquel/job.h"
+#include "apps/tarquel/session.h"
+
+namespace tarquel::cli {
+
+// Opens the job's input in the session's host with its selection, runs filter from the menu
+// with script answering its dialog, then plays the script's commands after the dialog (undo,
+// redo, save). Then, by how it went:
+// - OK and the filter ran: writes the files of the script, the action set the run recorded
+//   (to record, when given) and the drawing as it stands (to the job's output, or to out);
+//   kExitDone.
+// - Cancel: writes the files of the script only, says on err that nothing was applied;
+//   kExitFailed.
+// - the filter failed (an alert, an error result) or no path is selected: writes nothing, says
+//   so on err; kExitFailed.
+// Throws InputError, writing nothing, when a command of the script was refused, when the
+// script ended with the dialog still open, when no dialog was shown, and for an input that
+// cannot be read or opened and an output that cannot be written.
+int runDialogJob(Session& session, const Job& job, const FilterEntry& filter, DialogScript& script,
+                 const std::optional<std::filesystem::path>& record, Console& console);
+
+}  // namespace tarquel::cli
