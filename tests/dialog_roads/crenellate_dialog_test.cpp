@@ -201,6 +201,23 @@ TEST_F(CrenellateDialog, SelectedPathCrenellatesTheOthersWithItAndIsRecordedAsSu
   EXPECT_NE(t.text(played), t.text(ring));
 }
 
+TEST_F(CrenellateDialog, ThePaneDrawsAPathFarTallerThanItsChordTowardsItsTop) {
+  // Without the preview, which refuses a shape of such heights.
+  t.createBlock(filter());
+  CrenellateParams p = record();
+  p.preview = 0;
+  setRecord(p);
+  t.addPath(kRing);
+  t.addPath("M 300,300 L 302.5,3e12 L 305.5,300");
+  user.pick(kType, kSelectedPathEntry);
+  keep().click(2);
+  EXPECT_EQ(runFromMenu(kCrenellate), kCancelErr);
+  ASSERT_EQ(states.size(), 1u);
+  // Some 7e12 pixels above the pane: drawn at the edge of 16-bit coordinates.
+  EXPECT_EQ(topOf(states[0].item(kPane).drawing), -32767);
+  EXPECT_TRUE(t.front.shown.empty()) << t.front.shown.front();
+}
+
 struct LinkCase {
   const char* name;
   int32_t item;

@@ -15,8 +15,9 @@ constexpr double kPixelsPerPoint = 0.5;
 // Evaluations of a curved piece: 10 lines.
 constexpr int32_t kCurveSteps = 10;
 // A point far off the pane (a user path much taller than its chord) is drawn at this many
-// pixels, so that its line still heads the right way and the pixel fits the drawer's integers.
-constexpr double kFarPixel = 1 << 20;
+// pixels, so that its line still heads off the pane and the pixel lies within the 16-bit
+// coordinates that every drawer takes.
+constexpr double kFarPixel = 32767;
 
 // The pixel of a coordinate: its integer part, truncated towards zero.
 int32_t pixel(double v) {
