@@ -1,4 +1,5 @@
 // tarquel demo [DIR]: every filter run on the bundled drawing, and a page to compare them.
+#include <algorithm>
 #include <ostream>
 #include <system_error>
 
@@ -6,14 +7,16 @@
 #include "apps/tarquel/commands.h"
 #include "apps/tarquel/demo_drawing.h"
 #include "apps/tarquel/demo_page.h"
+#include "apps/tarquel/dialog_road.h"
+#include "apps/tarquel/dialog_script.h"
 #include "apps/tarquel/drawing.h"
 #include "apps/tarquel/job.h"
 #include "apps/tarquel/names.h"
+#include "apps/tarquel/output_file.h"
 #include "apps/tarquel/parameter_value.h"
 #include "apps/tarquel/settings.h"
 #include "platform/actions/four_char_code.h"
-#include "platform/svg/atomic_write.h"
-#include "platform/svg/svg_error.h"
+#include "platform/dialogs/dialog_picture.h"
 
 namespace tarquel::cli {
 
@@ -23,8 +26,12 @@ constexpr const char* kHelp = R"(Usage: tarquel demo [DIR] [--plugins DIR]
 Runs every filter of the plug-ins on a bundled drawing (paths with corners and smooth
 curves, open and closed), at its default values and at a few other settings, and writes
 into DIR (tarquel-demo when not given): before.svg, one SVG per run, and index.html, which
-shows each run's drawing before and after side by side with the parameters used. Prints the
-path of index.html.
+shows each run's drawing before and after side by side with the parameters used, and the
+picture of the filter's dialog as it opens. Then come the roads that only the dialogs
+offer, each run from the menu with a dialog script (tarquel run --dialog): a battlement
+drawn by the user on a wall (Crenellate's "Selected path"), and a shape drawn by the user
+rolled along a path (Roulette's "Selected Item"), each with its dialog as the script left
+it. Prints the path of index.html.
 
   --plugins DIR  load the plug-ins of DIR instead of those next to the program
 
@@ -58,6 +65,22 @@ struct Planned {
   std::vector<std::string> settings;
 };
 
+// Runs from the menu that a dialog script answers: what only the dialogs can do. The dialog's
+// picture is taken after the script, just before OK.
+struct DialogRoad {
+  std::string_view filter;
+  std::string_view name;  // of the result's file
+  std::vector<std::string> select;
+  std::string_view script;
+};
+const DialogRoad kDialogRoads[] = {
+    // The open path merlon is the battlement, laid along the square.
+    {"crenellate", "crenellate-user-shape", {"merlon", "square"}, "pick 21 Selected path\nset 5 30\nset 11 30"},
+    // The closed path cam rolls along the wave, tracing a point on its outline; the options
+    // are opened so that the picture shows the shape chosen.
+    {"roulette", "roulette-user-shape", {"cam", "wave"}, "toggle 9\npick 13 Selected Item\nset 5 20"},
+};
+
 std::vector<Planned> plan(const Catalog& catalog) {
   std::vector<Planned> runs;
   for (const FilterEntry& f : catalog.filters()) {
@@ -81,23 +104,73 @@ std::string fileName(const Planned& run) {
   return name + ".svg";
 }
 
-void writeFile(const std::filesystem::path& file, std::string_view text) {
-  try {
-    svg::writeFileAtomically(file, text);
-  } catch (const svg::SvgError& e) {
-    throw InputError(e.what());
-  }
-}
-
-DemoRun describe(const Planned& run, const actions::RecordedEvent& event) {
-  DemoRun shown{run.filter->menuTitle, "tarquel run " + run.filter->name + " before.svg", {}, {}, {}};
-  for (const std::string& setting : run.settings) shown.command += " --set " + setting;
-  for (const Parameter& p : run.filter->parameters) {
+// The shown parameters of the filter as event holds them.
+std::vector<std::pair<std::string, std::string>> parametersOf(const FilterEntry& filter,
+                                                              const actions::RecordedEvent& event) {
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const Parameter& p : filter.parameters) {
     for (const auto& [key, value] : event.values) {
-      if (key == p.key) shown.parameters.emplace_back(p.name, formatValue(value));
+      if (key == p.key) shown.emplace_back(p.name, formatValue(value));
     }
   }
   return shown;
+}
+
+DemoRun describe(const Planned& run, const actions::RecordedEvent& event) {
+  DemoRun shown{run.filter->menuTitle, "tarquel run " + run.filter->name + " before.svg", {}, {}, {}, {}, {}};
+  for (const std::string& setting : run.settings) shown.command += " --set " + setting;
+  shown.parameters = parametersOf(*run.filter, event);
+  return shown;
+}
+
+// The alerts of a run that failed, or its result.
+std::string failureOf(const PlayOutcome& outcome) {
+  std::string failure;
+  for (const std::string& alert : outcome.alerts) failure += (failure.empty() ? "" : "; ") + alert;
+  if (failure.empty()) failure = "result " + actions::describeCode(static_cast<uint32_t>(outcome.result));
+  return failure;
+}
+
+// The filter's dialog as it opens on the whole drawing, drawn into NAME-dialog.svg; the file's
+// name, or empty when the filter showed none.
+std::string openingPicture(Session& session, Drawing& drawing, const FilterEntry& filter,
+                           const std::filesystem::path& folder) {
+  drawing.openIn(session.host(), {});
+  const std::optional<dialogs::DialogState> opened = dialogAsItOpens(session, filter);
+  if (!opened) return {};
+  const std::string name = filter.name + "-dialog.svg";
+  writeTextFile(folder / name, dialogs::dialogPicture(*opened));
+  return name;
+}
+
+// One road of kDialogRoads on the drawing, its result and picture written into folder.
+DemoRun runRoad(Session& session, Drawing& drawing, const FilterEntry& filter, const DialogRoad& road,
+                const std::filesystem::path& folder, std::ostream& err) {
+  const std::string result = std::string(road.name) + ".svg";
+  const std::string picture = std::string(road.name) + "-dialog.svg";
+  std::string select;
+  for (const std::string& id : road.select) select += (select.empty() ? "" : ",") + id;
+  DemoRun row{filter.menuTitle, "tarquel run " + filter.name + " before.svg --select " + select + " --dialog script.txt",
+              {}, {}, {}, std::string(road.script) + "\npicture " + picture + "\nok", {}};
+
+  drawing.openIn(session.host(), road.select);
+  DialogScript script(std::string(road.script) + "\npicture " + (folder / picture).string() + "\nok",
+                      "the demo's script for " + filter.name);
+  script.aim({session.host(), drawing, err});
+  const PlayOutcome outcome = session.runFromMenu(filter.handle, script);
+  script.finish();
+  if (!script.failure().empty()) {
+    row.failure = script.failure();
+  } else if (!outcome.succeeded()) {
+    row.failure = failureOf(outcome);
+  } else {
+    for (const auto& [file, text] : script.outputs()) writeTextFile(file, text);
+    row.image = result;
+    row.dialogImage = picture;
+    writeTextFile(folder / result, drawing.result(session.host().document()));
+    if (!outcome.recorded.events.empty()) row.parameters = parametersOf(filter, outcome.recorded.events.front());
+  }
+  return row;
 }
 }  // namespace
 
@@ -117,7 +190,7 @@ int demoCommand(std::span<const std::string> words, Console& console) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) throw InputError("cannot make the folder " + folder.string() + ": " + error.message());
-  writeFile(folder / "before.svg", demoDrawing());
+  writeTextFile(folder / "before.svg", demoDrawing());
 
   std::vector<DemoRun> shown;
   bool failed = false;
@@ -128,17 +201,30 @@ int demoCommand(std::span<const std::string> words, Console& console) {
     DemoRun row = describe(run, event);
     if (outcome.succeeded()) {
       row.image = fileName(run);
-      writeFile(folder / row.image, drawing.result(session.host().document()));
+      writeTextFile(folder / row.image, drawing.result(session.host().document()));
     } else {
       failed = true;
-      for (const std::string& alert : outcome.alerts) row.failure += (row.failure.empty() ? "" : "; ") + alert;
-      if (row.failure.empty()) row.failure = "result " + actions::describeCode(static_cast<uint32_t>(outcome.result));
+      row.failure = failureOf(outcome);
       console.err << "tarquel: " << fileName(run) << " failed: " << row.failure << '\n';
+    }
+    if (run.settings.empty() && run.filter->hasDialog) {
+      row.dialogImage = openingPicture(session, drawing, *run.filter, folder);
+    }
+    shown.push_back(std::move(row));
+  }
+  for (const DialogRoad& road : kDialogRoads) {
+    const auto filter = std::find_if(session.catalog().filters().begin(), session.catalog().filters().end(),
+                                     [&](const FilterEntry& f) { return f.name == road.filter && f.hasDialog; });
+    if (filter == session.catalog().filters().end()) continue;  // a plug-in without this dialog
+    DemoRun row = runRoad(session, drawing, *filter, road, folder, console.err);
+    if (!row.failure.empty()) {
+      failed = true;
+      console.err << "tarquel: " << road.name << " failed: " << row.failure << '\n';
     }
     shown.push_back(std::move(row));
   }
   const std::filesystem::path page = folder / "index.html";
-  writeFile(page, demoPage("before.svg", shown));
+  writeTextFile(page, demoPage("before.svg", shown));
   console.out << std::filesystem::absolute(page).string() << '\n';
   return failed ? kExitFailed : kExitDone;
 }

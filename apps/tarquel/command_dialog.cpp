@@ -5,13 +5,13 @@
 #include "apps/tarquel/catalog.h"
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/commands.h"
+#include "apps/tarquel/dialog_road.h"
 #include "apps/tarquel/drawing.h"
 #include "apps/tarquel/job.h"
 #include "apps/tarquel/names.h"
 #include "apps/tarquel/output_file.h"
 #include "platform/dialogs/dialog_picture.h"
 #include "platform/dialogs/dialog_state.h"
-#include "platform/dialogs/scripted_driver.h"
 
 namespace tarquel::cli {
 
@@ -69,10 +69,7 @@ int dialogCommand(std::span<const std::string> words, Console& console) {
     session.host().setDocument(scratchDocument());
   }
 
-  std::optional<dialogs::DialogState> opened;
-  dialogs::ScriptedDriver user;
-  user.inspect([&](const dialogs::DialogState& state) { opened = state; }).pressEscape();
-  session.runFromMenu(filter.handle, user);
+  const std::optional<dialogs::DialogState> opened = dialogAsItOpens(session, filter);
   if (!opened) throw InputError(plainTitle(filter.menuTitle) + " showed no dialog");
 
   if (picture) writeTextFile(*picture, dialogs::dialogPicture(*opened));

@@ -28,7 +28,9 @@ std::string demoPage(std::string_view before, const std::vector<DemoRun>& runs) 
   body { font-family: sans-serif; margin: 2em; color: #222; }
   table { border-collapse: collapse; }
   th, td { border: 1px solid #ccc; padding: 0.6em; vertical-align: top; text-align: left; }
-  img { width: 420px; background: #fff; }
+  img { width: 300px; background: #fff; }
+  img.dialog { width: 340px; }
+  pre { background: #f4f4f4; padding: 0.4em; }
   code { font-size: 0.9em; }
   .failed { color: #b00020; }
 </style>
@@ -36,9 +38,11 @@ std::string demoPage(std::string_view before, const std::vector<DemoRun>& runs) 
 <body>
 <h1>Tarquel demo</h1>
 <p>Each filter of the plug-in run on every path of the drawing, as <code>tarquel run</code> runs it:
-the drawing before on the left, after on the right.</p>
+the drawing before on the left, after on the right, and the filter's dialog as it opens. The last
+rows are runs from the menu whose dialog a script answers (<code>tarquel run --dialog</code>), with
+the dialog as the script left it before OK.</p>
 <table>
-<tr><th>Filter</th><th>Before</th><th>After</th></tr>
+<tr><th>Filter</th><th>Before</th><th>After</th><th>Dialog</th></tr>
 )";
   const std::string beforeImage = "<img src=\"" + escapeHtml(before) + "\" alt=\"before\">";
   for (const DemoRun& run : runs) {
@@ -50,11 +54,17 @@ the drawing before on the left, after on the right.</p>
       for (const auto& [name, value] : run.parameters) page += "<li>" + escapeHtml(name) + " = " + escapeHtml(value) + "</li>";
       page += "</ul>";
     }
+    if (!run.script.empty()) page += "script.txt:<pre>" + escapeHtml(run.script) + "</pre>";
     page += "</td><td>" + beforeImage + "</td><td>";
     if (run.image.empty()) {
       page += "<p class=\"failed\">failed: " + escapeHtml(run.failure) + "</p>";
     } else {
       page += "<img src=\"" + escapeHtml(run.image) + "\" alt=\"after " + escapeHtml(run.title) + "\">";
+    }
+    page += "</td><td>";
+    if (!run.dialogImage.empty()) {
+      page += "<img class=\"dialog\" src=\"" + escapeHtml(run.dialogImage) + "\" alt=\"the dialog of " +
+              escapeHtml(run.title) + "\">";
     }
     page += "</td></tr>\n";
   }

@@ -9,6 +9,7 @@
 #include "platform/actions/action_error.h"
 #include "platform/actions/action_set_file.h"
 #include "platform/actions/four_char_code.h"
+#include "platform/dialogs/scripted_driver.h"
 
 namespace tarquel::cli {
 
@@ -68,6 +69,14 @@ int runDialogJob(Session& session, const Job& job, const FilterEntry& filter, Di
     writeToStream(console.out, result);
   }
   return kExitDone;
+}
+
+std::optional<dialogs::DialogState> dialogAsItOpens(Session& session, const FilterEntry& filter) {
+  std::optional<dialogs::DialogState> opened;
+  dialogs::ScriptedDriver user;
+  user.inspect([&](const dialogs::DialogState& state) { opened = state; }).pressEscape();
+  session.runFromMenu(filter.handle, user);
+  return opened;
 }
 
 }  // namespace tarquel::cli

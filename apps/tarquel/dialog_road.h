@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/dialogs/dialog_state.h"
 #include "apps/tarquel/catalog.h"
 #include "apps/tarquel/commands.h"
 #include "apps/tarquel/dialog_script.h"
@@ -28,5 +29,10 @@ namespace tarquel::cli {
 // cannot be read or opened and an output that cannot be written.
 int runDialogJob(Session& session, const Job& job, const FilterEntry& filter, DialogScript& script,
                  const std::optional<std::filesystem::path>& record, Console& console);
+
+// The filter's dialog as it opens from the menu on the host's document, which it then closes
+// with Cancel, so that the document and the filter's kept values stay as they were. nullopt
+// when the filter showed no dialog.
+std::optional<dialogs::DialogState> dialogAsItOpens(Session& session, const FilterEntry& filter);
 
 }  // namespace tarquel::cli

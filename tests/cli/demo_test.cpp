@@ -35,5 +35,28 @@ TEST(CliDemo, WritesOneDrawingPerRunAndAPageShowingThemAll) {
   EXPECT_GE(images, 5u);
 }
 
+TEST(CliDemo, ShowsTheDialogsAndTheRoadsOnlyTheyOffer) {
+  ScratchFolder folder;
+  const std::filesystem::path demo = folder / "demo";
+  const ToolRun run = runTarquel({"demo", demo.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string page = readFile(demo / "index.html");
+  for (const char* picture :
+       {"simplify-dialog.svg", "crenellate-user-shape-dialog.svg", "roulette-user-shape-dialog.svg"}) {
+    EXPECT_NE(page.find(std::string("<img class=\"dialog\" src=\"") + picture + "\""), std::string::npos) << picture;
+  }
+  EXPECT_NE(page.find("--select merlon,square --dialog script.txt"), std::string::npos);
+  EXPECT_NE(page.find("pick 21 Selected path"), std::string::npos);
+
+  // The wall has the user's battlements and the shape is left as it was; the same for the roll.
+  const std::string before = readFile(demo / "before.svg");
+  const std::string battlements = readFile(demo / "crenellate-user-shape.svg");
+  EXPECT_EQ(pathData(battlements, "merlon"), pathData(before, "merlon"));
+  EXPECT_FALSE(pathData(battlements, "square").empty()) << "the rect is a path with battlements now";
+  const std::string rolled = readFile(demo / "roulette-user-shape.svg");
+  EXPECT_EQ(pathData(rolled, "cam"), pathData(before, "cam"));
+  EXPECT_NE(pathData(rolled, "wave"), pathData(before, "wave"));
+}
+
 }  // namespace
 }  // namespace tarquel::cli::testing
