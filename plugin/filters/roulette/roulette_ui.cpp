@@ -133,14 +133,15 @@ void VRouletteUI::setUp() {
 }
 
 void VRouletteUI::changed(int32_t itemId) {
-  for (LinkedValue& value : linked_) {
-    if (itemId == value.slider->itemNumber()) {
+  for (int i = 0; i < kLinkedCount; ++i) {
+    LinkedValue& value = linked_[i];
+    if (itemId == kLinked[i].slider) {
       params_->*value.field = over(value.slider->floatValue(), value.sliderScale);
       value.edit->setFloatValue(params_->*value.field);
       updatePreview();
       return;
     }
-    if (itemId == value.edit->itemNumber()) {
+    if (itemId == kLinked[i].edit) {
       params_->*value.field = value.edit->floatValue();
       value.slider->setFloatValue(times(params_->*value.field, value.sliderScale));
       updatePreview();
