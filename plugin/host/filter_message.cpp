@@ -100,6 +100,8 @@ HostErr doAction(HostDoActionMessage* message) {
       std::vector<char> copy = record;
       result = filter->runDialog(plugin, copy.data());
       if (result == kNoErr) record = copy;
+      // The dialog has ended itself; without the alert a player would not learn why nothing ran.
+      if (result == kDialogExceptionErr) showErrorAlert(plugin, kMenuStrings, kErrorString);
     }
     // A dialog that was cancelled or failed does not run the filter.
     if (result != kNoErr) return result;
