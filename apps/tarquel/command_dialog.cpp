@@ -6,6 +6,7 @@
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/commands.h"
 #include "apps/tarquel/dialog_road.h"
+#include "apps/tarquel/dialog_script.h"
 #include "apps/tarquel/drawing.h"
 #include "apps/tarquel/job.h"
 #include "apps/tarquel/names.h"
@@ -34,6 +35,7 @@ follows its item. Those numbers are what a dialog script (tarquel run --dialog) 
 
 Exit status: 0 done; 1 no path was selected; 2 a usage or input error, such as a filter
 without a dialog.
+
 )";
 
 constexpr OptionSpec kOptions[] = {kJobOptions[1], {"--picture", true, false}, kPluginsOption};
@@ -42,7 +44,7 @@ constexpr OptionSpec kOptions[] = {kJobOptions[1], {"--picture", true, false}, k
 int dialogCommand(std::span<const std::string> words, Console& console) {
   const Arguments args = Arguments::parse(words, kOptions);
   if (args.help()) {
-    console.out << kHelp;
+    console.out << kHelp << kDialogScriptHelp;
     return kExitDone;
   }
   args.expectPositional({"NAME", "IN.svg"}, 1);

@@ -35,6 +35,8 @@ After the dialog:
   undo | redo          the host's undo or redo of the whole run (dialog and filter)
   save FILE            the drawing as it stands then
 The files are written when the run is over, once it has succeeded or was cancelled.
+For example, Straighten half-way with a look at its preview:
+  echo 'set 4 50; save preview.svg; ok' | tarquel run straighten in.svg --dialog - > out.svg
 )";
 
 DialogScript::DialogScript(std::string_view text, std::string source) : source_(std::move(source)) {

@@ -155,44 +155,38 @@ TEST(CliDialog, PicturesAreSvgWithEveryShownItemAndWhatTheDialogDrew) {
       << "the pane draws the shape";
 }
 
-TEST(CliDialog, SelectedPathGivesTheWallTheUsersOwnBattlements) {
-  ScratchFolder folder;
-  const std::string record = (folder / "run.json").string();
-  const ToolRun run = runScript(folder, "crenellate", kUserShapes, "pick 21 Selected path\nok",
-                                {"--select", "battlement,wall", "--record", record});
-  ASSERT_EQ(run.status, 0) << run.err;
+// The roads only the dialogs offer: a drawn path chosen as the shape of the filter.
+TEST(CliDialog, TheUsersOwnShapeChosenInTheDialogShapesTheOtherPathAndStaysAsItWas) {
+  const struct {
+    const char* filter;
+    const char* script;
+    const char* shape;   // the user's path, which the dialog picks
+    const char* target;  // the path the filter changes
+    const char* recorded;
+  } cases[] = {
+      // The open path is the battlement; recorded as kind 8, played back as the spike (2).
+      {"crenellate", "pick 21 Selected path\nok", "battlement", "wall",
+       "{\"key\": \"crci\", \"type\": \"long\", \"value\": 8}"},
+      // The closed path rolls along the line; recorded as type 3, played back as the circle (1).
+      {"roulette", "pick 13 3\nok", "wheel", "track", "{\"key\": \"roci\", \"type\": \"long\", \"value\": 3}"},
+  };
   const std::string input = readFile(kUserShapes);
-  EXPECT_EQ(pathData(run.out, "battlement"), pathData(input, "battlement")) << "the shape is left as it was";
-  const ToolRun spikes = runTarquel({"run", "crenellate", kUserShapes, "--select", "wall"});
-  EXPECT_NE(pathData(run.out, "wall"), pathData(input, "wall"));
-  EXPECT_NE(pathData(run.out, "wall"), pathData(spikes.out, "wall")) << "battlements, not the default spikes";
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    const std::string record = (folder / "run.json").string();
+    const ToolRun run = runScript(folder, c.filter, kUserShapes, c.script,
+                                  {"--select", std::string(c.shape) + "," + c.target, "--record", record});
+    ASSERT_EQ(run.status, 0) << c.filter << '\n' << run.err;
+    EXPECT_EQ(pathData(run.out, c.shape), pathData(input, c.shape)) << c.filter << ": the shape is left as it was";
+    const ToolRun byDefault = runTarquel({"run", c.filter, kUserShapes, "--select", c.target});
+    EXPECT_NE(pathData(run.out, c.target), pathData(input, c.target)) << c.filter;
+    EXPECT_NE(pathData(run.out, c.target), pathData(byDefault.out, c.target)) << c.filter << ": the user's shape";
 
-  // Recorded as kind 8; played back, kind 8 is the spike (2).
-  EXPECT_NE(readFile(record).find("{\"key\": \"crci\", \"type\": \"long\", \"value\": 8}"), std::string::npos)
-      << readFile(record);
-  const ToolRun played = runTarquel({"play", record, kUserShapes, "--select", "wall"});
-  ASSERT_EQ(played.status, 0) << played.err;
-  EXPECT_EQ(played.out, spikes.out);
-}
-
-TEST(CliDialog, SelectedItemRollsTheUsersShapeAlongTheOtherPaths) {
-  ScratchFolder folder;
-  const std::string record = (folder / "run.json").string();
-  const ToolRun run = runScript(folder, "roulette", kUserShapes, "pick 13 3\nok",
-                                {"--select", "wheel,track", "--record", record});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const std::string input = readFile(kUserShapes);
-  EXPECT_EQ(pathData(run.out, "wheel"), pathData(input, "wheel")) << "the rolling shape is left as it was";
-  const ToolRun circle = runTarquel({"run", "roulette", kUserShapes, "--select", "track"});
-  EXPECT_NE(pathData(run.out, "track"), pathData(input, "track"));
-  EXPECT_NE(pathData(run.out, "track"), pathData(circle.out, "track")) << "the user's shape, not the circle";
-
-  // Recorded as type 3; played back, type 3 is the circle (1).
-  EXPECT_NE(readFile(record).find("{\"key\": \"roci\", \"type\": \"long\", \"value\": 3}"), std::string::npos)
-      << readFile(record);
-  const ToolRun played = runTarquel({"play", record, kUserShapes, "--select", "track"});
-  ASSERT_EQ(played.status, 0) << played.err;
-  EXPECT_EQ(played.out, circle.out);
+    EXPECT_NE(readFile(record).find(c.recorded), std::string::npos) << readFile(record);
+    const ToolRun played = runTarquel({"play", record, kUserShapes, "--select", c.target});
+    ASSERT_EQ(played.status, 0) << played.err;
+    EXPECT_EQ(played.out, byDefault.out) << c.filter << ": played back with the default shape";
+  }
 }
 
 }  // namespace
