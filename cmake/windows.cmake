@@ -3,6 +3,11 @@
 # compiler, and the link rules that make every program and plug-in stand alone.
 include(FetchContent)
 
+# Floating point in SSE2 registers, as on x86-64, rather than in the x87 unit's 80-bit ones:
+# the same float and double arithmetic, so that both builds compute the same paths. A host may
+# call in with a stack aligned to 4 bytes only, so every function realigns it for SSE.
+add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
+
 # Statically linked C++ runtime, libgcc and winpthread: Tarquel.aip and tarquel.exe need no DLL
 # beside them. Plug-ins export what cmake/windows/plugin.def lists (PluginMain alone, undecorated
 # __cdecl); a DLL with a .def file exports nothing else.
