@@ -39,19 +39,26 @@ TEST(CliDialog, ASliderSetWithPreviewThenOkRunsTheFilterAsRunDoesWithThatValue) 
   EXPECT_NE(saved.find("\"dialog\": 3"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\"value\": 50.0"), std::string::npos) << saved;
   EXPECT_EQ(runTarquel({"play", record, kShapes}).out, run.out);
+
+  // A slider dragged through other values and let go at 50 runs as one set to 50.
+  const ToolRun dragged = runScript(folder, "straighten", kShapes, "drag 4 90 20 70 50\nok");
+  ASSERT_EQ(dragged.status, 0) << dragged.err;
+  EXPECT_EQ(dragged.out, run.out);
 }
 
 TEST(CliDialog, CancelAppliesNothingAndWritesOnlyTheScriptsFiles) {
   ScratchFolder folder;
   const std::string out = (folder / "out.svg").string();
   const ToolRun run = runScript(folder, "straighten", kShapes,
-                                "set 4 50; save " + (folder / "preview.svg").string() + "\ncancel\nsave " +
+                                "set 4 50; save " + (folder / "preview.svg").string() + "\nstate " +
+                                    (folder / "state.txt").string() + "\ncancel\nsave " +
                                     (folder / "after.svg").string(),
                                 {"-o", out, "--record", (folder / "run.json").string()});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find("Straighten cancelled: nothing was applied"), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(folder.files(), (std::vector<std::string>{"after.svg", "preview.svg", "script.txt"}));
+  EXPECT_EQ(folder.files(), (std::vector<std::string>{"after.svg", "preview.svg", "script.txt", "state.txt"}));
+  EXPECT_NE(readFile(folder / "state.txt").find("  item 5 edit field \"50.0\" value 50 "), std::string::npos);
   EXPECT_EQ(readFile(folder / "after.svg"), readFile(kShapes));
   EXPECT_NE(readFile(folder / "preview.svg"), readFile(kShapes)) << "the preview was shown before Cancel";
 }
