@@ -1,13 +1,8 @@
 #include "platform/actions/action_set_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -18,6 +13,8 @@
 
 #include "platform/actions/action_error.h"
 #include "platform/actions/four_char_code.h"
+#include "platform/svg/atomic_write.h"
+#include "platform/svg/svg_error.h"
 
 namespace tarquel::actions {
 
@@ -266,52 +263,6 @@ class Writer {
   const std::filesystem::path& file_;
 };
 
-// A temporary file next to the target (so that the rename stays on one file system),
-// removed again unless it was renamed over the target.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const std::filesystem::path& target) {
-    // O_EXCL never reuses a file that exists; mode 0666 lets the umask decide, as for any
-    // new file of the user's.
-    for (int attempt = 0; fd_ < 0; ++attempt) {
-      path_ = target;
-      path_ += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ < 0 && (errno != EEXIST || attempt == 99)) {
-        throw ActionError(target.string() + ": cannot be written: " + std::strerror(errno));
-      }
-    }
-  }
-  ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!renamed_) ::unlink(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  // Writes text, flushes it to the disk and renames the file over target; false with errno
-  // set on the first failure.
-  bool commit(const std::string& text, const std::filesystem::path& target) {
-    for (size_t done = 0; done < text.size();) {
-      const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return false;
-      done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd_) != 0) return false;
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (closed != 0) return false;
-    renamed_ = ::rename(path_.c_str(), target.c_str()) == 0;
-    return renamed_;
-  }
-
- private:
-  std::filesystem::path path_;
-  int fd_ = -1;
-  bool renamed_ = false;
-};
-
 }  // namespace
 
 ActionSet loadActionSet(const std::filesystem::path& file) {
@@ -324,25 +275,33 @@ ActionSet loadActionSet(const std::filesystem::path& file) {
     in.setstate(std::ios::badbit);  // the stream buffer throws on a read error (a folder)
   }
   if (in.bad()) throw ActionError(file.string() + ": cannot be read");
+  return parseActionSet(bytes, file);
+}
+
+ActionSet parseActionSet(std::string_view text, const std::filesystem::path& file) {
   Json root;
   try {
-    root = Json::parse(bytes);
+    root = Json::parse(text);
   } catch (const nlohmann::json::exception& e) {
     throw ActionError(file.string() + ": not JSON: " + jsonMessage(e));
   }
   return Reader(file).actionSet(root);
 }
 
-void saveActionSet(const ActionSet& set, const std::filesystem::path& file) {
-  std::string text;
+std::string actionSetText(const ActionSet& set, const std::filesystem::path& file) {
   try {
-    text = Writer(file).actionSet(set);
+    return Writer(file).actionSet(set);
   } catch (const nlohmann::json::exception& e) {
     throw ActionError(file.string() + ": cannot be written: " + jsonMessage(e));
   }
-  TemporaryFile temporary(file);
-  if (!temporary.commit(text, file)) {
-    throw ActionError(file.string() + ": cannot be written: " + std::strerror(errno));
+}
+
+void saveActionSet(const ActionSet& set, const std::filesystem::path& file) {
+  const std::string text = actionSetText(set, file);
+  try {
+    svg::writeFileAtomically(file, text);
+  } catch (const svg::SvgError& e) {
+    throw ActionError(e.what());
   }
 }
 

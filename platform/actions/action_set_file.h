@@ -10,6 +10,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "platform/actions/action_set.h"
 
@@ -22,9 +24,15 @@ namespace tarquel::actions {
 // status is not an integer in the 32-bit range; a real is out of float range; a bool is
 // not true or false.
 ActionSet loadActionSet(const std::filesystem::path& file);
+// Validates the text of an action file as loadActionSet does; file names it in messages.
+ActionSet parseActionSet(std::string_view text, const std::filesystem::path& file);
 
-// Writes the set to file through a temporary file in the same folder renamed over it, so
-// the file holds either its old contents or the whole new set. Throws ActionError naming
+// The text saveActionSet writes, one line per value. Throws ActionError naming file, as
+// saveActionSet does for a set that a file cannot hold.
+std::string actionSetText(const ActionSet& set, const std::filesystem::path& file);
+
+// Writes the set to file as writeFileAtomically does (platform/svg/atomic_write.h): a regular
+// file is replaced whole or not at all, a FIFO or device is written into. Throws ActionError naming
 // the file and the fault, the file left as it was: a key or unit that is not four printable
 // ASCII characters, an unknown unit, a unit on a value that is not a real, a real that is
 // not finite, a text that is not UTF-8, or a failure to write.

@@ -2,7 +2,9 @@
 // files left behind.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -74,19 +76,58 @@ TEST_F(AtomicWrite, WritesThroughASymbolicLink) {
 TEST_F(AtomicWrite, FailureNamesTheFileAndLeavesTheFolderAsItWas) {
   const fs::path file = folder_ / "out.svg";
   writeFileAtomically(file, "old");
-  // A folder in the place of the file: the rename fails after the data was written.
+  // A folder in the place of the file.
   const fs::path blocked = folder_ / "blocked";
   fs::create_directories(blocked / "inside");
   try {
     writeFileAtomically(blocked, "new");
     FAIL() << "expected SvgError";
   } catch (const SvgError& e) {
-    EXPECT_NE(std::string(e.what()).find("cannot write " + blocked.string()), std::string::npos)
+    EXPECT_NE(std::string(e.what()).find(blocked.string() + ": cannot be written"), std::string::npos)
         << e.what();
   }
   EXPECT_THROW(writeFileAtomically(folder_ / "missing" / "out.svg", "new"), SvgError);
   EXPECT_EQ(read(file), "old");
   EXPECT_EQ(entries(), 2u);  // out.svg and blocked
+}
+
+// /dev/fd/N names a stream the caller holds: what it leads to is written into, even a
+// regular file opened for appending, whose contents replacing it would drop.
+TEST_F(AtomicWrite, AppendsToTheFileADescriptorNameLeadsTo) {
+  const fs::path file = folder_ / "log.txt";
+  writeFileAtomically(file, "before;");
+  struct stat was{};
+  ASSERT_EQ(::stat(file.c_str(), &was), 0);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  writeFileAtomically("/dev/fd/" + std::to_string(fd), "after");
+  ::close(fd);
+  EXPECT_EQ(read(file), "before;after");
+  struct stat is{};
+  ASSERT_EQ(::stat(file.c_str(), &is), 0);
+  EXPECT_EQ(is.st_ino, was.st_ino) << "the file was replaced";
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(AtomicWrite, FilesStagedTogetherChangeOnlyWhenAllCanBeWritten) {
+  const fs::path first = folder_ / "first.svg";
+  writeFileAtomically(first, "old");
+  {
+    OutputFiles files;
+    files.stage(first, "new");
+    EXPECT_THROW(files.stage(folder_ / "missing" / "second.json", "new"), SvgError);
+  }
+  EXPECT_EQ(read(first), "old");
+  EXPECT_EQ(entries(), 1u) << "the staged file is removed";
+
+  OutputFiles files;
+  files.stage(first, "new");
+  files.stage(folder_ / "second.json", "also new");
+  EXPECT_EQ(read(first), "old") << "nothing changes before the commit";
+  files.commit();
+  EXPECT_EQ(read(first), "new");
+  EXPECT_EQ(read(folder_ / "second.json"), "also new");
+  EXPECT_EQ(entries(), 2u);
 }
 
 }  // namespace
