@@ -1,5 +1,6 @@
 // tarquel play ACTIONS.json IN.svg: a saved action set played on a drawing.
 #include <ostream>
+#include <vector>
 
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/commands.h"
@@ -56,7 +57,8 @@ int playCommand(std::span<const std::string> words, Console& console) {
     console.err << "tarquel: " << file << " holds no actions; nothing written\n";
     return kExitFailed;
   }
-  return runJob(session, job, file, [&] { return session.play(set); }, [] {}, console.out, console.err);
+  return runJob(session, job, file, [&] { return session.play(set); }, [] { return std::vector<SideFile>(); },
+                console.out, console.err);
 }
 
 }  // namespace tarquel::cli

@@ -2,6 +2,7 @@
 // run from the menu with a script answering its dialog.
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/commands.h"
@@ -9,8 +10,7 @@
 #include "apps/tarquel/dialog_script.h"
 #include "apps/tarquel/job.h"
 #include "apps/tarquel/settings.h"
-#include "platform/actions/action_error.h"
-#include "platform/actions/action_set_file.h"
+#include "platform/actions/action_set.h"
 
 namespace tarquel::cli {
 
@@ -95,15 +95,13 @@ int runCommand(std::span<const std::string> words, Console& console) {
   if (const std::optional<std::string> fault = session.host().actions().checkAgainstRegistration(event))
     throw UsageError(*fault);
 
-  const auto save = [&] {
-    if (!record) return;
-    try {
-      actions::saveActionSet({filter.name, {event}}, *record);
-    } catch (const actions::ActionError& e) {
-      throw InputError(e.what());
-    }
+  // The action set is written with the drawing, and only when the run succeeded.
+  const auto recorded = [&] {
+    std::vector<SideFile> files;
+    if (record) files.push_back(actionSetFile({filter.name, {event}}, *record));
+    return files;
   };
-  return runJob(session, job, filter.name, [&] { return session.play(event); }, save, console.out, console.err);
+  return runJob(session, job, filter.name, [&] { return session.play(event); }, recorded, console.out, console.err);
 }
 
 }  // namespace tarquel::cli

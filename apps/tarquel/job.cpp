@@ -5,6 +5,8 @@
 
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/drawing.h"
+#include "platform/actions/action_error.h"
+#include "platform/actions/action_set_file.h"
 #include "platform/actions/four_char_code.h"
 #include "platform/svg/atomic_write.h"
 #include "platform/svg/svg_error.h"
@@ -51,8 +53,33 @@ void Job::checkSideFile(const std::filesystem::path& file, const std::string& op
   if (output && sameFile(file, *output)) throw UsageError(option + " " + file.string() + " is the output file");
 }
 
+SideFile actionSetFile(const actions::ActionSet& set, const std::filesystem::path& path) {
+  try {
+    return {path, actions::actionSetText(set, path)};
+  } catch (const actions::ActionError& e) {
+    throw InputError(e.what());
+  }
+}
+
+void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const std::string& result,
+                  std::ostream& out) {
+  try {
+    svg::OutputFiles files;
+    for (const SideFile& side : sideFiles) files.stage(side.path, side.text);
+    if (job.output) files.stage(*job.output, result);
+    if (!job.output) {
+      out.write(result.data(), static_cast<std::streamsize>(result.size()));
+      out.flush();
+      if (!out) throw InputError("cannot write the result to standard output; nothing written");
+    }
+    files.commit();
+  } catch (const svg::SvgError& e) {
+    throw InputError(e.what());
+  }
+}
+
 int runJob(Session& session, const Job& job, const std::string& what, const std::function<PlayOutcome()>& play,
-           const std::function<void()>& done, std::ostream& out, std::ostream& err) {
+           const std::function<std::vector<SideFile>()>& sideFiles, std::ostream& out, std::ostream& err) {
   Drawing drawing = Drawing::load(job.input);
   if (drawing.openIn(session.host(), job.ids) == 0) {
     err << "tarquel: No path selected in " << job.input.string() << '\n';
@@ -65,19 +92,7 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
     err << "; nothing written\n";
     return kExitFailed;
   }
-  const std::string text = drawing.result(session.host().document());
-  done();
-  if (job.output) {
-    try {
-      svg::writeFileAtomically(*job.output, text);
-    } catch (const svg::SvgError& e) {
-      throw InputError(e.what());
-    }
-  } else {
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) throw InputError("cannot write the result to standard output");
-  }
+  writeOutputs(job, sideFiles(), drawing.result(session.host().document()), out);
   return kExitDone;
 }
 

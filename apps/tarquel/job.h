@@ -11,6 +11,7 @@
 
 #include "apps/tarquel/options.h"
 #include "apps/tarquel/session.h"
+#include "platform/actions/action_set.h"
 
 namespace tarquel::cli {
 
@@ -42,13 +43,31 @@ struct Job {
 // path once normalised.
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// A file a run writes besides its result, such as the action set of --record.
+struct SideFile {
+  std::filesystem::path path;
+  std::string text;
+};
+
+// The action set as the text of a side file. Throws InputError for a set that no file can
+// hold (an event name that is not UTF-8, a real that is not finite).
+SideFile actionSetFile(const actions::ActionSet& set, const std::filesystem::path& path);
+
+// Writes every output of a run together: each side file and the result (to the job's output,
+// else to out) is first written in full beside its target, then out is written, then every
+// target is replaced at once. A target that is not a regular file (a FIFO, a device,
+// /dev/stdout) is written into rather than replaced. Throws InputError naming the file and
+// the fault; no file has changed then, unless the fault came in the last step.
+void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const std::string& result,
+                  std::ostream& out);
+
 // Opens the job's input in the session's host with its selection, calls play, and when it
-// succeeded calls done (which may write files of its own) and writes the result to the
-// output, or to out. Returns kExitDone; kExitFailed, writing nothing, when no path is
-// selected or play did not succeed, said on err with what (the filter or the action file).
-// Throws InputError for an input that cannot be read or opened and an output that cannot be
-// written.
+// succeeded asks sideFiles for the files to write besides the result and writes them all
+// with the result (writeOutputs). Returns kExitDone; kExitFailed, writing nothing, when no
+// path is selected or play did not succeed, said on err with what (the filter or the action
+// file). Throws InputError for an input that cannot be read or opened and an output that
+// cannot be written.
 int runJob(Session& session, const Job& job, const std::string& what, const std::function<PlayOutcome()>& play,
-           const std::function<void()>& done, std::ostream& out, std::ostream& err);
+           const std::function<std::vector<SideFile>()>& sideFiles, std::ostream& out, std::ostream& err);
 
 }  // namespace tarquel::cli
