@@ -133,10 +133,8 @@ std::string standardLook(const ItemState& item, bool isDefault) {
       const double span = static_cast<double>(item.maximum) - item.minimum;
       const double share = span > 0 ? std::clamp((item.value - static_cast<double>(item.minimum)) / span, 0.0, 1.0) : 0;
       const double x = 3 + share * std::max(w - 6, 0);
-      const int32_t thumbHeight = std::max(h, 12);
       return line(0, h / 2.0, w, h / 2.0, kShadow) +
-             rect(static_cast<int32_t>(std::lround(x)) - 3, (h - thumbHeight) / 2, 6, thumbHeight,
-                  std::string("fill=\"") + kAccent + "\" rx=\"1\"");
+             rect(static_cast<int32_t>(std::lround(x)) - 3, 0, 6, h, std::string("fill=\"") + kAccent + "\" rx=\"1\"");
     }
     case ItemKind::PopupList: {
       const std::string arrow = "<polygon points=\"" + px(w - 12) + "," + px(h / 2 - 2) + " " + px(w - 4) + "," +
@@ -215,7 +213,7 @@ std::string dialogPicture(const DialogState& state) {
   const int32_t height = state.bounds.height();
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
                     px(width) + "\" height=\"" + px(height + kCaptionHeight) + "\" viewBox=\"0 0 " + px(width) + " " +
-                    px(height + kCaptionHeight) + "\" font-family=\"Tahoma, Verdana, 'DejaVu Sans', sans-serif\"" +
+                    px(height + kCaptionHeight) + "\" font-family=\"Tahoma, Arial, 'Nimbus Sans', 'Liberation Sans', sans-serif\"" +
                     " font-size=\"" + px(kFontSize) + "\">\n";
   out += "<title>" + escaped("dialog " + std::to_string(state.templateId) + " \"" + state.caption + "\"") + "</title>\n";
   out += rect(0, 0, width, kCaptionHeight, "fill=\"#3a5f9a\"") + "\n";
@@ -228,10 +226,20 @@ std::string dialogPicture(const DialogState& state) {
   for (const ItemState& item : state.items) {
     if (!item.visible) continue;
     const std::string standard = standardLook(item, item.id != 0 && item.id == state.defaultItem);
-    out += "<g id=\"item-" + std::to_string(item.id) + "\" transform=\"translate(" + px(item.bounds.left) + "," +
-           px(item.bounds.top) + ")\"" + (item.enabled ? "" : " opacity=\"0.4\"") + "><title>" +
-           escaped(title(item)) + "</title>" + (item.drawing.empty() ? standard : painted(item.drawing, standard)) +
-           "</g>\n";
+    const std::string id = "item-" + std::to_string(item.id);
+    const std::string inside = "<title>" + escaped(title(item)) + "</title>" +
+                               (item.drawing.empty() ? standard : painted(item.drawing, standard));
+    const std::string greyed = item.enabled ? "" : " opacity=\"0.4\"";
+    const Rect& b = item.bounds;
+    if (b.width() > 0 && b.height() > 0) {
+      // Cut off at the item's bounds, as the screen clips what an item draws.
+      out += "<svg id=\"" + id + "\" x=\"" + px(b.left) + "\" y=\"" + px(b.top) + "\" width=\"" + px(b.width()) +
+             "\" height=\"" + px(b.height()) + "\" overflow=\"hidden\"" + greyed + ">" + inside + "</svg>\n";
+    } else {
+      // A line of no width or height (a separator): nothing to clip to.
+      out += "<g id=\"" + id + "\" transform=\"translate(" + px(b.left) + "," + px(b.top) + ")\"" + greyed + ">" +
+             inside + "</g>\n";
+    }
   }
   out += "</svg>\n</svg>\n";
   return out;

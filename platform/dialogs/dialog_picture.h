@@ -15,8 +15,9 @@ namespace tarquel::dialogs {
 // separator lines), disabled items greyed; where a draw procedure drew an item, its display
 // list is painted in order in place of the standard look (whose "draw standard" step paints
 // the kind). Hidden items are left out, and whatever lies outside the dialog's area (a
-// collapsed part) is cut off. Each item is a group with the id "item-N" and a title that tells
-// its kind, value and range, so that a viewer shows them on hovering.
+// collapsed part) is cut off, as is what an item draws outside its bounds. Each item is an
+// element with the id "item-N" and a title that tells its kind, value and range, so that a
+// viewer shows them on hovering.
 std::string dialogPicture(const DialogState& state);
 
 }  // namespace tarquel::dialogs

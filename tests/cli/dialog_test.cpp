@@ -137,7 +137,7 @@ void expectPicture(const std::string& picture, const std::vector<std::string>& i
                    const std::vector<std::string>& texts) {
   EXPECT_NO_THROW(svg::SvgFile::parse(picture, "picture.svg")) << picture;
   for (const std::string& item : items) {
-    EXPECT_NE(picture.find("<g id=\"item-" + item + "\""), std::string::npos) << "item " << item;
+    EXPECT_NE(picture.find(" id=\"item-" + item + "\""), std::string::npos) << "item " << item;
   }
   for (const std::string& text : texts) EXPECT_NE(picture.find(text), std::string::npos) << text;
 }
@@ -156,9 +156,9 @@ TEST(CliDialog, PicturesAreSvgWithEveryShownItemAndWhatTheDialogDrew) {
   const std::string picture = readFile(open);
   expectPicture(picture, {"17", "19", "21", "25", "36"}, {">Hide options</text>", ">20.0</text>", ">Spike</text>"});
   EXPECT_NE(picture.find("<polygon points=\"2,2 14,2 8,13 2,2\""), std::string::npos) << "the triangle points down";
-  const size_t pane = picture.find("<g id=\"item-19\"");
+  const size_t pane = picture.find(" id=\"item-19\"");
   ASSERT_NE(pane, std::string::npos);
-  EXPECT_NE(picture.substr(pane, picture.find("</g>", pane) - pane).find("<line "), std::string::npos)
+  EXPECT_NE(picture.substr(pane, picture.find("</svg>", pane) - pane).find("<line "), std::string::npos)
       << "the pane draws the shape";
 }
 
