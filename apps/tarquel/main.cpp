@@ -7,6 +7,7 @@
 
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/commands.h"
+#include "apps/tarquel/standard_streams.h"
 
 namespace {
 using namespace tarquel::cli;
@@ -43,6 +44,7 @@ int usageError(std::string_view message, std::string_view help) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  useBinaryStandardStreams();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (args.empty()) return usageError("no command given", "tarquel --help");
   const std::string& first = args.front();

@@ -1,0 +1,7 @@
+#include "apps/tarquel/standard_streams.h"
+
+namespace tarquel::cli {
+
+void useBinaryStandardStreams() {}
+
+}  // namespace tarquel::cli
