@@ -1,5 +1,6 @@
-// The live preview of the filter dialogs through the loaded plug-in, on a document of 300
-// closed paths of 50 smooth curves, all selected, each filter at its defaults:
+// The live preview of the six filter dialogs through the loaded plug-in, on a document of 300
+// closed paths of 50 smooth curves, all selected, each filter at its defaults (Roulette with
+// both of its previews on):
 // - PreviewCycle/<filter>: the filter's dialog open on the selection, its slider moved to and
 //   fro between the default and a value next to it. Each move is one preview cycle as the
 //   user has it: the dialog manager hands the move to the dialog, which undoes the previous
@@ -32,7 +33,9 @@
 #include "plugin/filters/cleanup/simplify.h"
 #include "plugin/filters/cleanup/smooth.h"
 #include "plugin/filters/cleanup/straighten.h"
+#include "plugin/filters/crenellate/crenellate.h"
 #include "plugin/filters/roughen/polar_noise.h"
+#include "plugin/filters/roulette/roulette.h"
 #include "plugin/host/suites.h"
 #include "plugin/paths/path_art.h"
 
@@ -126,10 +129,13 @@ class Workbench {
   host::DocumentContent original;
 };
 
-// What differs between the dialogs: the menu item, the slider moved, its position at the
-// default and one next to it, and the filter at its defaults: its apply and its computing.
+// What differs between the dialogs: the menu item, the items clicked as it opens (before
+// anything is checked or timed), the slider moved, its position at the default and one next
+// to it, and the filter at its defaults: what one preview does with the selection, and its
+// computing for one path.
 struct PreviewCase {
   const char* menu;
+  std::vector<int32_t> clickedFirst;
   int32_t slider;
   float atDefault, nextToIt;
   std::function<void(const KArray<HostArt>&)> apply;
@@ -137,32 +143,58 @@ struct PreviewCase {
 };
 
 template <typename Filter, auto Defaults>
-PreviewCase cleanupCase(const char* menu, int32_t slider, float atDefault, float nextToIt) {
-  return {menu, slider, atDefault, nextToIt, [](const KArray<HostArt>& selection) { Filter(Defaults).apply(selection); },
+PreviewCase simpleCase(const char* menu, int32_t slider, float atDefault, float nextToIt) {
+  return {menu,
+          {},
+          slider,
+          atDefault,
+          nextToIt,
+          [](const KArray<HostArt>& selection) { Filter(Defaults).apply(selection); },
           [](const KPathList& in, const KPathSelectedList& sel) { return Filter(Defaults).applyToList(in, sel); }};
 }
 
-const PreviewCase kSimplify = cleanupCase<VSimplify, kDefaultSimplifyParams>("Tarquel simplify", 3, 5, 6);
-const PreviewCase kSmooth = cleanupCase<VSmooth, kDefaultSmoothParams>("Tarquel smooth", 4, 10, 11);
-const PreviewCase kStraighten = cleanupCase<VStraighten, kDefaultStraightenParams>("Tarquel straighten", 4, 100, 99);
+const PreviewCase kSimplify = simpleCase<VSimplify, kDefaultSimplifyParams>("Tarquel simplify", 3, 5, 6);
+const PreviewCase kSmooth = simpleCase<VSmooth, kDefaultSmoothParams>("Tarquel smooth", 4, 10, 11);
+const PreviewCase kStraighten = simpleCase<VStraighten, kDefaultStraightenParams>("Tarquel straighten", 4, 100, 99);
+// The cell length.
+const PreviewCase kCrenellate = simpleCase<VCrenellate, kDefaultCrenellateParams>("Tarquel crenellate", 4, 50, 51);
+// The shape's size, with "Preview roulette" (item 7) switched on beside "Preview": each cycle
+// lays the shape at every path's start as new path objects, then rolls it.
+const PreviewCase kRoulette{"Tarquel roulette",
+                            {7},
+                            4,
+                            100,
+                            101,
+                            [](const KArray<HostArt>& selection) {
+                              VRoulette(kDefaultRouletteParams).drawRoulettePreview(selection);
+                              VRoulette(kDefaultRouletteParams).apply(selection);
+                            },
+                            [](const KPathList& in, const KPathSelectedList&) {
+                              const VRoulette roulette(kDefaultRouletteParams);
+                              KRouletteStart start = roulette.layAtStart(in);
+                              benchmark::DoNotOptimize(start);
+                              return roulette.applyToList(in);
+                            }};
 // The size slider at the default size of 100 sits at the square root of one half, times 200.
 // Fixed directions use no centre.
 const PreviewCase kRoughen{
-    "Tarquel polar noise", 4, float(std::sqrt(0.5) * 200), 140,
+    "Tarquel polar noise", {}, 4, float(std::sqrt(0.5) * 200), 140,
     [](const KArray<HostArt>& selection) { VPolarNoise(kDefaultRoughenParams).apply(selection); },
     [](const KPathList& in, const KPathSelectedList& sel) {
       return VPolarNoise(kDefaultRoughenParams).applyToList(in, sel, {0, 0}, 0);
     }};
 
-// The user of the dialog: on its first call, hands the dialog as it opened (the first
-// preview drawn) to `opened`, then plays `play` and clicks Cancel.
+// The user of the dialog: on its first call, clicks the items given, hands the dialog as it
+// then is (its preview drawn) to `opened`, plays `play` and clicks Cancel.
 class OneVisit : public dialogs::EventSource {
  public:
-  OneVisit(std::function<void()> opened, std::function<void(dialogs::UserSession&)> play)
-      : opened_(std::move(opened)), play_(std::move(play)) {}
+  OneVisit(std::vector<int32_t> clickedFirst, std::function<void()> opened,
+           std::function<void(dialogs::UserSession&)> play)
+      : clickedFirst_(std::move(clickedFirst)), opened_(std::move(opened)), play_(std::move(play)) {}
   bool next(dialogs::UserSession& session) override {
     if (visited_ || session.state().ended) return false;
     visited_ = true;
+    for (int32_t item : clickedFirst_) session.click(item);
     opened_();
     play_(session);
     session.click(kCancelItem);
@@ -170,6 +202,7 @@ class OneVisit : public dialogs::EventSource {
   }
 
  private:
+  std::vector<int32_t> clickedFirst_;
   std::function<void()> opened_;
   std::function<void(dialogs::UserSession&)> play_;
   bool visited_ = false;
@@ -186,13 +219,23 @@ bool sameGeometry(const host::Art& a, const host::Art& b) {
   return true;
 }
 
-// Opens the case's dialog, checks that its first preview changed every path, plays `play`,
+// Whether the document holds as many art objects as the other and the same benchmark paths.
+// (The art a preview adds gets new handles each time.)
+bool agrees(const host::DocumentContent& a, const host::DocumentContent& b, const std::vector<HostArt>& arts) {
+  if (a.art.size() != b.art.size()) return false;
+  for (HostArt art : arts) {
+    if (!(a.art.at(art) == b.art.at(art))) return false;
+  }
+  return true;
+}
+
+// Opens the case's dialog, checks that its preview changed every path, plays `play`,
 // cancels and checks that the document is back as it was. Returns the preview's document;
 // throws with the fault otherwise.
 host::DocumentContent visitDialog(Workbench& bench, const PreviewCase& c,
                                   const std::function<void(dialogs::UserSession&)>& play) {
   host::DocumentContent preview;
-  OneVisit user([&] { preview = bench.host.document().content(); }, play);
+  OneVisit user(c.clickedFirst, [&] { preview = bench.host.document().content(); }, play);
   bench.dialogs.setEventSource(&user);
   const HostErr result = bench.host.runFilter(bench.filter(c.menu));
   if (result != kCancelErr || !bench.front.alerts.empty()) {
@@ -244,7 +287,7 @@ class InProcess {
     const host::DocumentContent preview = visitDialog(bench, c, [](dialogs::UserSession&) {});
     bench.host.document().beginJournal();
     c.apply(selection);
-    if (!(bench.host.document().content() == preview)) {
+    if (!agrees(bench.host.document().content(), preview, bench.arts)) {
       throw std::runtime_error(std::string(c.menu) + ": this process's apply differs from the preview");
     }
   }
@@ -326,5 +369,13 @@ BENCHMARK_CAPTURE(PreviewCycle, roughen, kRoughen)->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(HostShare, roughen, kRoughen)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FilterWork, roughen, kRoughen)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OwnWork, roughen, kRoughen)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PreviewCycle, crenellate, kCrenellate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HostShare, crenellate, kCrenellate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FilterWork, crenellate, kCrenellate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OwnWork, crenellate, kCrenellate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PreviewCycle, roulette, kRoulette)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HostShare, roulette, kRoulette)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FilterWork, roulette, kRoulette)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OwnWork, roulette, kRoulette)->Unit(benchmark::kMillisecond);
 
 }  // namespace
