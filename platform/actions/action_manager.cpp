@@ -39,8 +39,8 @@ ActionSet ActionManager::stopRecording() {
 HostActionParams ActionManager::makeValues(const RecordedEvent& event) {
   ValueList values;
   for (const auto& [key, value] : event.values) {
-    auto it =
-        std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == key; });
+    // The key is captured by copy: clang before 16 cannot capture a structured binding.
+    auto it = std::find_if(values.begin(), values.end(), [k = key](const auto& v) { return v.first == k; });
     if (it != values.end()) {
       it->second = value;
     } else {

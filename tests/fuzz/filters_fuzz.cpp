@@ -1,0 +1,283 @@
+// The filters' cores on random paths and random parameter records, run as each filter's
+// apply runs them (every path of the run within the run's bounds, then each result prepared
+// for writing back). Input: one byte choosing the filter, the bytes of its parameter record
+// (extreme and nonsensical values included; missing bytes keep the defaults), one byte
+// choosing the paths' selection states (Reverse Path and Roulette take whole paths), then
+// SVG path data whose subpaths are the paths.
+// A filter may refuse with kBadParameterCode or kPathTooLongCode; it must never crash or hang,
+// and never fail an internal check on a record that its dialog can give.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/svg/path_data.h"
+#include "platform/svg/svg_error.h"
+#include "plugin/filters/cleanup/reverse_path.h"
+#include "plugin/filters/cleanup/simplify.h"
+#include "plugin/filters/cleanup/smooth.h"
+#include "plugin/filters/cleanup/straighten.h"
+#include "plugin/filters/crenellate/crenellate.h"
+#include "plugin/filters/roughen/polar_noise.h"
+#include "plugin/filters/roulette/roulette.h"
+#include "plugin/geometry/check.h"
+#include "plugin/paths/path_art.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+// A path as the host hands it to a filter: its Beziers (point-sized ones dropped, as reading
+// does), its selection states, and its anchors.
+struct Path {
+  KPathList list;
+  KPathSelectedList selection;
+  KArray<HostPathSegment> anchors;
+};
+
+// The bytes of the input not yet taken.
+class Input {
+ public:
+  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+  uint8_t byte() { return size_ > 0 ? (--size_, *data_++) : 0; }
+  // The record T: the defaults, overwritten by as many bytes as are left.
+  template <typename T>
+  T record(const T& defaults) {
+    T r = defaults;
+    const size_t n = std::min(sizeof(T), size_);
+    std::memcpy(&r, data_, n);
+    data_ += n;
+    size_ -= n;
+    return r;
+  }
+  std::string_view rest() const { return {reinterpret_cast<const char*>(data_), size_}; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+};
+
+// The state of anchor i: two bits of the pattern byte per anchor, four anchors to a byte;
+// pattern 0 selects every anchor, as a whole selected object.
+int32_t stateOf(uint8_t pattern, int32_t i) {
+  if (pattern == 0) return 1;
+  constexpr int32_t kStates[] = {1, 0, 3, 2};
+  return kStates[(pattern >> (2 * (i % 4))) & 3];
+}
+
+// The subpaths of the path data as paths; none when the data cannot be read or holds a
+// coordinate that is not a finite float (the host holds none).
+std::vector<Path> pathsOf(std::string_view data, uint8_t pattern) {
+  tarquel::svg::UserPath subpaths;
+  try {
+    subpaths = tarquel::svg::parsePathData(data);
+  } catch (const tarquel::svg::SvgError&) {
+    return {};
+  }
+  std::vector<Path> paths;
+  for (const tarquel::svg::UserSubpath& s : subpaths) {
+    Path path;
+    std::vector<KPoint> p;
+    for (const tarquel::svg::Vec2& v : s.points) {
+      const KPoint k{static_cast<float>(v.x), static_cast<float>(v.y)};
+      if (!std::isfinite(k.x) || !std::isfinite(k.y)) return {};
+      p.push_back(k);
+    }
+    path.list.setClosed(s.closed);
+    for (size_t i = 0; i + 3 < p.size(); i += 3) {
+      path.list.append({p[i], p[i + 1], p[i + 2], p[i + 3]});
+      path.anchors.append({{p[i].x, p[i].y}, {p[i].x, p[i].y}, {p[i + 1].x, p[i + 1].y}, 0});
+    }
+    const int32_t anchors = path.list.count() + (s.closed ? 0 : 1);
+    std::vector<int32_t> states;
+    for (int32_t i = 0; i < anchors; ++i) states.push_back(stateOf(pattern, i));
+    path.selection = KPathSelectedList(states.data(), anchors, s.closed);
+    paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+// The shape of Roulette's curveType 3 from a path of the drawing, as the selected item.
+class FuzzItem : public KRouletteDefs {
+ public:
+  explicit FuzzItem(const KPathList& path) { addClosedChain(path.count(), path.beziers().begin()); }
+};
+
+bool within(float v, float low, float high) { return v >= low && v <= high; }
+
+// Values Crenellate's dialog gives: every shape kind but the user's path, every slider in
+// its range.
+bool fromDialog(const CrenellateParams& p) {
+  return p.crenellateType >= 1 && p.crenellateType <= 7 && within(p.distance, 5, 500) && within(p.scaleX, 0, 2) &&
+         within(p.scaleXEnd, 0, 2) && within(p.scaleY, -250, 250) && within(p.scaleYEnd, -250, 250) &&
+         within(p.skewX, -2, 2) && within(p.skewXEnd, -2, 2) && within(p.offsetX, -0.5f, 0.5f) &&
+         (p.lineMode == 1 || p.lineMode == 2) && within(p.dontDoUnder, 0, 500);
+}
+
+// Values Roulette's dialog gives, on paths it can roll on: a closed path (or one closed by an
+// even repetition) shorter than 5 fails its check by design.
+bool fromDialog(const RouletteParams& p, const std::vector<Path>& paths) {
+  const bool record = (p.curveType == 1 || p.curveType == 2) && within(p.size, 10, 500) &&
+                      p.startPtOnCurve >= 0 && p.startPtOnCurve < 1 && p.repetitions >= 1 && p.repetitions <= 10 &&
+                      (p.ptOnRoulette ? p.offset >= 0 && p.offset < 1 : within(p.x, -1, 1) && within(p.y, -1, 1));
+  if (!record) return false;
+  for (const Path& path : paths) {
+    if (path.list.count() == 0 || !(path.list.isClosed() || p.repetitions % 2 == 0)) continue;
+    if (!(KBezLengthInfoList::expectedEntries(path.list) < double(VRoulette::kMaxPlacements))) continue;
+    if (KBezLengthInfoList(path.list).totalLength() * float(p.repetitions) < 6) return false;
+  }
+  return true;
+}
+
+// Each result as writeToArt would take it.
+void writeBack(std::vector<KPathList>& results) {
+  for (KPathList& r : results) mergeForWriting(r);
+}
+
+// Whether an internal-check failure of this run is a fault: the record and the paths are
+// ones a user can give through the dialog.
+bool checksMustHold = false;
+
+void run(uint8_t filter, Input& in) {
+  checksMustHold = false;
+  switch (filter % 7) {
+    case 0: {
+      checksMustHold = true;
+      const VReversePath f;
+      in.byte();  // the whole path is reversed, whatever its selection
+      const std::vector<Path> paths = pathsOf(in.rest(), 0);
+      std::vector<KPathList> results;
+      for (const Path& p : paths) results.push_back(f.applyToList(p.list));
+      writeBack(results);
+      return;
+    }
+    case 1: {
+      checksMustHold = true;  // its record is checked by the constructor
+      const VStraighten f(in.record(kDefaultStraightenParams));
+      const std::vector<Path> paths = pathsOf(in.rest(), in.byte());
+      std::vector<KPathList> results;
+      for (const Path& p : paths) results.push_back(f.applyToList(p.list, p.selection));
+      writeBack(results);
+      return;
+    }
+    case 2: {
+      checksMustHold = true;  // its record is checked by the constructor
+      const VSimplify f(in.record(kDefaultSimplifyParams));
+      const uint8_t pattern = in.byte();
+      const std::vector<Path> paths = pathsOf(in.rest(), pattern);
+      std::vector<KPathList> results;
+      double samples = 0;
+      for (const Path& p : paths) {
+        samples += f.sampleCount(p.list, p.selection);
+        if (!(samples <= double(VSimplify::kMaxSamples))) throwCode(kBadParameterCode);
+        results.push_back(f.applyToList(p.list, p.selection));
+      }
+      writeBack(results);
+      return;
+    }
+    case 3: {
+      checksMustHold = true;  // its record is checked by the constructor
+      const VSmooth f(in.record(kDefaultSmoothParams));
+      const uint8_t pattern = in.byte();
+      const std::vector<Path> paths = pathsOf(in.rest(), pattern);
+      std::vector<KPathList> results;
+      double samples = 0;
+      for (const Path& p : paths) {
+        samples += f.sampleCount(p.list);
+        if (!(samples <= double(VSmooth::kMaxSamples))) throwCode(kBadParameterCode);
+        results.push_back(f.applyToList(p.list, p.selection));
+      }
+      writeBack(results);
+      return;
+    }
+    case 4: {
+      CrenellateParams params = in.record(kDefaultCrenellateParams);
+      params.userPath = 0;
+      VCrenellate f(params);
+      const uint8_t pattern = in.byte();
+      const std::vector<Path> paths = pathsOf(in.rest(), pattern);
+      checksMustHold = fromDialog(params);
+      // Kind 8 takes the first path as its shape, and leaves it as it is.
+      const bool userShape = params.crenellateType == kCrenellateSelectedPath && !paths.empty();
+      if (userShape) {
+        KArray<HostPathSegment> anchors;
+        for (const HostPathSegment& a : paths[0].anchors) anchors.append(a);
+        f.setUserPath(std::move(anchors));
+      }
+      std::vector<KPathList> results;
+      int64_t samplesLeft = VCrenellate::kMaxSamples;
+      for (size_t i = userShape ? 1 : 0; i < paths.size(); ++i)
+        results.push_back(f.applyToList(paths[i].list, paths[i].selection, samplesLeft));
+      writeBack(results);
+      return;
+    }
+    case 5: {
+      RouletteParams params = in.record(kDefaultRouletteParams);
+      params.itemArt = 0;
+      in.byte();  // every path is replaced, whatever its selection
+      const std::vector<Path> paths = pathsOf(in.rest(), 0);
+      checksMustHold = fromDialog(params, paths);
+      VRoulette f(params);
+      // The selected item is the path at itemIndex, which is not rolled on.
+      const bool itemShape = params.curveType == kRouletteSelectedItem;
+      if (itemShape && params.itemIndex >= 0 && size_t(params.itemIndex) < paths.size())
+        f.setSelectedItem(std::make_unique<FuzzItem>(paths[size_t(params.itemIndex)].list));
+      std::vector<KPathList> results;
+      int64_t placementsLeft = VRoulette::kMaxPlacements;
+      for (size_t i = 0; i < paths.size(); ++i) {
+        if (itemShape && i == size_t(params.itemIndex)) continue;
+        results.push_back(f.applyToList(paths[i].list, placementsLeft));
+      }
+      writeBack(results);
+      return;
+    }
+    default: {
+      checksMustHold = true;  // its record is checked by the constructor
+      const VPolarNoise f(in.record(kDefaultRoughenParams));
+      const uint8_t pattern = in.byte();
+      const std::vector<Path> paths = pathsOf(in.rest(), pattern);
+      // Centre mode moves away from the middle of everything selected.
+      float left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+      for (const Path& p : paths) {
+        for (const KBezier& b : p.list.beziers()) {
+          for (KPoint q : {b.p0, b.p1, b.p2, b.p3}) {
+            left = std::min(left, q.x), right = std::max(right, q.x);
+            bottom = std::min(bottom, q.y), top = std::max(top, q.y);
+          }
+        }
+      }
+      const KPoint centre{(left + right) / 2, (bottom + top) / 2};
+      const float radius = paths.empty() ? 0 : distance({left, bottom}, centre);
+      std::vector<KPathList> results;
+      double lines = 0;
+      for (const Path& p : paths) {
+        lines += f.gridLineCount(p.list, p.selection);
+        if (!(lines <= double(VPolarNoise::kMaxGridLines))) throwCode(kBadParameterCode);
+        results.push_back(f.applyToList(p.list, p.selection, centre, radius));
+      }
+      writeBack(results);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Input in(data, size);
+  const uint8_t filter = in.byte();
+  try {
+    run(filter, in);
+  } catch (const KError& e) {
+    if (e.code() == kInternalCheckFailure && checksMustHold) tarquel::fuzz::broken("no internal check fails on valid input");
+    const bool expected = e.code() == kBadParameterCode || e.code() == kPathTooLongCode ||
+                          e.code() == kInternalCheckFailure;
+    tarquel::fuzz::require(expected, "a filter fails only with its own codes");
+  }
+  return 0;
+}
