@@ -1,0 +1,311 @@
+// The Tarquel extensions in the real Inkscape: installed by scripts/install-inkscape into a
+// private HOME, each filter run by Inkscape on objects selected by id with values set in
+// Inkscape's preferences, the drawing exported as plain SVG and compared with what tarquel run
+// makes of the same file with the same values. Inkscape runs headless under Xvfb, with a
+// window manager so that its message dialog can be answered. One Inkscape per test.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/svg/svg_file.h"
+#include "tests/cli/tool_runner.h"
+
+extern char** environ;
+
+namespace tarquel::cli::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = TARQUEL_SOURCE_DIR;
+const fs::path kDrawing = kSource / "tests/inkscape/fixtures/drawing.svg";
+const std::vector<std::string> kIds = {"wave", "box", "star", "hook", "other"};
+
+// The first of the folders of PATH that holds an executable name; empty when none does.
+std::string onPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  const std::string folders = path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= folders.size();) {
+    const size_t colon = std::min(folders.find(':', start), folders.size());
+    const fs::path candidate = fs::path(folders.substr(start, colon - start)) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    start = colon + 1;
+  }
+  return {};
+}
+
+// A program left running in the background until the suite ends. With a reporting fd, the
+// program's file descriptor 3 is a pipe whose first line report() returns.
+class Background {
+ public:
+  Background(const std::string& program, const std::vector<std::string>& args, bool reporting = false) {
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int report[2] = {-1, -1};
+    if (reporting && pipe(report) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    if (reporting) {
+      posix_spawn_file_actions_adddup2(&actions, report[1], 3);
+      posix_spawn_file_actions_addclose(&actions, report[0]);
+    }
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (reporting) {
+      close(report[1]);
+      report_ = report[0];
+    }
+  }
+  ~Background() {
+    if (report_ >= 0) close(report_);
+    if (pid_ == 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+
+  // The first line the program wrote to its fd 3; empty when it ended first.
+  std::string report() {
+    std::string line;
+    char c = 0;
+    while (report_ >= 0 && read(report_, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  int report_ = -1;
+};
+
+// The display, the window manager and the private HOME with the extensions installed.
+struct Desktop {
+  std::string why;  // why Inkscape cannot run; empty when it can
+  std::string display;
+  std::optional<ScratchFolder> home;
+  std::optional<Background> xvfb;
+  std::optional<Background> windowManager;
+  std::string inkscape, xdotool;
+
+  Desktop() {
+    inkscape = onPath("inkscape");
+    xdotool = onPath("xdotool");
+    const std::string xvfbProgram = onPath("Xvfb"), openbox = onPath("openbox");
+    for (const auto& [tool, name] : {std::pair{inkscape, "inkscape"}, {xvfbProgram, "Xvfb"}, {openbox, "openbox"},
+                                     {xdotool, "xdotool"}}) {
+      if (tool.empty()) why += std::string(why.empty() ? "" : ", ") + name;
+    }
+    if (!why.empty()) {
+      why = "not installed: " + why + " (scripts/setup installs them)";
+      return;
+    }
+    // The server picks a free display and names it once it is ready, so that test programs
+    // running side by side each have their own.
+    xvfb.emplace(xvfbProgram, std::vector<std::string>{"-displayfd", "3", "-screen", "0", "1280x900x24", "-nolisten", "tcp"},
+                 true);
+    display = ":" + xvfb->report();
+    if (display == ":") {
+      why = "Xvfb did not start";
+      return;
+    }
+    setenv("DISPLAY", display.c_str(), 1);
+    home.emplace();
+    windowManager.emplace("/usr/bin/env", std::vector<std::string>{"HOME=" + home->path().string(), openbox});
+    const ToolRun install = runProgram((kSource / "scripts/install-inkscape").string(),
+                                       {"--build", fs::path(TARQUEL_PROGRAM).parent_path().parent_path().string(),
+                                        "--to", (home->path() / ".config/inkscape/extensions").string()});
+    if (install.status != 0) why = "scripts/install-inkscape failed: " + install.err;
+    const ToolRun version = runInkscape({"--version"});
+    if (why.empty() && version.status != 0) why = "inkscape cannot run: " + version.err;
+  }
+
+  // Inkscape with the private HOME; a run that hangs ends after a minute.
+  ToolRun runInkscape(const std::vector<std::string>& args) const {
+    std::vector<std::string> words{"HOME=" + home->path().string(), "DISPLAY=" + display, "timeout", "60", inkscape};
+    words.insert(words.end(), args.begin(), args.end());
+    return runProgram("/usr/bin/env", words);
+  }
+
+  // Inkscape's preferences: the extension's parameters.
+  void setPreferences(const std::string& extension, const std::map<std::string, std::string>& values) const {
+    std::string group = "  <group id=\"extensions\"";
+    for (const auto& [name, value] : values)
+      group += "\n     org.tarquel.filter." + extension + "." + name + "=\"" + value + "\"";
+    writeFile(home->path() / ".config/inkscape/preferences.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<inkscape version=\"1\">\n" + group +
+                  " />\n</inkscape>\n");
+  }
+};
+
+Desktop& desktop() {
+  static Desktop instance;
+  return instance;
+}
+
+// The anchors of each id's subpaths, in document coordinates.
+using Anchors = std::map<std::string, std::vector<std::vector<HostPoint>>>;
+
+Anchors anchorsById(const std::string& text, const std::string& name) {
+  const svg::SvgFile file = svg::SvgFile::parse(text, name);
+  Anchors anchors;
+  for (const svg::Shape& shape : file.shapes()) {
+    auto& subpaths = anchors[shape.id];
+    for (const svg::Subpath& s : shape.subpaths) {
+      subpaths.emplace_back();
+      for (const HostPathSegment& seg : s.segments) subpaths.back().push_back(seg.p);
+    }
+  }
+  return anchors;
+}
+
+// Each id of ids has the same anchors in both, within what 32-bit floats and Inkscape's eight
+// digits keep of a few hundred points.
+void expectSameAnchors(const Anchors& actual, const Anchors& expected, const std::vector<std::string>& ids,
+                       const std::string& what) {
+  for (const std::string& id : ids) {
+    ASSERT_TRUE(actual.count(id) && expected.count(id)) << what << ": " << id << " is missing";
+    const auto& a = actual.at(id);
+    const auto& e = expected.at(id);
+    ASSERT_EQ(a.size(), e.size()) << what << ": " << id << " subpaths";
+    for (size_t s = 0; s < a.size(); ++s) {
+      ASSERT_EQ(a[s].size(), e[s].size()) << what << ": " << id << " anchors of subpath " << s;
+      for (size_t k = 0; k < a[s].size(); ++k) {
+        EXPECT_NEAR(a[s][k].x, e[s][k].x, 2e-3) << what << ": " << id << " anchor " << k;
+        EXPECT_NEAR(a[s][k].y, e[s][k].y, 2e-3) << what << ": " << id << " anchor " << k;
+      }
+    }
+  }
+}
+
+struct FilterCase {
+  const char* filter;  // as tarquel run takes it, and the .inx id after org.tarquel.filter.
+  std::vector<std::string> select;
+  std::map<std::string, std::string> values;  // the .inx parameters
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.filter; }
+
+class InkscapeFilters : public ::testing::TestWithParam<FilterCase> {
+ protected:
+  void SetUp() override {
+    if (!desktop().why.empty()) GTEST_SKIP() << "Inkscape cannot run here: " << desktop().why;
+  }
+};
+
+TEST_P(InkscapeFilters, ChangeTheSelectedObjectsAsTarquelRunDoes) {
+  const FilterCase& c = GetParam();
+  const Desktop& d = desktop();
+  d.setPreferences(c.filter, c.values);
+  const fs::path out = d.home->path() / (std::string(c.filter) + ".svg");
+  std::string select;
+  for (const std::string& id : c.select) select += (select.empty() ? "" : ",") + id;
+  // object-to-path writes what Inkscape draws: a star it still took for a star would be drawn
+  // from its parameters again.
+  const std::string actions = (select.empty() ? "" : "select-by-id:" + select + ";") + "org.tarquel.filter." +
+                              c.filter + ".noprefs;select-all:all;object-to-path;export-filename:" + out.string() +
+                              ";export-plain-svg;export-do";
+  const ToolRun ink = d.runInkscape({"--with-gui", "--batch-process", "--actions=" + actions, kDrawing.string()});
+  ASSERT_EQ(ink.status, 0) << ink.err;
+  ASSERT_TRUE(fs::exists(out)) << ink.err;
+
+  std::vector<std::string> args{"run", c.filter, kDrawing.string()};
+  if (!select.empty()) args.insert(args.end(), {"--select", select});
+  for (const auto& [name, value] : c.values) args.insert(args.end(), {"--set", name + "=" + value});
+  const ToolRun run = runTarquel(args);
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  const Anchors inInkscape = anchorsById(readFile(out), out.string());
+  const Anchors byRun = anchorsById(run.out, "tarquel run");
+  const Anchors before = anchorsById(readFile(kDrawing), kDrawing.string());
+  const auto chosen = [&](const std::string& id) {
+    return std::find(c.select.begin(), c.select.end(), id) != c.select.end();
+  };
+  std::vector<std::string> changed, unchanged;
+  for (const std::string& id : kIds) {
+    const bool selected = c.select.empty() || chosen(id) || (id == "hook" && chosen("pair"));
+    (selected ? changed : unchanged).push_back(id);
+  }
+  expectSameAnchors(inInkscape, byRun, changed, std::string(c.filter) + " in Inkscape and tarquel run");
+  expectSameAnchors(inInkscape, before, unchanged, std::string(c.filter) + ": not selected");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extensions, InkscapeFilters,
+    ::testing::Values(
+        FilterCase{"straighten", {"wave", "pair"}, {{"degree", "40"}}},
+        FilterCase{"simplify", {"wave"}, {{"error", "12"}}},
+        FilterCase{"smooth", {"wave", "box"}, {{"radius", "20"}}},
+        FilterCase{"crenellate",
+                   {"box", "star"},
+                   {{"crenellate-type", "1"}, {"distance", "30"}, {"scale-y", "-20"}, {"crkx", "0.3"}}},
+        FilterCase{"roulette", {"wave"}, {{"size", "60"}, {"curve-type", "2"}, {"repetitions", "2"}, {"flip", "true"}}},
+        // The star: Inkscape draws the roughened path, not the star of its parameters.
+        FilterCase{"roughen", {"star", "pair"}, {{"size", "40"}, {"detail", "8"}, {"angle-type", "1"}, {"smooth", "true"}}},
+        // Nothing selected: every path.
+        FilterCase{"reverse-path", {}, {}}));
+
+// A value beyond what the dialog offers reaches the program only through an .inx that offers
+// it (here a copy with a wider range): the program says why in one sentence, which Inkscape
+// shows in its message dialog, and the drawing stays as it was.
+TEST(InkscapeFailure, IsOneSentenceAndLeavesTheDrawingAsItWas) {
+  Desktop& d = desktop();
+  if (!d.why.empty()) GTEST_SKIP() << "Inkscape cannot run here: " << d.why;
+  const fs::path folder = d.home->path() / ".config/inkscape/extensions/tarquel";
+  const fs::path inx = folder / "tarquel_straighten.inx";
+  std::string text = readFile(inx);
+  const std::string range = "min=\"0\" max=\"100\"";
+  ASSERT_NE(text.find(range), std::string::npos);
+  text.replace(text.find(range), range.size(), "min=\"0\" max=\"1000\"");
+  writeFile(inx, text);
+  // The launcher keeps a copy of what the program says on standard error.
+  const fs::path said = d.home->path() / "said.txt";
+  const fs::path launcher = folder / "tarquel-inkscape";
+  const std::string original = readFile(launcher);
+  writeFile(launcher, "#!/bin/sh\n\"$(dirname \"$0\")/bin/tarquel\" inkscape \"$@\" 2>\"" + said.string() +
+                          "\"\nstatus=$?\ncat \"" + said.string() + "\" >&2\nexit $status\n");
+  d.setPreferences("straighten", {{"degree", "150"}});
+
+  const fs::path out = d.home->path() / "failed.svg";
+  auto ink = std::async(std::launch::async, [&] {
+    return d.runInkscape({"--with-gui", "--batch-process",
+                          "--actions=select-by-id:wave;org.tarquel.filter.straighten.noprefs;export-filename:" +
+                              out.string() + ";export-plain-svg;export-do",
+                          kDrawing.string()});
+  });
+  // Inkscape waits on its message dialog, which has the focus: closed with Escape once the
+  // program has spoken (Return would go to the dialog's text).
+  while (ink.wait_for(std::chrono::milliseconds(500)) != std::future_status::ready) {
+    if (fs::exists(said) && fs::file_size(said) > 0) runProgram(d.xdotool, {"key", "Escape"});
+  }
+  const ToolRun result = ink.get();
+  writeFile(launcher, original);
+  writeFile(inx, readFile(kSource / "extensions/inkscape/tarquel_straighten.inx"));
+
+  EXPECT_EQ(readFile(said), "Tarquel Straighten cannot run: degree must lie between 0 and 100, not 150.\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_TRUE(fs::exists(out)) << result.err;
+  expectSameAnchors(anchorsById(readFile(out), out.string()), anchorsById(readFile(kDrawing), "drawing"), kIds,
+                    "after the failure");
+}
+
+}  // namespace
+}  // namespace tarquel::cli::testing
