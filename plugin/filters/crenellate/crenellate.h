@@ -14,6 +14,7 @@
 #include "plugin/paths/karray.h"
 #include "plugin/paths/path_list.h"
 #include "plugin/paths/path_selection.h"
+#include "plugin/paths/work_budget.h"
 
 class VCrenellate {
  public:
@@ -25,8 +26,10 @@ class VCrenellate {
   // entries of the stretches and of the bent pieces of the cells, plus the curves of the
   // cells' shapes. Tiny cells or huge shapes from an edited action would otherwise sample
   // without end, on every selected path. A result that a path object can hold (some 4,000
-  // cells of four curves) takes a few hundred thousand; all of them take under a second.
-  static constexpr int64_t kMaxSamples = int64_t{1} << 21;
+  // cells of four curves) takes a few hundred thousand. Every sample is fitted too, which on
+  // shapes far wider than their cells takes some microseconds each: all of them together take
+  // under half a second.
+  static constexpr int64_t kMaxSamples = int64_t{1} << 19;
 
   // Keeps the record. Throws kBadParameterCode when a float field is infinite or not a number.
   explicit VCrenellate(const CrenellateParams& params);
@@ -53,11 +56,12 @@ class VCrenellate {
   KPathList applyToList(const KPathList& in, const KPathSelectedList& sel) const;
   // The same, the samples taken from samplesLeft, which one run shares among its paths.
   KPathList applyToList(const KPathList& in, const KPathSelectedList& sel, int64_t& samplesLeft) const;
+  KPathList applyToList(const KPathList& in, const KPathSelectedList& sel, KWorkBudget& budget) const;
 
   // Crenellates every path object of the selection but the user path of kind 8, in order,
-  // all of them together within kMaxSamples samples.
-  // Every path is read and crenellated before the first is written, so a failure changes
-  // nothing. Throws kBadParameterCode, before anything changes, when kind 8's userPath names
+  // all of them together within kMaxSamples samples. Every path is read and crenellated, on
+  // the worker pool, before the first is written, so a failure changes nothing; the failure
+  // is the one a path-by-path run would meet first. Throws kBadParameterCode, before anything changes, when kind 8's userPath names
   // no path object of the document; the host's error codes, kPathTooLongCode, and as
   // applyToList.
   void apply(const KArray<HostArt>& selection);
