@@ -6,6 +6,7 @@
 #include "plugin/host/registration.h"
 #include "plugin/host/strings.h"
 #include "plugin/host/suites.h"
+#include "plugin/paths/worker_pool.h"
 
 PluginGlobals* gGlobals = nullptr;
 
@@ -20,6 +21,8 @@ HostErr reloadPlugin(const SPBasicSuite* basic, HostMessageData* message) {
 }
 
 HostErr unloadPlugin(const SPBasicSuite* basic, HostMessageData* message) {
+  // The host may unload the code next: no worker thread may be left running it.
+  KWorkerPool::stop();
   message->globals = gGlobals;
   setADMKitSuites({});
   return releaseSuites(basic);
@@ -81,6 +84,7 @@ HostErr startupPlugin(HostMessageData* message) {
 }
 
 HostErr shutdownPlugin(HostMessageData* message) {
+  KWorkerPool::stop();
   sBlock()->disposeBlock(gGlobals);
   gGlobals = nullptr;
   message->globals = nullptr;

@@ -3,17 +3,25 @@
 #include "plugin/filters/cleanup/simplify.h"
 #include "plugin/geometry/check.h"
 #include "plugin/paths/path_art.h"
+#include "plugin/paths/selection_order.h"
+
+namespace {
+struct Input {
+  KPathList path;
+  KPathSelectedList selection;
+};
+}  // namespace
 
 void VSimplify::apply(const KArray<HostArt>& selection) const {
-  std::vector<KPathList> results;
-  results.reserve(static_cast<size_t>(selection.count()));
   double samples = 0;
-  for (HostArt art : selection) {
-    const KPathList in = readPathList(art);
-    const KPathSelectedList sel = readPathSelection(art);
-    samples += sampleCount(in, sel);
-    if (!(samples <= double(kMaxSamples))) throwCode(kBadParameterCode);
-    results.push_back(applyToList(in, sel));
-  }
+  std::vector<KPathList> results = computeInSelectionOrder(
+      selection.count(),
+      [&](int32_t i) {
+        Input in{readPathList(selection.at(i)), readPathSelection(selection.at(i))};
+        samples += sampleCount(in.path, in.selection);
+        if (!(samples <= double(kMaxSamples))) throwCode(kBadParameterCode);
+        return in;
+      },
+      [&](const Input& in) { return applyToList(in.path, in.selection); });
   for (int32_t i = 0; i < selection.count(); ++i) writeToArt(results[i], selection.at(i));
 }

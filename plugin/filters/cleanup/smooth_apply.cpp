@@ -1,18 +1,28 @@
+#include <utility>
 #include <vector>
 
 #include "plugin/filters/cleanup/smooth.h"
 #include "plugin/geometry/check.h"
 #include "plugin/paths/path_art.h"
+#include "plugin/paths/selection_order.h"
+
+namespace {
+struct Input {
+  KPathList path;
+  KPathSelectedList selection;
+};
+}  // namespace
 
 void VSmooth::apply(const KArray<HostArt>& selection) const {
-  std::vector<KPathList> results;
-  results.reserve(static_cast<size_t>(selection.count()));
   double samples = 0;
-  for (HostArt art : selection) {
-    const KPathList in = readPathList(art);
-    samples += sampleCount(in);
-    if (!(samples <= double(kMaxSamples))) throwCode(kBadParameterCode);
-    results.push_back(applyToList(in, readPathSelection(art)));
-  }
+  std::vector<KPathList> results = computeInSelectionOrder(
+      selection.count(),
+      [&](int32_t i) {
+        KPathList path = readPathList(selection.at(i));
+        samples += sampleCount(path);
+        if (!(samples <= double(kMaxSamples))) throwCode(kBadParameterCode);
+        return Input{std::move(path), readPathSelection(selection.at(i))};
+      },
+      [&](const Input& in) { return applyToList(in.path, in.selection); });
   for (int32_t i = 0; i < selection.count(); ++i) writeToArt(results[i], selection.at(i));
 }

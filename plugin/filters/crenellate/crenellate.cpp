@@ -25,21 +25,6 @@ bool isFinite(const KPathList& list) {
   return true;
 }
 
-// The samples a run may still take, over all its paths.
-class SampleBudget {
- public:
-  explicit SampleBudget(int64_t& left) : left_(left) {}
-
-  // Throws kBadParameterCode when n (possibly infinite or not a number) is more than is left.
-  void charge(double n) {
-    if (!(n <= double(left_))) throwCode(kBadParameterCode);
-    left_ -= static_cast<int64_t>(n);
-  }
-
- private:
-  int64_t& left_;
-};
-
 // One stretch with its arc-length table, and the mapping of cell points onto it. Before its
 // start and after its end the stretch goes on as its own mirror image in the normal line at
 // that end, so that shapes pushed over the ends bend naturally.
@@ -121,8 +106,8 @@ class StretchMap {
 class PathWalk {
  public:
   PathWalk(const CrenellateParams& params, const KArray<HostPathSegment>* userPath, const KPathList& in,
-           const KPathSelectedList& sel, int64_t& samplesLeft)
-      : params_(params), userPath_(userPath), in_(in), sel_(sel), budget_(samplesLeft) {}
+           const KPathSelectedList& sel, KWorkBudget& budget)
+      : params_(params), userPath_(userPath), in_(in), sel_(sel), budget_(budget) {}
 
   KPathList run() {
     if (in_.count() == 0) return std::move(result_);
@@ -217,7 +202,7 @@ class PathWalk {
       stretch->curves.append(in_.getBezier(i));
       if (i == e) break;
     }
-    budget_.charge(KBezLengthInfoList::expectedEntries(stretch->curves));
+    budget_.take(KBezLengthInfoList::expectedEntries(stretch->curves));
     stretch->table.build(stretch->curves);
     const float length = stretch->table.totalLength();
     if (params_.dontDoUnder > length) return stretch;
@@ -244,7 +229,7 @@ class PathWalk {
       KPathList shape;
       makeCrenellationShape(cell, userPath_, shape);
       if (!isFinite(shape)) throwCode(kBadParameterCode);
-      budget_.charge(shape.count());
+      budget_.take(shape.count());
       const float start = static_cast<float>(double(q) * length / m);
       const float end = static_cast<float>(double(q + 1) * length / m);
       shape.normaliseToWidth(end - start);
@@ -286,7 +271,7 @@ class PathWalk {
                    bool lastSection) {
     KPathList section;
     for (int32_t i = from; i <= to; ++i) section.append(shape.getBezier(i));
-    budget_.charge(KBezLengthInfoList::expectedEntries(section));
+    budget_.take(KBezLengthInfoList::expectedEntries(section));
     const KBezLengthInfoList table(section);
     const int32_t n = table.entryCount();
     samples_.clear();
@@ -303,7 +288,7 @@ class PathWalk {
   const KArray<HostPathSegment>* userPath_;
   const KPathList& in_;
   const KPathSelectedList& sel_;
-  SampleBudget budget_;
+  KWorkBudget& budget_;
   KPathList result_;
   std::vector<Piece> pieces_;
   int32_t startIndex_ = 0;
@@ -321,10 +306,22 @@ VCrenellate::VCrenellate(const CrenellateParams& params) : params_(params) {
 }
 
 KPathList VCrenellate::applyToList(const KPathList& in, const KPathSelectedList& sel) const {
-  int64_t samplesLeft = kMaxSamples;
-  return applyToList(in, sel, samplesLeft);
+  KWorkBudget budget(kMaxSamples);
+  return applyToList(in, sel, budget);
 }
 
 KPathList VCrenellate::applyToList(const KPathList& in, const KPathSelectedList& sel, int64_t& samplesLeft) const {
-  return PathWalk(params_, userPath_ ? &*userPath_ : nullptr, in, sel, samplesLeft).run();
+  KWorkBudget budget(samplesLeft);
+  try {
+    KPathList out = applyToList(in, sel, budget);
+    samplesLeft = budget.left();
+    return out;
+  } catch (...) {
+    samplesLeft = budget.left();
+    throw;
+  }
+}
+
+KPathList VCrenellate::applyToList(const KPathList& in, const KPathSelectedList& sel, KWorkBudget& budget) const {
+  return PathWalk(params_, userPath_ ? &*userPath_ : nullptr, in, sel, budget).run();
 }

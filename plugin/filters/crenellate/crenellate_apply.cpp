@@ -2,6 +2,14 @@
 
 #include "plugin/filters/crenellate/crenellate.h"
 #include "plugin/paths/path_art.h"
+#include "plugin/paths/selection_order.h"
+
+namespace {
+struct Input {
+  KPathList path;
+  KPathSelectedList selection;
+};
+}  // namespace
 
 void VCrenellate::apply(const KArray<HostArt>& selection) {
   const bool userShape = params_.crenellateType == kCrenellateSelectedPath;
@@ -11,12 +19,13 @@ void VCrenellate::apply(const KArray<HostArt>& selection) {
     setUserPath(readSegments(params_.userPath, closed));
   }
   std::vector<HostArt> targets;
-  std::vector<KPathList> results;
-  int64_t samplesLeft = kMaxSamples;  // for the whole run, not each path
   for (HostArt art : selection) {
-    if (userShape && art == params_.userPath) continue;
-    targets.push_back(art);
-    results.push_back(applyToList(readPathList(art), readPathSelection(art), samplesLeft));
+    if (!(userShape && art == params_.userPath)) targets.push_back(art);
   }
+  // The samples are counted for the whole run, not each path.
+  std::vector<KPathList> results = computeWithinRunBudget(
+      static_cast<int32_t>(targets.size()), kMaxSamples,
+      [&](int32_t i) { return Input{readPathList(targets[i]), readPathSelection(targets[i])}; },
+      [&](const Input& in, KWorkBudget& budget) { return applyToList(in.path, in.selection, budget); });
   for (size_t i = 0; i < targets.size(); ++i) writeToArt(results[i], targets[i]);
 }

@@ -3,6 +3,14 @@
 #include "plugin/filters/roughen/polar_noise.h"
 #include "plugin/geometry/check.h"
 #include "plugin/paths/path_art.h"
+#include "plugin/paths/selection_order.h"
+
+namespace {
+struct Input {
+  KPathList path;
+  KPathSelectedList selection;
+};
+}  // namespace
 
 void VPolarNoise::apply(const KArray<HostArt>& selection) const {
   // Centre mode moves away from the centre of everything selected, found once per run.
@@ -14,16 +22,16 @@ void VPolarNoise::apply(const KArray<HostArt>& selection) const {
     centre = {(bounds.left + bounds.right) / 2, (bounds.bottom + bounds.top) / 2};
     radius = distance({bounds.left, bounds.bottom}, centre);
   }
-  std::vector<KPathList> results;
-  results.reserve(static_cast<size_t>(selection.count()));
   double lines = 0;
-  for (HostArt art : selection) {
-    const KPathList in = readPathList(art);
-    const KPathSelectedList sel = readPathSelection(art);
-    lines += gridLineCount(in, sel);
-    if (!(lines <= double(kMaxGridLines))) throwCode(kBadParameterCode);
-    results.push_back(applyToList(in, sel, centre, radius));
-  }
+  std::vector<KPathList> results = computeInSelectionOrder(
+      selection.count(),
+      [&](int32_t i) {
+        Input in{readPathList(selection.at(i)), readPathSelection(selection.at(i))};
+        lines += gridLineCount(in.path, in.selection);
+        if (!(lines <= double(kMaxGridLines))) throwCode(kBadParameterCode);
+        return in;
+      },
+      [&](const Input& in) { return applyToList(in.path, in.selection, centre, radius); });
   for (int32_t i = 0; i < selection.count(); ++i) {
     writeToArt(results[i], selection.at(i));
     if (!params_.selected) deselectArt(selection.at(i));

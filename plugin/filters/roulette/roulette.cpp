@@ -30,8 +30,8 @@ void pointAndTangentAt(const KPathList& list, KPathPosition at, KPoint& point, K
 // Rolls the shape along one path and fits the traced points.
 class Roller {
  public:
-  Roller(const RouletteParams& params, const KRouletteDefs* selectedItem, int64_t& placementsLeft)
-      : params_(params), selectedItem_(selectedItem), placementsLeft_(placementsLeft) {}
+  Roller(const RouletteParams& params, const KRouletteDefs* selectedItem, KWorkBudget& placements)
+      : params_(params), selectedItem_(selectedItem), placements_(placements) {}
 
   KPathList roll(const KPathList& path) {
     KPathList base;
@@ -40,7 +40,7 @@ class Roller {
     if (base.count() == 0) return base;
     const int32_t repetitions = std::max(params_.repetitions, 1);
     // Repeated copies have the same lengths; the table of them all must fit the placements.
-    if (!(KBezLengthInfoList::expectedEntries(base) * repetitions <= double(placementsLeft_))) throwCode(kBadParameterCode);
+    placements_.require(KBezLengthInfoList::expectedEntries(base) * repetitions);
     if (repetitions > 1) base.repeat(repetitions);
     baseClosed_ = base.isClosed();
     const KBezLengthInfoList baseTable(base);
@@ -132,11 +132,6 @@ class Roller {
     }
   }
 
-  void takePlacement() {
-    if (placementsLeft_ == 0) throwCode(kBadParameterCode);
-    --placementsLeft_;
-  }
-
   void rollAlongPath(const KPathList& base, const KBezLengthInfoList& baseTable) {
     const float ls = shapeLengths_.totalLength();
     const float lb = baseTable.totalLength();
@@ -144,7 +139,7 @@ class Roller {
     const float largest = std::min(kLargestStep, ls / 10);
     // Every step but those ending at a corner or a touch is a largest step or a halved one.
     const double expected = double(lb) / largest + double(lb) / ls + base.count() + 1;
-    if (!(expected <= double(placementsLeft_))) throwCode(kBadParameterCode);
+    placements_.require(expected);
     findCurveStarts(baseTable);
     run_.clear();
 
@@ -196,7 +191,7 @@ class Roller {
       float rolled;
       KPoint x;
       for (;;) {
-        takePlacement();
+        placements_.take(1);
         next = b + step;
         at = atCorner ? KPathPosition{corner.bezier, 1} : locateWrapped(baseTable, next);
         pointAndTangentAt(base, at, p, t);
@@ -314,7 +309,7 @@ class Roller {
   KPoint tracedPoint_{};
   std::vector<float> curveStarts_;
   std::vector<KPoint> run_;
-  int64_t& placementsLeft_;
+  KWorkBudget& placements_;
 };
 
 }  // namespace
@@ -360,15 +355,27 @@ VRoulette::VRoulette(const RouletteParams& params) : params_(params) {
 }
 
 KPathList VRoulette::applyToList(const KPathList& path) const {
-  int64_t placementsLeft = kMaxPlacements;
-  return applyToList(path, placementsLeft);
+  KWorkBudget placements(kMaxPlacements);
+  return applyToList(path, placements);
 }
 
 KPathList VRoulette::applyToList(const KPathList& path, int64_t& placementsLeft) const {
-  return Roller(params_, selectedItem_.get(), placementsLeft).roll(path);
+  KWorkBudget placements(placementsLeft);
+  try {
+    KPathList out = applyToList(path, placements);
+    placementsLeft = placements.left();
+    return out;
+  } catch (...) {
+    placementsLeft = placements.left();
+    throw;
+  }
+}
+
+KPathList VRoulette::applyToList(const KPathList& path, KWorkBudget& placements) const {
+  return Roller(params_, selectedItem_.get(), placements).roll(path);
 }
 
 KRouletteStart VRoulette::layAtStart(const KPathList& path) const {
-  int64_t placementsLeft = kMaxPlacements;
-  return Roller(params_, selectedItem_.get(), placementsLeft).layAtStart(path);
+  KWorkBudget placements(kMaxPlacements);
+  return Roller(params_, selectedItem_.get(), placements).layAtStart(path);
 }

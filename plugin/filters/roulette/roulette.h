@@ -16,6 +16,7 @@
 #include "plugin/geometry/arc_length.h"
 #include "plugin/paths/karray.h"
 #include "plugin/paths/path_list.h"
+#include "plugin/paths/work_budget.h"
 
 // A rotation given by its sine and cosine.
 struct KSinCos {
@@ -70,10 +71,12 @@ class VRoulette {
   KPathList applyToList(const KPathList& path) const;
   // The same, the placements taken from placementsLeft, which one run shares among its paths.
   KPathList applyToList(const KPathList& path, int64_t& placementsLeft) const;
+  KPathList applyToList(const KPathList& path, KWorkBudget& placements) const;
 
   // Replaces every path object of the selection but the one at itemIndex for curveType 3, in
   // order, all of them together within kMaxPlacements placements. Every path is read and
-  // rolled on before the first is written, so a failure changes nothing. Throws the host's
+  // rolled on, on the worker pool, before the first is written, so a failure changes nothing;
+  // the failure is the one a path-by-path run would meet first. Throws the host's
   // error codes, kPathTooLongCode, and as applyToList.
   void apply(const KArray<HostArt>& selection);
 
