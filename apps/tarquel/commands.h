@@ -20,5 +20,6 @@ int playCommand(std::span<const std::string> args, Console& console);
 int demoCommand(std::span<const std::string> args, Console& console);
 int inkscapeCommand(std::span<const std::string> args, Console& console);
 int dialogCommand(std::span<const std::string> args, Console& console);
+int studioCommand(std::span<const std::string> args, Console& console);  // apps/studio
 
 }  // namespace tarquel::cli

@@ -129,6 +129,8 @@ class Core {
   void setValue(Dialog& dialog, int32_t itemId, float value);
   void pick(Dialog& dialog, int32_t itemId, int32_t entryNumber);
   void drag(Dialog& dialog, int32_t itemId, std::span<const float> values);
+  void dragTo(Dialog& dialog, int32_t itemId, float value);
+  void moveTo(Dialog& dialog, Point topLeft);
   void pressKey(Dialog& dialog, int32_t key);
   void close(Dialog& dialog);
   DialogState state(const Dialog& dialog) const;

@@ -278,6 +278,26 @@ void Core::drag(Dialog& dialog, int32_t itemId, std::span<const float> values) {
   actionDone(dialog);
 }
 
+void Core::dragTo(Dialog& dialog, int32_t itemId, float value) {
+  Item& item = usableItem(dialog, itemId);
+  if (item.kind != ItemKind::Slider) refuse(item, "dragged");
+  if (!std::isfinite(value)) throw DialogError(kBadParameterErr, where(item) + ": a value that is not a finite number");
+  const float clamped = std::clamp(value, item.minimum, item.maximum);
+  Tracker tracker = userTracker(dialog, &item, kADMDragAction, sliderPoint(item, clamped));
+  tracker.value = clamped;
+  act(dialog, item, tracker);
+  actionDone(dialog);
+}
+
+void Core::moveTo(Dialog& dialog, Point topLeft) {
+  if (dialog.ended || dialog.destroying || dialog.destroyPending) {
+    throw DialogError(kBadParameterErr, where(dialog) + " has ended");
+  }
+  setDialogBounds(dialog, {topLeft.x, topLeft.y, topLeft.x + dialog.bounds.width(),
+                           topLeft.y + dialog.bounds.height()});
+  actionDone(dialog);
+}
+
 void Core::pressKey(Dialog& dialog, int32_t key) {
   if (dialog.ended || dialog.destroying || dialog.destroyPending) {
     throw DialogError(kBadParameterErr, where(dialog) + " has ended");
@@ -321,6 +341,8 @@ void UserSession::pick(int32_t itemId, int32_t entryNumber) {
 void UserSession::drag(int32_t itemId, std::span<const float> values) {
   core_.drag(core_.dialog(dialog_), itemId, values);
 }
+void UserSession::dragTo(int32_t itemId, float value) { core_.dragTo(core_.dialog(dialog_), itemId, value); }
+void UserSession::moveTo(Point topLeft) { core_.moveTo(core_.dialog(dialog_), topLeft); }
 void UserSession::pressEnter() { core_.pressKey(core_.dialog(dialog_), kADMEnterKey); }
 void UserSession::pressEscape() { core_.pressKey(core_.dialog(dialog_), kADMEscapeKey); }
 void UserSession::close() { core_.close(core_.dialog(dialog_)); }

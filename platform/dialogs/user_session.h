@@ -40,6 +40,12 @@ class UserSession {
   void pick(int32_t itemId, int32_t entryNumber);
   // A slider dragged through values, each a change in progress, and let go at the last.
   void drag(int32_t itemId, std::span<const float> values);
+  // A slider dragged to value with the mouse still down: a change in progress, for a front end
+  // that hears of the moves one at a time; setValue lets go.
+  void dragTo(int32_t itemId, float value);
+  // The dialog moved by its title bar so that its top-left corner lies at topLeft on the
+  // screen; kept on the screen as every move is.
+  void moveTo(Point topLeft);
   // Enter (the default item) and Escape (the cancel item), through the dialog's tracker.
   void pressEnter();
   void pressEscape();

@@ -47,6 +47,10 @@ public:
   std::string write(const std::vector<ShapeEdit>& edits, const std::vector<NewPath>& added) const;
 
   const std::string& sourceName() const { return sourceName_; }
+  // The text as read, and where its shapes and its root element lie in it: for a front end
+  // that shows the file as it is drawn.
+  const std::string& text() const { return text_; }
+  const DocumentShapes& layout() const { return document_; }
 
 private:
   SvgFile() = default;

@@ -1,0 +1,42 @@
+#include "apps/studio/access.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace tarquel::studio {
+
+std::string newToken() {
+  unsigned char bytes[32];
+  size_t filled = 0;
+  while (filled < sizeof bytes) {
+    const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw std::system_error(errno, std::generic_category(), "cannot read the system's random source");
+    }
+    filled += static_cast<size_t>(got);
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string token;
+  for (const unsigned char b : bytes) {
+    token += kDigits[b >> 4];
+    token += kDigits[b & 15];
+  }
+  return token;
+}
+
+bool sameToken(std::string_view given, std::string_view token) {
+  // The length is no secret (every token has 64 digits); the digits are compared in full.
+  if (given.size() != token.size()) return false;
+  unsigned char difference = 0;
+  for (size_t i = 0; i < token.size(); ++i) difference |= static_cast<unsigned char>(given[i] ^ token[i]);
+  return difference == 0;
+}
+
+bool isOwnHost(std::string_view hostHeader, uint16_t port) {
+  return hostHeader == "127.0.0.1:" + std::to_string(port);
+}
+
+}  // namespace tarquel::studio

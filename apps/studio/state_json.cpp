@@ -1,0 +1,114 @@
+#include "apps/studio/state_json.h"
+
+#include <charconv>
+
+#include "platform/host/svg_bridge.h"
+#include "platform/svg/tag_scanner.h"
+
+namespace tarquel::studio {
+namespace {
+
+void appendFloat(std::string& out, float value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  out.append(text, end);
+}
+
+nlohmann::json rectJson(const dialogs::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+nlohmann::json drawingStepsJson(const dialogs::DisplayList& list) {
+  static constexpr const char* kSteps[] = {"standard", "fillRect", "frameRect", "line", "fillPolygon"};
+  nlohmann::json steps = nlohmann::json::array();
+  for (const dialogs::DrawCommand& command : list) {
+    nlohmann::json points = nlohmann::json::array();
+    for (const dialogs::Point& p : command.points) points.push_back({p.x, p.y});
+    steps.push_back({{"step", kSteps[static_cast<int>(command.step)]},
+                     {"colour", command.colour},
+                     {"rect", rectJson(command.rect)},
+                     {"points", std::move(points)}});
+  }
+  return steps;
+}
+
+nlohmann::json affineJson(const svg::Affine& m) { return {m.a, m.b, m.c, m.d, m.e, m.f}; }
+
+}  // namespace
+
+std::string pathJson(HostArt id, const host::Art& art, bool withStyle) {
+  std::string out = "{\"id\":" + std::to_string(id) + ",\"closed\":" + (art.closed ? "true" : "false") +
+                    ",\"selected\":" + (art.selected ? "true" : "false") +
+                    ",\"changed\":" + (art.changed ? "true" : "false") + ",\"segments\":[";
+  out.reserve(out.size() + art.segments.size() * 6 * 10);
+  bool first = true;
+  for (const HostPathSegment& s : art.segments) {
+    for (const float v : {s.p.x, s.p.y, s.in.x, s.in.y, s.out.x, s.out.y}) {
+      if (!first) out += ',';
+      first = false;
+      appendFloat(out, v);
+    }
+  }
+  out += "],\"states\":[";
+  for (size_t i = 0; i < art.states.size(); ++i) {
+    if (i > 0) out += ',';
+    out += std::to_string(art.states[i]);
+  }
+  out += ']';
+  if (withStyle) out += ",\"style\":" + nlohmann::json(host::svgStyle(art.style)).dump();
+  out += '}';
+  return out;
+}
+
+nlohmann::json dialogJson(const dialogs::DialogState& state) {
+  nlohmann::json items = nlohmann::json::array();
+  for (const dialogs::ItemState& item : state.items) {
+    nlohmann::json entries = nlohmann::json::array();
+    for (const dialogs::EntryState& e : item.entries) {
+      entries.push_back({{"text", e.text}, {"id", e.id}, {"enabled", e.enabled}, {"separator", e.separator}});
+    }
+    items.push_back({{"id", item.id},
+                     {"kind", dialogs::kindName(item.kind)},
+                     {"text", item.text},
+                     {"value", item.value},
+                     {"minimum", item.minimum},
+                     {"maximum", item.maximum},
+                     {"decimals", item.decimals},
+                     {"enabled", item.enabled},
+                     {"visible", item.visible},
+                     {"bounds", rectJson(item.bounds)},
+                     {"entries", std::move(entries)},
+                     {"activeEntry", item.activeEntry},
+                     {"drawing", drawingStepsJson(item.drawing)}});
+  }
+  return {{"name", state.name},
+          {"templateId", state.templateId},
+          {"caption", state.caption},
+          {"modal", state.mode != dialogs::DialogMode::Modeless},
+          {"bounds", rectJson(state.bounds)},
+          {"defaultItem", state.defaultItem},
+          {"cancelItem", state.cancelItem},
+          {"drawing", drawingStepsJson(state.drawing)},
+          {"items", std::move(items)}};
+}
+
+nlohmann::json drawingJson(const svg::SvgFile& file) {
+  const svg::DocumentShapes& layout = file.layout();
+  const std::string& text = file.text();
+  std::string marked;
+  marked.reserve(text.size() + layout.shapes.size() * 32);
+  size_t at = 0;
+  nlohmann::json shapes = nlohmann::json::array();
+  for (size_t i = 0; i < layout.shapes.size(); ++i) {
+    const svg::ShapeOrigin& origin = layout.origins[i];
+    const size_t nameEnd = svg::scanStartTag(text, origin.tagOffset).nameEnd;
+    marked.append(text, at, nameEnd - at);
+    marked += " data-tarquel-shape=\"" + std::to_string(i) + "\"";
+    at = nameEnd;
+    const std::optional<svg::Affine> toUser = origin.toDocument.inverse();
+    shapes.push_back({{"tag", layout.shapes[i].tag},
+                      {"toUser", toUser ? affineJson(*toUser) : nlohmann::json(nullptr)}});
+  }
+  marked.append(text, at);
+  return {{"svg", std::move(marked)}, {"root", affineJson(layout.root.toDocument)}, {"shapes", std::move(shapes)}};
+}
+
+}  // namespace tarquel::studio

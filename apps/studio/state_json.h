@@ -1,0 +1,31 @@
+// The host's objects as the page reads them.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/dialogs/dialog_state.h"
+#include "platform/host/document.h"
+#include "platform/svg/svg_file.h"
+
+namespace tarquel::studio {
+
+// {"id", "closed", "selected", "changed", "segments": [px, py, inx, iny, outx, outy, ...],
+//  "states": [...], "style"}: one path of the document, coordinates as the shortest text that
+// reads back as the same float; "style" (the SVG style of a new path) only when withStyle.
+std::string pathJson(HostArt id, const host::Art& art, bool withStyle);
+
+// A dialog as the dialog manager keeps it: caption, bounds on the screen, default and cancel
+// items, and every item with its kind ("push button", ...), text, value, range, decimals,
+// states, bounds, popup entries and drawing ({"step", "colour", "rect", "points"}).
+nlohmann::json dialogJson(const dialogs::DialogState& state);
+
+// The drawing as the page draws it: {"svg": the file's text with a data-tarquel-shape="N"
+// attribute in the start tag of shape N, "root": the map [a, b, c, d, e, f] from the root's
+// user space to document points, "shapes": [{"tag", "toUser": the map from document points to
+// the shape's user space, null when it cannot be inverted}]}. Throws svg::SvgError when a
+// shape's start tag cannot be read.
+nlohmann::json drawingJson(const svg::SvgFile& file);
+
+}  // namespace tarquel::studio

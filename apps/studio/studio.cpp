@@ -1,0 +1,560 @@
+#include "apps/studio/studio.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "apps/studio/command_fields.h"
+#include "apps/studio/folder_file.h"
+#include "apps/studio/state_json.h"
+#include "apps/tarquel/cli_error.h"
+#include "platform/actions/action_error.h"
+#include "platform/actions/action_set_file.h"
+#include "platform/actions/four_char_code.h"
+#include "platform/host/host_error.h"
+#include "platform/loader/find_plugins.h"
+#include "platform/loader/load_error.h"
+#include "platform/svg/atomic_write.h"
+#include "platform/svg/svg_error.h"
+
+namespace tarquel::studio {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kActionSetName = "Studio actions";
+// Far more than any drawing holds; a longer list is no selection a page makes.
+constexpr size_t kMaxListed = 1'000'000;
+
+bool sameSegments(const std::vector<HostPathSegment>& a, const std::vector<HostPathSegment>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const HostPathSegment& l, const HostPathSegment& r) {
+    return l.p.x == r.p.x && l.p.y == r.p.y && l.in.x == r.in.x && l.in.y == r.in.y && l.out.x == r.out.x &&
+           l.out.y == r.out.y && l.corner == r.corner;
+  });
+}
+
+bool clickable(const std::string& kind) {
+  return kind == "push button" || kind == "text push button" || kind == "check box" || kind == "radio button" ||
+         kind == "picture";
+}
+
+json valueJson(const actions::Value& value) {
+  return std::visit([](auto v) { return json(v); }, value.number);
+}
+
+}  // namespace
+
+Studio::Studio(std::filesystem::path drawing, const std::filesystem::path& pluginFolder, std::ostream& err)
+    : err_(err), dialogs_([this](HostPlugin plugin) { return host_.resources(plugin); }), host_(*this) {
+  dialogs_.registerSuites([this](std::string name, int32_t version, const void* suite) {
+    host_.suites().add(std::move(name), version, suite);
+  });
+  dialogs_.setEventSource(this);
+  std::vector<std::filesystem::path> files;
+  try {
+    files = loader::findPlugins(pluginFolder);
+  } catch (const loader::LoadError& e) {
+    throw cli::InputError(e.what());
+  }
+  for (const std::filesystem::path& file : files) {
+    try {
+      plugins_.push_back(host_.loadPlugin(file));
+    } catch (const loader::LoadError& e) {
+      err_ << "tarquel: warning: " << e.what() << '\n';
+    } catch (const host::HostError& e) {
+      err_ << "tarquel: warning: " << e.what() << '\n';
+    }
+  }
+  if (files.empty()) throw cli::InputError("no plug-in found in " + pluginFolder.string());
+  if (plugins_.empty()) throw cli::InputError("no plug-in in " + pluginFolder.string() + " could be started");
+  open(drawing);
+}
+
+Studio::~Studio() {
+  dialogs_.setEventSource(nullptr);
+  publisher_.close();
+}
+
+// ---- the drawing
+
+void Studio::open(const std::filesystem::path& file) {
+  cli::Drawing drawing = cli::Drawing::load(file);
+  json shown;
+  try {
+    shown = drawingJson(drawing.file());
+  } catch (const svg::SvgError& e) {
+    throw cli::InputError(e.what());
+  }
+  drawing.openIn(host_, {});
+  host::Document& document = host_.document();
+  document.deselectAll();
+
+  // The paths come in the file's order, one per subpath of each shape.
+  std::map<HostArt, size_t> pathShape;
+  const std::vector<HostArt> paths = document.paths();
+  const std::vector<svg::Shape>& shapes = drawing.file().shapes();
+  size_t next = 0;
+  for (size_t s = 0; s < shapes.size(); ++s) {
+    json ids = json::array();
+    for (size_t k = 0; k < shapes[s].subpaths.size() && next < paths.size(); ++k, ++next) {
+      pathShape.emplace(paths[next], s);
+      ids.push_back(paths[next]);
+    }
+    shown["shapes"][s]["paths"] = std::move(ids);
+  }
+  shown["name"] = file.filename().string();
+
+  file_ = std::filesystem::absolute(file);
+  drawing_.emplace(std::move(drawing));
+  pathShape_ = std::move(pathShape);
+  saved_ = geometry();
+  cache_.clear();  // a new document numbers its art from 1 again
+  ++generation_;
+  shown["generation"] = generation_;
+  drawingJson_ = std::make_shared<const std::string>(shown.dump());
+}
+
+std::map<HostArt, Studio::SavedPath> Studio::geometry() {
+  std::map<HostArt, SavedPath> result;
+  const host::Document& document = host_.document();
+  for (const HostArt id : document.paths()) {
+    const host::Art& art = document.art(id);
+    result.emplace(id, SavedPath{art.segments, art.closed});
+  }
+  return result;
+}
+
+bool Studio::dirty() {
+  const std::map<HostArt, SavedPath> now = geometry();
+  return !std::equal(now.begin(), now.end(), saved_.begin(), saved_.end(), [](const auto& a, const auto& b) {
+    return a.first == b.first && a.second.closed == b.second.closed &&
+           sameSegments(a.second.segments, b.second.segments);
+  });
+}
+
+// ---- what the page shows
+
+json Studio::uiJson() {
+  host::Host& host = host_;
+  json filters = json::array();
+  for (const host::Filter& filter : host.filters().filters()) {
+    filters.push_back({{"handle", filter.handle},
+                       {"category", filter.category},
+                       {"title", filter.title},
+                       {"enabled", host.isEnabled(filter.handle)}});
+  }
+  json repeat = nullptr;
+  if (const std::optional<HostFilter> last = host.lastFilter()) {
+    std::string title = host.filters().filter(*last).title;
+    if (title.ends_with("...")) title.resize(title.size() - 3);
+    repeat = {{"title", title}, {"enabled", host.isEnabled(*last)}};
+  }
+  json recorded = json::array();
+  for (const actions::RecordedEvent& event : recorded_) {
+    const actions::EventInfo* info = host.actions().findEvent(event.event);
+    json values = json::array();
+    for (const auto& [key, value] : event.values) {
+      const actions::KeyDeclaration* declared = nullptr;
+      if (info != nullptr) {
+        for (const actions::KeyDeclaration& k : info->keys) {
+          if (k.key == key) declared = &k;
+        }
+      }
+      // Keys the event does not declare, or declares hidden, are the plug-in's own bookkeeping.
+      if (declared == nullptr || !declared->shown) continue;
+      values.push_back({{"key", actions::fourCharText(key).value_or(actions::describeCode(key))},
+                        {"name", declared != nullptr ? declared->name : ""},
+                        {"type", actions::typeName(value.type())},
+                        {"value", valueJson(value)}});
+    }
+    recorded.push_back({{"event", event.event},
+                        {"name", info != nullptr ? info->displayName : event.event},
+                        {"dialog", event.dialogStatus},
+                        {"values", std::move(values)}});
+  }
+  json dialogs = json::array();
+  for (const ADMDialogRef ref : dialogs_.openDialogs()) dialogs.push_back(dialogJson(dialogs_.session(ref).state()));
+  size_t selected = 0;
+  for (const HostArt id : host.document().paths()) selected += host.document().art(id).selected ? 1 : 0;
+  return {{"file", file_.filename().string()},
+          {"folder", file_.parent_path().string()},
+          {"dirty", dirty()},
+          {"canUndo", host.document().canUndoStep()},
+          {"canRedo", host.document().canRedoStep()},
+          {"selectedPaths", selected},
+          {"filters", std::move(filters)},
+          {"repeat", std::move(repeat)},
+          {"recording", host.actions().isRecording()},
+          {"actions", std::move(recorded)},
+          {"dialogs", std::move(dialogs)},
+          {"boxes", boxes_},
+          {"closed", quitting_},
+          {"warnedUnsaved", warnedUnsaved_}};
+}
+
+void Studio::publish() {
+  auto snapshot = std::make_shared<Snapshot>();
+  snapshot->version = ++version_;
+  snapshot->generation = generation_;
+  snapshot->drawing = drawingJson_;
+  const host::Document& document = host_.document();
+  const std::vector<HostArt> paths = document.paths();
+  snapshot->paths.reserve(paths.size());
+  for (const HostArt id : paths) {
+    const host::Art& art = document.art(id);
+    CachedPath& cached = cache_[id];
+    if (cached.revision == 0 || !(cached.art == art)) {
+      cached.art = art;
+      cached.json = pathJson(id, art, !pathShape_.contains(id));
+      cached.revision = snapshot->version;
+    }
+    snapshot->paths.push_back({id, cached.revision, cached.json});
+  }
+  if (cache_.size() > paths.size()) {
+    std::erase_if(cache_, [&](const auto& entry) { return !std::binary_search(paths.begin(), paths.end(), entry.first); });
+  }
+  snapshot->ui = uiJson().dump();
+  publisher_.publish(std::move(snapshot));
+}
+
+// ---- serving requests
+
+void Studio::run() {
+  publish();
+  while (!quitting_) {
+    const std::shared_ptr<Request> request = requests_.pop();
+    try {
+      if (!serveAlways(*request)) serveIdle(*request);
+    } catch (const BadRequest& e) {
+      request->answer({400, e.what(), {}});
+    } catch (const Refused& e) {
+      request->answer({409, e.what(), e.reason()});
+    }
+    request->answer({});
+    publish();
+  }
+  publish();
+  publisher_.close();
+}
+
+void Studio::interrupt() { requests_.push(std::make_shared<Request>(json{{"do", "interrupt"}})); }
+
+bool Studio::serveAlways(Request& request) {
+  const std::string name = request.name();
+  if (name == "interrupt") {
+    if (dirty() && !warnedUnsaved_) {
+      warnedUnsaved_ = true;
+      err_ << "tarquel studio: " << file_.filename().string()
+           << " has unsaved changes; save them in the page, or press Ctrl-C again to quit without saving\n";
+    } else {
+      quitting_ = true;
+    }
+    return true;
+  }
+  if (name == "quit") {
+    if (!flagField(request.command(), "discard", false) && dirty())
+      throw Refused(file_.filename().string() + " has unsaved changes", "unsaved");
+    quitting_ = true;
+    return true;
+  }
+  return false;
+}
+
+void Studio::serveIdle(Request& request) {
+  const json& command = request.command();
+  const std::string name = request.name();
+  host::Document& document = host_.document();
+  if (name == "select") {
+    select(command, false);
+  } else if (name == "selectAnchors") {
+    select(command, true);
+  } else if (name == "selectAll") {
+    document.selectAllPaths();
+  } else if (name == "deselect") {
+    document.deselectAll();
+  } else if (name == "filter") {
+    const auto handle = static_cast<HostFilter>(integerField(command, "handle", 0, UINT32_MAX));
+    try {
+      host_.filters().filter(handle);
+    } catch (const host::HostError&) {
+      throw BadRequest("no filter has the handle " + std::to_string(handle));
+    }
+    if (!host_.isEnabled(handle)) throw Refused("the filter needs a selected path");
+    runRoad(request, [&] { return host_.runFilter(handle); });
+  } else if (name == "repeat") {
+    const std::optional<HostFilter> last = host_.lastFilter();
+    if (!last) throw Refused("no filter has been run yet");
+    if (!host_.isEnabled(*last)) throw Refused("the filter needs a selected path");
+    runRoad(request, [&] { return host_.repeatLastFilter(); });
+  } else if (name == "undo") {
+    if (!host_.undo()) throw Refused("there is nothing to undo");
+  } else if (name == "redo") {
+    if (!host_.redo()) throw Refused("there is nothing to redo");
+  } else if (name == "save") {
+    save(request, std::nullopt);
+  } else if (name == "saveAs") {
+    std::filesystem::path target;
+    try {
+      target = fileInFolder(file_.parent_path(), textField(command, "name", 1024), ".svg");
+    } catch (const NameError& e) {
+      throw BadRequest(e.what());
+    }
+    if (std::filesystem::exists(target) && !flagField(command, "overwrite", false))
+      throw Refused(target.filename().string() + " exists already", "exists");
+    save(request, target);
+  } else if (name == "revert") {
+    try {
+      open(file_);
+    } catch (const cli::InputError& e) {
+      request.answer({500, e.what(), {}});
+    }
+  } else if (name == "about") {
+    runRoad(request, [&] { return host_.about(plugins_.front()); });
+  } else if (name == "record") {
+    const bool on = flagField(command, "on", true);
+    if (on && !host_.actions().isRecording()) host_.actions().startRecording(kActionSetName);
+    if (!on && host_.actions().isRecording()) {
+      const actions::ActionSet set = host_.actions().stopRecording();
+      recorded_.insert(recorded_.end(), set.events.begin(), set.events.end());
+    }
+  } else if (name == "clearActions") {
+    recorded_.clear();
+  } else if (name == "playActions") {
+    if (recorded_.empty()) throw Refused("no action has been recorded");
+    const actions::ActionSet set{kActionSetName, recorded_};
+    runRoad(request, [&] { return host_.playActionSet(set, false); });
+  } else if (name == "saveActions") {
+    saveActions(request);
+  } else if (name == "loadActions") {
+    loadActions(command);
+  } else if (name == "dialog") {
+    throw Refused("no dialog is open");
+  } else if (name == "dismiss") {
+    throw Refused("no message box is open");
+  } else {
+    throw BadRequest("there is no command \"" + name + "\"");
+  }
+}
+
+void Studio::select(const json& command, bool anchors) {
+  host::Document& document = host_.document();
+  const std::string mode = command.contains("mode") ? textField(command, "mode", 16) : "replace";
+  if (mode != "replace" && mode != "add" && mode != "toggle")
+    throw BadRequest("\"mode\" is none of replace, add and toggle");
+  const json& list = arrayField(command, anchors ? "anchors" : "paths", kMaxListed);
+  // Every element is checked before anything changes.
+  std::vector<std::pair<HostArt, int32_t>> targets;
+  for (const json& element : list) {
+    const json& id = anchors ? (element.is_array() && element.size() == 2 ? element[0] : json()) : element;
+    if (!id.is_number_unsigned() || id.get<uint64_t>() > UINT32_MAX)
+      throw BadRequest(anchors ? "an anchor is not [path, index]" : "a path is not a number");
+    const auto art = static_cast<HostArt>(id.get<uint64_t>());
+    const auto found = document.content().art.find(art);
+    if (found == document.content().art.end() || found->second.kind != host::ArtKind::path)
+      throw BadRequest("the document has no path " + std::to_string(art));
+    int32_t index = -1;
+    if (anchors) {
+      const json& at = element[1];
+      if (!at.is_number_unsigned() || at.get<uint64_t>() >= found->second.segments.size())
+        throw BadRequest("path " + std::to_string(art) + " has no anchor " + at.dump());
+      index = static_cast<int32_t>(at.get<uint64_t>());
+    }
+    targets.emplace_back(art, index);
+  }
+  if (mode == "replace") document.deselectAll();
+  for (const auto& [art, index] : targets) {
+    if (!anchors) {
+      document.setSelected(art, mode == "toggle" ? !document.art(art).selected : true);
+      continue;
+    }
+    const bool on = mode != "toggle" || document.art(art).states[index] == kSegmentUnselected;
+    document.setSegmentState(art, index, on ? kSegmentAnchorSelected : kSegmentUnselected);
+  }
+}
+
+void Studio::runRoad(Request& request, const std::function<HostErr()>& road) {
+  // The road may open dialogs and message boxes, whose requests come after this one.
+  request.answer({});
+  try {
+    road();
+  } catch (const std::exception& e) {
+    showBox({{"kind", "notice"}, {"text", e.what()}});
+  }
+  collectRecording();
+}
+
+void Studio::collectRecording() {
+  actions::ActionManager& manager = host_.actions();
+  if (!manager.isRecording()) return;
+  const actions::ActionSet set = manager.stopRecording();
+  recorded_.insert(recorded_.end(), set.events.begin(), set.events.end());
+  manager.startRecording(kActionSetName);
+}
+
+void Studio::save(Request& request, const std::optional<std::filesystem::path>& as) {
+  const std::filesystem::path target = as.value_or(file_);
+  try {
+    svg::writeFileAtomically(target, drawing_->result(host_.document()));
+  } catch (const std::exception& e) {
+    request.answer({500, e.what(), {}});
+    return;
+  }
+  saved_ = geometry();
+  if (as) file_ = *as;
+}
+
+void Studio::saveActions(Request& request) {
+  const json& command = request.command();
+  std::filesystem::path target;
+  try {
+    target = fileInFolder(file_.parent_path(), textField(command, "name", 1024), ".json");
+  } catch (const NameError& e) {
+    throw BadRequest(e.what());
+  }
+  if (recorded_.empty()) throw Refused("no action has been recorded");
+  if (std::filesystem::exists(target) && !flagField(command, "overwrite", false))
+    throw Refused(target.filename().string() + " exists already", "exists");
+  try {
+    actions::saveActionSet({target.stem().string(), recorded_}, target);
+  } catch (const actions::ActionError& e) {
+    request.answer({500, e.what(), {}});
+  }
+}
+
+void Studio::loadActions(const json& command) {
+  std::filesystem::path source;
+  try {
+    source = fileInFolder(file_.parent_path(), textField(command, "name", 1024), ".json");
+  } catch (const NameError& e) {
+    throw BadRequest(e.what());
+  }
+  try {
+    recorded_ = actions::loadActionSet(source).events;
+  } catch (const actions::ActionError& e) {
+    throw BadRequest(e.what());
+  }
+}
+
+// ---- modal: message boxes and dialogs
+
+void Studio::showBox(json box) {
+  static uint64_t lastBox = 0;
+  const uint64_t id = ++lastBox;
+  box["id"] = id;
+  boxes_.push_back(std::move(box));
+  publish();
+  while (!quitting_) {
+    const std::shared_ptr<Request> request = requests_.pop();
+    bool dismissed = false;
+    try {
+      if (!serveAlways(*request)) {
+        if (request->name() != "dismiss") throw Refused("a message box is open; close it first");
+        if (integerField(request->command(), "box", 0, INT64_MAX) != static_cast<int64_t>(id))
+          throw Refused("that message box is closed already");
+        dismissed = true;
+      }
+    } catch (const BadRequest& e) {
+      request->answer({400, e.what(), {}});
+    } catch (const Refused& e) {
+      request->answer({409, e.what(), e.reason()});
+    }
+    request->answer({});
+    if (dismissed) break;
+  }
+  boxes_.pop_back();
+  publish();
+}
+
+void Studio::messageAlert(std::string_view text) { showBox({{"kind", "message"}, {"text", text}}); }
+
+void Studio::errorAlert(std::string_view text) { showBox({{"kind", "error"}, {"text", text}}); }
+
+void Studio::aboutBox(std::string_view plugin, std::string_view text1, std::string_view text2) {
+  showBox({{"kind", "about"}, {"plugin", std::filesystem::path(plugin).filename().string()},
+           {"text", text1}, {"text2", text2}});
+}
+
+bool Studio::next(dialogs::UserSession& session) {
+  publish();
+  while (!quitting_) {
+    const std::shared_ptr<Request> request = requests_.pop();
+    bool performed = false;
+    try {
+      if (!serveAlways(*request)) {
+        if (request->name() != "dialog") throw Refused("a dialog is open; close it first");
+        performed = serveDialog(*request, session);
+      }
+    } catch (const BadRequest& e) {
+      request->answer({400, e.what(), {}});
+    } catch (const Refused& e) {
+      request->answer({409, e.what(), e.reason()});
+    }
+    request->answer({});
+    if (performed) return true;
+  }
+  return false;
+}
+
+bool Studio::serveDialog(Request& request, dialogs::UserSession& session) {
+  const json& command = request.command();
+  const dialogs::DialogState state = session.state();
+  if (integerField(command, "dialog", INT32_MIN, INT32_MAX) != state.templateId)
+    throw Refused("that dialog is no longer open");
+  const std::string action = textField(command, "action", 16);
+  std::function<void()> perform;
+  if (action == "enter") {
+    perform = [&] { session.pressEnter(); };
+  } else if (action == "escape") {
+    perform = [&] { session.pressEscape(); };
+  } else if (action == "close") {
+    perform = [&] { session.close(); };
+  } else if (action == "move") {
+    const dialogs::Point to{static_cast<int32_t>(integerField(command, "x", -100000, 100000)),
+                            static_cast<int32_t>(integerField(command, "y", -100000, 100000))};
+    perform = [&session, to] { session.moveTo(to); };
+  } else {
+    const auto itemId = static_cast<int32_t>(integerField(command, "item", INT32_MIN, INT32_MAX));
+    const auto item = std::find_if(state.items.begin(), state.items.end(),
+                                   [&](const dialogs::ItemState& i) { return i.id == itemId; });
+    if (item == state.items.end()) throw BadRequest("the dialog has no item " + std::to_string(itemId));
+    if (!item->enabled || !item->visible) throw Refused("item " + std::to_string(itemId) + " is disabled or hidden");
+    const std::string kind = dialogs::kindName(item->kind);
+    const auto expect = [&](bool fits) {
+      if (!fits) throw BadRequest("item " + std::to_string(itemId) + " is a " + kind + ", which cannot be given \"" + action + "\"");
+    };
+    if (action == "click") {
+      expect(clickable(kind));
+      perform = [&session, itemId] { session.click(itemId); };
+    } else if (action == "type") {
+      expect(kind == "edit field");
+      std::string text = textField(command, "text", 255);
+      perform = [&session, itemId, text] { session.type(itemId, text); };
+    } else if (action == "set" || action == "drag") {
+      expect(kind == "slider" || (action == "set" && (kind == "edit field" || kind == "check box" || kind == "radio button")));
+      const auto value = static_cast<float>(numberField(command, "value"));
+      if (action == "drag") {
+        perform = [&session, itemId, value] { session.dragTo(itemId, value); };
+      } else {
+        perform = [&session, itemId, value] { session.setValue(itemId, value); };
+      }
+    } else if (action == "pick") {
+      expect(kind == "popup list");
+      const auto entry = static_cast<int32_t>(integerField(command, "entry", 1, static_cast<int64_t>(item->entries.size())));
+      if (!item->entries[entry - 1].enabled) throw Refused("entry " + std::to_string(entry) + " is disabled");
+      perform = [&session, itemId, entry] { session.pick(itemId, entry); };
+    } else {
+      throw BadRequest("there is no dialog action \"" + action + "\"");
+    }
+  }
+  // The action may end the dialog and run the filter, which may show message boxes whose
+  // requests come after this one.
+  request.answer({});
+  try {
+    perform();
+  } catch (const dialogs::DialogError& e) {
+    err_ << "tarquel studio: " << e.what() << '\n';
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tarquel::studio

@@ -1,0 +1,120 @@
+// Studio: the interactive host. One thread (the one that calls run) owns the host, its
+// document, the plug-ins' messages and every modal run; the page's requests reach it through
+// requests(), and what the page shows leaves it through publisher(). It is the host's front
+// end (alerts and about boxes become the page's message boxes, redraws new snapshots) and the
+// dialog manager's event source (the page's clicks, keys and drags on the open dialog).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/studio/publisher.h"
+#include "apps/studio/requests.h"
+#include "apps/tarquel/drawing.h"
+#include "platform/actions/action_set.h"
+#include "platform/dialogs/dialog_manager.h"
+#include "platform/dialogs/event_source.h"
+#include "platform/host/front_end.h"
+#include "platform/host/host.h"
+
+namespace tarquel::studio {
+
+class Studio : public host::FrontEnd, public dialogs::EventSource {
+ public:
+  // Starts the plug-ins of pluginFolder (a plug-in that fails is passed over with a warning
+  // on err) and opens drawing with nothing selected. Throws cli::InputError naming the file
+  // or folder when the drawing cannot be opened or no plug-in starts.
+  Studio(std::filesystem::path drawing, const std::filesystem::path& pluginFolder, std::ostream& err);
+  ~Studio() override;
+  Studio(const Studio&) = delete;
+  Studio& operator=(const Studio&) = delete;
+
+  RequestQueue& requests() { return requests_; }
+  const Publisher& publisher() const { return publisher_; }
+
+  // Serves the page's requests on the calling thread until it asks to quit (or interrupt()
+  // says so), then publishes a last state that says so and closes the publisher.
+  void run();
+  // From any thread, for Ctrl-C: quits, except the first time while there are unsaved
+  // changes, which only warns on err.
+  void interrupt();
+
+  // host::FrontEnd: each alert waits until the page has dismissed it.
+  void messageAlert(std::string_view text) override;
+  void errorAlert(std::string_view text) override;
+  void aboutBox(std::string_view plugin, std::string_view text1, std::string_view text2) override;
+  void startupNotice(int32_t, std::string_view) override {}
+  void redraw(const host::Document&) override { publish(); }
+
+  // dialogs::EventSource: waits for the page's next action on the dialog; false (the
+  // dialog is closed as by its close box) when the studio quits.
+  bool next(dialogs::UserSession& session) override;
+
+ private:
+  struct SavedPath {
+    std::vector<HostPathSegment> segments;
+    bool closed = false;
+  };
+  struct CachedPath {
+    host::Art art;
+    std::string json;
+    uint64_t revision = 0;
+  };
+
+  void open(const std::filesystem::path& file);
+  void publish();
+  nlohmann::json uiJson();
+  bool dirty();
+  std::map<HostArt, SavedPath> geometry();
+
+  // Shows a message box (an alert, the about box, a fault of the host) until dismissed.
+  void showBox(nlohmann::json box);
+  // The requests that are served whatever else is open: quit and interrupt. True when
+  // request was one of them.
+  bool serveAlways(Request& request);
+  // A request while nothing modal is open.
+  void serveIdle(Request& request);
+  // A request on the open dialog: true when it was performed, false when refused.
+  bool serveDialog(Request& request, dialogs::UserSession& session);
+
+  void select(const nlohmann::json& command, bool anchors);
+  void runRoad(Request& request, const std::function<HostErr()>& road);
+  void save(Request& request, const std::optional<std::filesystem::path>& as);
+  void saveActions(Request& request);
+  // Replaces the listed actions by those of a set saved in the drawing's folder.
+  void loadActions(const nlohmann::json& command);
+  void collectRecording();
+
+  std::ostream& err_;
+  // Before the host, so that it outlives the plug-ins' last messages.
+  dialogs::DialogManager dialogs_;
+  host::Host host_;
+  std::vector<HostPlugin> plugins_;
+
+  std::filesystem::path file_;
+  std::optional<cli::Drawing> drawing_;
+  std::map<HostArt, size_t> pathShape_;  // the paths that came from the file, to their shape
+  std::map<HostArt, SavedPath> saved_;   // the geometry as last opened or saved
+  std::shared_ptr<const std::string> drawingJson_;
+  uint64_t generation_ = 0;
+
+  RequestQueue requests_;
+  Publisher publisher_;
+  uint64_t version_ = 0;
+  std::map<HostArt, CachedPath> cache_;
+  std::vector<nlohmann::json> boxes_;  // the message boxes open, the newest last
+  bool quitting_ = false;
+  bool warnedUnsaved_ = false;
+
+  std::vector<actions::RecordedEvent> recorded_;
+};
+
+}  // namespace tarquel::studio

@@ -1,0 +1,1135 @@
+// Tarquel Studio's page. The host runs in the studio program; this page shows what it
+// publishes (the drawing, the menus, the open dialogs and message boxes) and sends it what
+// the person does, one command at a time, in order.
+'use strict';
+
+const SVG_NS = 'http://www.w3.org/2000/svg';
+const TOKEN = new URLSearchParams(location.search).get('token') || '';
+const CAPTION_HEIGHT = 22;
+// The dialog manager's screen; its centre is put at the centre of the page.
+const SCREEN = { width: 1280, height: 1024 };
+const DRAWER_COLOURS = { 0: '#000000', 1: '#ffffff', 5: '#f0f0f0' };
+const SEGMENT_UNSELECTED = 0;
+const SEGMENT_ANCHOR_SELECTED = 1;
+
+const $ = (id) => document.getElementById(id);
+const api = (path) => path + (path.includes('?') ? '&' : '?') + 'token=' + encodeURIComponent(TOKEN);
+
+// What tests and the benchmark read.
+const probe = { ui: null, version: 0, documentDrawn: 0, documentVersion: 0, sent: 0 };
+window.tarquelStudio = probe;
+
+// ---- commands, one in flight at a time, in order; drags of one slider collapse into one
+
+const outbox = [];
+let sending = false;
+
+function send(command) {
+  if (command.do === 'dialog' && command.action === 'drag') {
+    const last = outbox[outbox.length - 1];
+    if (last && last.command.do === 'dialog' && last.command.action === 'drag' && last.command.item === command.item) {
+      last.command.value = command.value;
+      return last.promise;
+    }
+  }
+  let resolve;
+  const promise = new Promise((r) => { resolve = r; });
+  outbox.push({ command, resolve, promise });
+  pump();
+  return promise;
+}
+
+async function pump() {
+  if (sending) return;
+  sending = true;
+  while (outbox.length) {
+    const { command, resolve } = outbox.shift();
+    let answer;
+    try {
+      probe.sent++;
+      const response = await fetch(api('/api/command'), {
+        method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(command),
+      });
+      answer = await response.json().catch(() => ({ ok: false, message: response.statusText }));
+      answer.status = response.status;
+    } catch (error) {
+      answer = { ok: false, status: 0, message: 'The studio cannot be reached: ' + error.message };
+    }
+    resolve(answer);
+  }
+  sending = false;
+}
+
+// A command whose refusal the person should hear of.
+async function command(cmd) {
+  const answer = await send(cmd);
+  if (!answer.ok && answer.status !== 409) showPageBox({ title: 'Tarquel Studio', icon: 'error', text: answer.message });
+  return answer;
+}
+
+// ---- the document: paths in document points (y up), drawn through the file's own SVG
+
+const model = {
+  generation: 0,
+  drawing: null,     // {root, shapes: [{tag, toUser, paths, element, original, originalD}]}
+  paths: new Map(),  // id -> {id, closed, selected, changed, segments, states, style, path2d}
+  order: [],
+  shapeOfPath: new Map(),
+};
+const view = { scale: 1, tx: 0, ty: 0, fitted: false };
+
+function svgElement(name, attributes = {}) {
+  const element = document.createElementNS(SVG_NS, name);
+  for (const [k, v] of Object.entries(attributes)) element.setAttribute(k, v);
+  return element;
+}
+
+// Drawings are shown as they are, less what could run or load anything.
+function sanitize(root) {
+  const banned = new Set(['script', 'foreignObject', 'iframe', 'object', 'embed', 'audio', 'video', 'handler', 'listener']);
+  for (const element of [root, ...root.querySelectorAll('*')]) {
+    if (element !== root && (element.namespaceURI !== SVG_NS || banned.has(element.localName))) {
+      element.remove();
+      continue;
+    }
+    for (const attribute of [...element.attributes]) {
+      const name = attribute.name.toLowerCase();
+      const value = attribute.value.trim().toLowerCase();
+      if (name.startsWith('on') || (attribute.localName === 'href' && !value.startsWith('#') && !value.startsWith('data:image/'))) {
+        element.removeAttributeNode(attribute);
+      }
+    }
+  }
+}
+
+const svgRoot = $('tq-svg');
+const viewGroup = svgElement('g');
+svgRoot.append(viewGroup);
+
+async function loadDrawing() {
+  const response = await fetch(api('/api/drawing'));
+  if (!response.ok) return;
+  const drawing = await response.json();
+  if (drawing.generation <= model.generation) return;
+  const parsed = new DOMParser().parseFromString(drawing.svg, 'image/svg+xml');
+  viewGroup.replaceChildren();
+  const content = svgElement('g');
+  const root = parsed.documentElement;
+  if (root.localName === 'svg' && !parsed.querySelector('parsererror')) {
+    sanitize(root);
+    const [a, b, c, d, e, f] = drawing.root;
+    content.setAttribute('transform', `matrix(${a} ${-b} ${c} ${-d} ${e} ${-f})`);
+    const skip = new Set(['width', 'height', 'viewBox', 'x', 'y', 'preserveAspectRatio', 'version', 'baseProfile']);
+    for (const attribute of root.attributes) {
+      if (!skip.has(attribute.localName) && !attribute.name.startsWith('xmlns')) content.setAttribute(attribute.name, attribute.value);
+    }
+    for (const child of [...root.childNodes]) content.append(document.importNode(child, true));
+  }
+  const added = svgElement('g', { transform: 'scale(1 -1)', 'data-tarquel': 'new paths' });
+  viewGroup.append(content, added);
+  model.generation = drawing.generation;
+  model.added = added;
+  model.shapeOfPath = new Map();
+  model.drawing = {
+    name: drawing.name,
+    shapes: drawing.shapes.map((shape, index) => {
+      const element = content.querySelector(`[data-tarquel-shape="${index}"]`);
+      for (const id of shape.paths) model.shapeOfPath.set(id, index);
+      return { ...shape, element, original: element, originalD: element && element.getAttribute('d') };
+    }),
+  };
+  model.paths = new Map();
+  model.order = [];
+  view.fitted = false;
+}
+
+function applyDocument(doc) {
+  if (doc.full) model.paths = new Map();
+  const touched = new Set();
+  for (const path of doc.paths) {
+    path.path2d = null;
+    model.paths.set(path.id, path);
+    touched.add(model.shapeOfPath.has(path.id) ? model.shapeOfPath.get(path.id) : 'new');
+  }
+  const present = new Set(doc.order);
+  for (const id of [...model.paths.keys()]) {
+    if (!present.has(id)) {
+      model.paths.delete(id);
+      touched.add(model.shapeOfPath.has(id) ? model.shapeOfPath.get(id) : 'new');
+    }
+  }
+  model.order = doc.order;
+  if (!model.drawing) return;
+  for (const shape of touched) {
+    if (shape === 'new') drawNewPaths(); else drawShape(model.drawing.shapes[shape]);
+  }
+  if (!view.fitted && model.order.length) fit();
+  drawOverlay();
+}
+
+const round = (v) => String(Math.round(v * 1000) / 1000);
+
+function pathData(path, map) {
+  const s = path.segments;
+  const n = s.length / 6;
+  if (n === 0) return '';
+  const at = (x, y) => map ? round(map[0] * x + map[2] * y + map[4]) + ',' + round(map[1] * x + map[3] * y + map[5])
+                           : round(x) + ',' + round(y);
+  let d = 'M' + at(s[0], s[1]);
+  const curves = path.closed ? n : n - 1;
+  for (let i = 0; i < curves; i++) {
+    const a = i * 6;
+    const b = ((i + 1) % n) * 6;
+    const straight = s[a + 4] === s[a] && s[a + 5] === s[a + 1] && s[b + 2] === s[b] && s[b + 3] === s[b + 1];
+    d += straight ? ' L' + at(s[b], s[b + 1]) : ' C' + at(s[a + 4], s[a + 5]) + ' ' + at(s[b + 2], s[b + 3]) + ' ' + at(s[b], s[b + 1]);
+  }
+  return path.closed ? d + ' Z' : d;
+}
+
+const GEOMETRY = new Set(['x', 'y', 'width', 'height', 'rx', 'ry', 'cx', 'cy', 'r', 'x1', 'y1', 'x2', 'y2', 'points']);
+
+// A shape whose paths changed is drawn as a path of their geometry (as saving writes it);
+// one back as it was shows its original element again.
+function drawShape(shape) {
+  if (!shape.original || !shape.toUser) return;
+  const changed = shape.paths.some((id) => !model.paths.has(id) || model.paths.get(id).changed);
+  if (!changed) {
+    if (shape.element !== shape.original) shape.element.replaceWith(shape.original);
+    shape.element = shape.original;
+    if (shape.originalD !== null) shape.original.setAttribute('d', shape.originalD);
+    return;
+  }
+  if (shape.element.localName !== 'path') {
+    const path = svgElement('path');
+    for (const attribute of shape.original.attributes) {
+      if (!GEOMETRY.has(attribute.localName)) path.setAttribute(attribute.name, attribute.value);
+    }
+    for (const child of shape.original.childNodes) path.append(child.cloneNode(true));
+    shape.element.replaceWith(path);
+    shape.element = path;
+  }
+  const d = shape.paths.filter((id) => model.paths.has(id)).map((id) => pathData(model.paths.get(id), shape.toUser)).join(' ');
+  shape.element.setAttribute('d', d);
+}
+
+function drawNewPaths() {
+  model.added.replaceChildren();
+  for (const id of model.order) {
+    if (model.shapeOfPath.has(id)) continue;
+    const path = model.paths.get(id);
+    model.added.append(svgElement('path', { d: pathData(path, null), style: path.style || '' }));
+  }
+}
+
+// ---- the view: document points to page pixels
+
+const work = $('tq-work');
+const overlay = $('tq-overlay');
+
+function applyView() {
+  viewGroup.setAttribute('transform', `translate(${view.tx} ${view.ty}) scale(${view.scale})`);
+  drawOverlay();
+  updateStatus();
+}
+
+const toScreen = (x, y) => [x * view.scale + view.tx, -y * view.scale + view.ty];
+const toDocument = (sx, sy) => [(sx - view.tx) / view.scale, -(sy - view.ty) / view.scale];
+probe.model = model;
+// The document paths of the file's element with this id.
+probe.pathsOf = (id) => {
+  const shape = model.drawing.shapes.find((s) => s.original && s.original.getAttribute('id') === id);
+  return shape ? shape.paths : [];
+};
+// Where a point of the document is on the page, for tests that click it.
+probe.toClient = (x, y) => {
+  const rect = work.getBoundingClientRect();
+  const [sx, sy] = toScreen(x, y);
+  return { x: rect.left + sx, y: rect.top + sy };
+};
+
+function documentBounds() {
+  let left = Infinity, right = -Infinity, bottom = Infinity, top = -Infinity;
+  for (const path of model.paths.values()) {
+    const s = path.segments;
+    for (let i = 0; i < s.length; i += 2) {
+      left = Math.min(left, s[i]); right = Math.max(right, s[i]);
+      bottom = Math.min(bottom, s[i + 1]); top = Math.max(top, s[i + 1]);
+    }
+  }
+  return left <= right ? { left, right, bottom, top } : { left: 0, right: 612, bottom: 0, top: 792 };
+}
+
+function fit() {
+  const b = documentBounds();
+  const w = work.clientWidth, h = work.clientHeight;
+  const width = Math.max(b.right - b.left, 1), height = Math.max(b.top - b.bottom, 1);
+  view.scale = Math.min((w - 40) / width, (h - 40) / height);
+  view.tx = (w - width * view.scale) / 2 - b.left * view.scale;
+  view.ty = (h - height * view.scale) / 2 + b.top * view.scale;
+  view.fitted = true;
+  applyView();
+}
+
+function zoomAt(factor, sx, sy) {
+  const scale = Math.min(Math.max(view.scale * factor, 0.01), 2000);
+  const [x, y] = toDocument(sx, sy);
+  view.scale = scale;
+  view.tx = sx - x * scale;
+  view.ty = sy + y * scale;
+  applyView();
+}
+
+// ---- the overlay: selected paths with their anchors and handles, the marquee
+
+let marquee = null;
+
+function path2dOf(path) {
+  if (!path.path2d) path.path2d = new Path2D(pathData(path, null));
+  return path.path2d;
+}
+
+function drawOverlay() {
+  const ratio = window.devicePixelRatio || 1;
+  const w = work.clientWidth, h = work.clientHeight;
+  if (overlay.width !== Math.round(w * ratio) || overlay.height !== Math.round(h * ratio)) {
+    overlay.width = Math.round(w * ratio);
+    overlay.height = Math.round(h * ratio);
+  }
+  const ctx = overlay.getContext('2d');
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.clearRect(0, 0, overlay.width, overlay.height);
+  ctx.setTransform(ratio * view.scale, 0, 0, -ratio * view.scale, ratio * view.tx, ratio * view.ty);
+  ctx.strokeStyle = '#1a73e8';
+  ctx.lineWidth = 1 / view.scale;
+  const selected = model.order.map((id) => model.paths.get(id)).filter((p) => p && p.selected);
+  for (const path of selected) ctx.stroke(path2dOf(path));
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  ctx.lineWidth = 1;
+  const handles = new Path2D();
+  const hollow = new Path2D();
+  const solid = new Path2D();
+  for (const path of selected) {
+    const s = path.segments;
+    for (let i = 0; i < s.length / 6; i++) {
+      const [ax, ay] = toScreen(s[i * 6], s[i * 6 + 1]);
+      const on = path.states[i] !== SEGMENT_UNSELECTED;
+      for (const k of [2, 4]) {
+        if (s[i * 6 + k] === s[i * 6] && s[i * 6 + k + 1] === s[i * 6 + 1]) continue;
+        const [hx, hy] = toScreen(s[i * 6 + k], s[i * 6 + k + 1]);
+        handles.moveTo(ax, ay); handles.lineTo(hx, hy);
+        handles.moveTo(hx + 2, hy); handles.arc(hx, hy, 2, 0, 2 * Math.PI);
+      }
+      (on ? solid : hollow).rect(ax - 2.5, ay - 2.5, 5, 5);
+    }
+  }
+  ctx.strokeStyle = 'rgba(26, 115, 232, 0.8)';
+  ctx.stroke(handles);
+  ctx.fillStyle = '#1a73e8';
+  ctx.fill(solid);
+  ctx.fillStyle = '#ffffff';
+  ctx.fill(hollow);
+  ctx.stroke(hollow);
+  if (marquee) {
+    ctx.setLineDash([4, 3]);
+    ctx.strokeStyle = '#333';
+    ctx.strokeRect(Math.min(marquee.x0, marquee.x1) + 0.5, Math.min(marquee.y0, marquee.y1) + 0.5,
+                   Math.abs(marquee.x1 - marquee.x0), Math.abs(marquee.y1 - marquee.y0));
+    ctx.setLineDash([]);
+  }
+}
+
+// ---- selecting: click, shift-click and marquee; anchors with the direct-selection tool
+
+let tool = 'select';
+
+function setTool(name) {
+  tool = name;
+  for (const t of ['select', 'direct', 'hand']) $('tq-tool-' + t).classList.toggle('active', t === name);
+  work.classList.toggle('hand', name === 'hand');
+  work.classList.toggle('direct', name === 'direct');
+}
+
+function hitPath(sx, sy) {
+  const ctx = overlay.getContext('2d');
+  const ratio = window.devicePixelRatio || 1;
+  ctx.save();
+  ctx.setTransform(ratio * view.scale, 0, 0, -ratio * view.scale, ratio * view.tx, ratio * view.ty);
+  ctx.lineWidth = 8 / view.scale;
+  let found = null;
+  for (let i = model.order.length - 1; i >= 0 && found === null; i--) {
+    const path = model.paths.get(model.order[i]);
+    if (!path || path.segments.length === 0) continue;
+    const p2d = path2dOf(path);
+    if ((path.closed && ctx.isPointInPath(p2d, sx * ratio, sy * ratio)) || ctx.isPointInStroke(p2d, sx * ratio, sy * ratio)) found = path.id;
+  }
+  ctx.restore();
+  return found;
+}
+
+function hitAnchor(sx, sy) {
+  let best = null, bestDistance = 36;  // within 6 pixels
+  for (const id of model.order) {
+    const s = model.paths.get(id).segments;
+    for (let i = 0; i < s.length / 6; i++) {
+      const [ax, ay] = toScreen(s[i * 6], s[i * 6 + 1]);
+      const distance = (ax - sx) ** 2 + (ay - sy) ** 2;
+      if (distance < bestDistance) { best = [id, i]; bestDistance = distance; }
+    }
+  }
+  return best;
+}
+
+// Whether a path crosses the rectangle: a point of one of its curves lies inside.
+function pathInRect(path, r) {
+  const s = path.segments;
+  const n = s.length / 6;
+  const inside = (x, y) => x >= r.left && x <= r.right && y >= r.bottom && y <= r.top;
+  if (n === 1) return inside(s[0], s[1]);
+  const curves = path.closed ? n : n - 1;
+  for (let i = 0; i < curves; i++) {
+    const a = i * 6, b = ((i + 1) % n) * 6;
+    for (let k = 0; k <= 16; k++) {
+      const t = k / 16, u = 1 - t;
+      const w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+      if (inside(w0 * s[a] + w1 * s[a + 4] + w2 * s[b + 2] + w3 * s[b],
+                 w0 * s[a + 1] + w1 * s[a + 5] + w2 * s[b + 3] + w3 * s[b + 1])) return true;
+    }
+  }
+  return false;
+}
+
+function marqueeSelect(box, shift) {
+  const [x0, y0] = toDocument(Math.min(box.x0, box.x1), Math.min(box.y0, box.y1));
+  const [x1, y1] = toDocument(Math.max(box.x0, box.x1), Math.max(box.y0, box.y1));
+  const r = { left: x0, right: x1, top: y0, bottom: y1 };
+  const mode = shift ? 'add' : 'replace';
+  if (tool === 'direct') {
+    const anchors = [];
+    for (const id of model.order) {
+      const s = model.paths.get(id).segments;
+      for (let i = 0; i < s.length / 6; i++) {
+        if (s[i * 6] >= r.left && s[i * 6] <= r.right && s[i * 6 + 1] >= r.bottom && s[i * 6 + 1] <= r.top) anchors.push([id, i]);
+      }
+    }
+    command({ do: 'selectAnchors', anchors, mode });
+  } else {
+    command({ do: 'select', paths: model.order.filter((id) => pathInRect(model.paths.get(id), r)), mode });
+  }
+}
+
+let press = null;
+let spaceDown = false;
+
+work.addEventListener('mousedown', (event) => {
+  if (isModal()) return;
+  closeMenus();
+  const rect = work.getBoundingClientRect();
+  const sx = event.clientX - rect.left, sy = event.clientY - rect.top;
+  const pan = event.button === 1 || tool === 'hand' || spaceDown;
+  press = { sx, sy, pan, shift: event.shiftKey, moved: false, tx: view.tx, ty: view.ty };
+  event.preventDefault();
+});
+
+window.addEventListener('mousemove', (event) => {
+  if (!press) return;
+  const rect = work.getBoundingClientRect();
+  const sx = event.clientX - rect.left, sy = event.clientY - rect.top;
+  if (Math.abs(sx - press.sx) + Math.abs(sy - press.sy) > 3) press.moved = true;
+  if (press.pan) {
+    view.tx = press.tx + sx - press.sx;
+    view.ty = press.ty + sy - press.sy;
+    applyView();
+  } else if (press.moved) {
+    marquee = { x0: press.sx, y0: press.sy, x1: sx, y1: sy };
+    drawOverlay();
+  }
+});
+
+window.addEventListener('mouseup', () => {
+  if (!press) return;
+  const p = press;
+  press = null;
+  if (p.pan) return;
+  if (marquee) {
+    const box = marquee;
+    marquee = null;
+    drawOverlay();
+    marqueeSelect(box, p.shift);
+    return;
+  }
+  if (tool === 'direct') {
+    const anchor = hitAnchor(p.sx, p.sy);
+    if (anchor) { command({ do: 'selectAnchors', anchors: [anchor], mode: p.shift ? 'toggle' : 'replace' }); return; }
+  }
+  const id = hitPath(p.sx, p.sy);
+  if (id !== null) command({ do: 'select', paths: [id], mode: p.shift ? 'toggle' : 'replace' });
+  else if (!p.shift) command({ do: 'deselect' });
+});
+
+work.addEventListener('wheel', (event) => {
+  event.preventDefault();
+  if (isModal()) return;
+  const rect = work.getBoundingClientRect();
+  zoomAt(Math.exp(-event.deltaY * 0.0015), event.clientX - rect.left, event.clientY - rect.top);
+}, { passive: false });
+
+window.addEventListener('resize', () => { applyView(); renderModal(); });
+
+// ---- menus
+
+const menubar = $('tq-menubar');
+let openMenu = null;
+
+function closeMenus() {
+  for (const m of document.querySelectorAll('.menu')) m.remove();
+  for (const t of document.querySelectorAll('.menu-title.open')) t.classList.remove('open');
+  openMenu = null;
+}
+
+function showMenu(items, left, top, title) {
+  const menu = document.createElement('div');
+  menu.className = 'menu';
+  menu.style.left = left + 'px';
+  menu.style.top = top + 'px';
+  for (const item of items) {
+    if (item === '-') { menu.append(Object.assign(document.createElement('div'), { className: 'menu-separator' })); continue; }
+    const row = document.createElement('div');
+    row.className = 'menu-item' + (item.enabled === false ? ' disabled' : '') + (item.checked ? ' checked' : '');
+    row.setAttribute('role', 'menuitem');
+    row.append(Object.assign(document.createElement('span'), { textContent: item.label }));
+    row.append(Object.assign(document.createElement('span'), { className: 'keys', textContent: item.submenu ? '\u25B8' : (item.keys || '') }));
+    if (item.submenu) {
+      row.addEventListener('mouseenter', () => {
+        for (const m of [...document.querySelectorAll('.menu.sub')]) m.remove();
+        const r = row.getBoundingClientRect();
+        showMenu(item.submenu, r.right - 2, r.top - 4).classList.add('sub');
+      });
+    } else if (item.enabled !== false) {
+      row.addEventListener('click', () => { closeMenus(); item.run(); });
+    }
+    menu.append(row);
+  }
+  document.body.append(menu);
+  if (title) openMenu = title;
+  return menu;
+}
+
+function menuItems(name) {
+  const ui = probe.ui || {};
+  const idle = !isModal();
+  switch (name) {
+    case 'File': return [
+      { label: 'Save', keys: 'Ctrl+S', enabled: idle, run: save },
+      { label: 'Save As\u2026', keys: 'Ctrl+Shift+S', enabled: idle, run: saveAs },
+      { label: 'Revert', enabled: idle && ui.dirty, run: revert },
+      '-',
+      { label: 'Quit', keys: 'Ctrl+Q', enabled: idle, run: quit },
+    ];
+    case 'Edit': return [
+      { label: 'Undo', keys: 'Ctrl+Z', enabled: idle && ui.canUndo, run: () => command({ do: 'undo' }) },
+      { label: 'Redo', keys: 'Ctrl+Shift+Z', enabled: idle && ui.canRedo, run: () => command({ do: 'redo' }) },
+      '-',
+      { label: 'Select All', keys: 'Ctrl+A', enabled: idle, run: () => command({ do: 'selectAll' }) },
+      { label: 'Deselect', keys: 'Ctrl+Shift+A', enabled: idle, run: () => command({ do: 'deselect' }) },
+    ];
+    case 'Filter': {
+      const categories = new Map();
+      for (const f of ui.filters || []) {
+        if (!categories.has(f.category)) categories.set(f.category, []);
+        categories.get(f.category).push({ label: f.title, enabled: idle && f.enabled, run: () => command({ do: 'filter', handle: f.handle }) });
+      }
+      const repeat = ui.repeat;
+      return [
+        { label: repeat ? 'Apply ' + repeat.title : 'Apply Last Filter', keys: 'Ctrl+E', enabled: idle && !!repeat && repeat.enabled, run: () => command({ do: 'repeat' }) },
+        '-',
+        ...[...categories].map(([category, submenu]) => ({ label: category, submenu })),
+      ];
+    }
+    case 'Window': return [
+      { label: 'Actions', checked: !$('tq-actions').hidden, run: () => { $('tq-actions').hidden = !$('tq-actions').hidden; } },
+      { label: 'Fit Drawing', keys: 'Ctrl+0', run: fit },
+    ];
+    case 'Help': return [{ label: 'About Tarquel\u2026', enabled: idle, run: () => command({ do: 'about' }) }];
+  }
+  return [];
+}
+
+for (const name of ['File', 'Edit', 'Filter', 'Window', 'Help']) {
+  const title = document.createElement('div');
+  title.className = 'menu-title';
+  title.textContent = name;
+  const open = () => {
+    closeMenus();
+    title.classList.add('open');
+    const r = title.getBoundingClientRect();
+    showMenu(menuItems(name), r.left, r.bottom, name);
+  };
+  title.addEventListener('mousedown', (event) => { event.stopPropagation(); openMenu === name ? closeMenus() : open(); });
+  title.addEventListener('mouseenter', () => { if (openMenu && openMenu !== name) open(); });
+  menubar.append(title);
+}
+document.addEventListener('mousedown', (event) => { if (!event.target.closest('.menu')) closeMenus(); });
+
+// ---- File
+
+async function save() {
+  await command({ do: 'save' });
+}
+
+async function saveAs() {
+  const ui = probe.ui;
+  const reply = await showPageBox({ title: 'Save As', text: 'A name for the drawing, in its folder ' + ui.folder + ':',
+                                    input: ui.file, buttons: ['Save', 'Cancel'] });
+  if (reply.button !== 'Save') return;
+  let answer = await send({ do: 'saveAs', name: reply.value });
+  if (answer.reason === 'exists') {
+    const sure = await showPageBox({ title: 'Save As', icon: 'message', text: answer.message + '. Replace it?', buttons: ['Replace', 'Cancel'] });
+    if (sure.button !== 'Replace') return;
+    answer = await send({ do: 'saveAs', name: reply.value, overwrite: true });
+  }
+  if (!answer.ok) showPageBox({ title: 'Save As', icon: 'error', text: answer.message });
+}
+
+async function revert() {
+  const sure = await showPageBox({ title: 'Revert', icon: 'message', text: 'Throw away every change since ' + probe.ui.file + ' was last saved?', buttons: ['Revert', 'Cancel'] });
+  if (sure.button === 'Revert') command({ do: 'revert' });
+}
+
+async function quit() {
+  let discard = false;
+  if (probe.ui.dirty) {
+    const reply = await showPageBox({ title: 'Quit', icon: 'message', text: 'Save the changes to ' + probe.ui.file + ' before closing?',
+                                      buttons: ['Save', 'Don\u2019t Save', 'Cancel'] });
+    if (reply.button === 'Cancel' || reply.button === null) return;
+    if (reply.button === 'Save') {
+      const saved = await send({ do: 'save' });
+      if (!saved.ok) { showPageBox({ title: 'Quit', icon: 'error', text: saved.message }); return; }
+    } else {
+      discard = true;
+    }
+  }
+  command({ do: 'quit', discard });
+}
+
+window.addEventListener('beforeunload', (event) => {
+  if (probe.ui && probe.ui.dirty && !probe.ui.closed) { event.preventDefault(); event.returnValue = ''; }
+});
+
+// ---- Window > Actions
+
+$('tq-actions-close').addEventListener('click', () => { $('tq-actions').hidden = true; });
+$('tq-record').addEventListener('click', () => command({ do: 'record', on: !probe.ui.recording }));
+$('tq-play').addEventListener('click', () => command({ do: 'playActions' }));
+$('tq-actions-clear').addEventListener('click', () => command({ do: 'clearActions' }));
+$('tq-actions-load').addEventListener('click', async () => {
+  const reply = await showPageBox({ title: 'Load Actions', text: 'The action set to load, from the folder ' + probe.ui.folder + ':',
+                                    input: '', buttons: ['Load', 'Cancel'] });
+  if (reply.button === 'Load') command({ do: 'loadActions', name: reply.value });
+});
+$('tq-actions-save').addEventListener('click', async () => {
+  const stem = probe.ui.file.replace(/\.svg$/i, '');
+  const reply = await showPageBox({ title: 'Save Actions', text: 'A name for the action set, in the folder ' + probe.ui.folder + ':',
+                                    input: stem + '-actions.json', buttons: ['Save', 'Cancel'] });
+  if (reply.button !== 'Save') return;
+  let answer = await send({ do: 'saveActions', name: reply.value });
+  if (answer.reason === 'exists') {
+    const sure = await showPageBox({ title: 'Save Actions', icon: 'message', text: answer.message + '. Replace it?', buttons: ['Replace', 'Cancel'] });
+    if (sure.button !== 'Replace') return;
+    answer = await send({ do: 'saveActions', name: reply.value, overwrite: true });
+  }
+  if (!answer.ok) showPageBox({ title: 'Save Actions', icon: 'error', text: answer.message });
+});
+
+function renderActions(ui) {
+  const record = $('tq-record');
+  record.textContent = ui.recording ? '\u25A0 Stop recording' : '\u25CF Record';
+  record.classList.toggle('on', ui.recording);
+  $('tq-play').disabled = !ui.actions.length || !ui.selectedPaths;
+  $('tq-actions-save').disabled = !ui.actions.length;
+  $('tq-actions-clear').disabled = !ui.actions.length;
+  const list = $('tq-actions-list');
+  list.replaceChildren();
+  for (const event of ui.actions) {
+    const item = document.createElement('li');
+    item.append(Object.assign(document.createElement('div'), { textContent: event.name.trim() + (event.dialog === 3 ? ' (dialog)' : '') }));
+    const values = event.values.map((v) => (v.name.trim() || v.key) + ' = ' + (typeof v.value === 'number' ? +v.value.toPrecision(7) : v.value));
+    if (values.length) item.append(Object.assign(document.createElement('div'), { className: 'values', textContent: values.join(', ') }));
+    list.append(item);
+  }
+}
+
+// ---- modal layers: the host's dialogs and message boxes, and the page's own questions
+
+const modal = $('tq-modal');
+const pageBoxes = [];  // {box, resolve}
+
+function isModal() {
+  const ui = probe.ui;
+  return !!ui && (ui.dialogs.length > 0 || ui.boxes.length > 0) || pageBoxes.length > 0;
+}
+
+function screenOrigin() {
+  return { x: Math.round((window.innerWidth - SCREEN.width) / 2), y: Math.round((window.innerHeight - SCREEN.height) / 2) };
+}
+
+function plainText(text) {
+  // "&OK" shows as "OK"; "&&" is one ampersand.
+  return text.replace(/&(&?)/g, (m, amp) => amp ? '&' : '');
+}
+
+const dialogViews = new Map();  // template number -> {window, client, items: Map}
+
+function paintDrawing(canvas, steps, width, height) {
+  const ratio = window.devicePixelRatio || 1;
+  canvas.width = Math.max(1, Math.round(width * ratio));
+  canvas.height = Math.max(1, Math.round(height * ratio));
+  canvas.style.width = width + 'px';
+  canvas.style.height = height + 'px';
+  const ctx = canvas.getContext('2d');
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  ctx.clearRect(0, 0, width, height);
+  for (const s of steps) {
+    const colour = DRAWER_COLOURS[s.colour] || '#000000';
+    const [l, t, r, b] = s.rect;
+    if (s.step === 'fillRect') { ctx.fillStyle = colour; ctx.fillRect(l, t, r - l, b - t); }
+    else if (s.step === 'frameRect') { ctx.strokeStyle = colour; ctx.lineWidth = 1; ctx.strokeRect(l + 0.5, t + 0.5, r - l - 1, b - t - 1); }
+    else if (s.step === 'line') {
+      ctx.strokeStyle = colour; ctx.lineWidth = 1;
+      ctx.beginPath(); ctx.moveTo(s.points[0][0] + 0.5, s.points[0][1] + 0.5); ctx.lineTo(s.points[1][0] + 0.5, s.points[1][1] + 0.5); ctx.stroke();
+    } else if (s.step === 'fillPolygon' && s.points.length) {
+      ctx.fillStyle = colour;
+      ctx.beginPath();
+      ctx.moveTo(s.points[0][0], s.points[0][1]);
+      for (const p of s.points.slice(1)) ctx.lineTo(p[0], p[1]);
+      ctx.closePath();
+      ctx.fill();
+    }
+  }
+}
+
+const ownDrawing = (steps) => steps.some((s) => s.step !== 'standard');
+
+function dialogCommand(dialog, fields) {
+  return send({ do: 'dialog', dialog: dialog.templateId, ...fields });
+}
+
+function buildItem(dialog, item) {
+  const act = (fields) => dialogCommand(currentDialog(dialog.templateId), { item: item.id, ...fields });
+  let element;
+  switch (item.kind) {
+    case 'push button':
+    case 'text push button':
+      element = document.createElement('button');
+      element.type = 'button';
+      element.addEventListener('click', () => act({ action: 'click' }));
+      break;
+    case 'check box':
+    case 'radio button': {
+      element = document.createElement('label');
+      const input = document.createElement('input');
+      input.type = item.kind === 'check box' ? 'checkbox' : 'radio';
+      input.addEventListener('click', () => act({ action: 'click' }));
+      element.append(input, document.createElement('span'));
+      break;
+    }
+    case 'group box':
+      element = document.createElement('fieldset');
+      element.append(document.createElement('legend'));
+      break;
+    case 'edit field': {
+      element = document.createElement('input');
+      element.type = 'text';
+      element.spellcheck = false;
+      const commit = () => {
+        if (element.dataset.edited) { delete element.dataset.edited; act({ action: 'type', text: element.value }); }
+      };
+      element.addEventListener('input', () => { element.dataset.edited = '1'; });
+      element.addEventListener('change', commit);
+      element.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter' || event.key === 'Escape' || event.key === 'Tab') commit();
+      });
+      break;
+    }
+    case 'slider':
+      element = document.createElement('input');
+      element.type = 'range';
+      element.step = 'any';
+      // While dragged the slider reports its changes in progress; letting go commits.
+      element.addEventListener('pointerdown', () => { element.dataset.dragging = '1'; });
+      element.addEventListener('input', () => act({ action: 'drag', value: Number(element.value) }));
+      element.addEventListener('change', () => {
+        delete element.dataset.dragging;
+        probe.released = performance.now();
+        act({ action: 'set', value: Number(element.value) });
+      });
+      break;
+    case 'popup list':
+      element = document.createElement('select');
+      element.addEventListener('change', () => act({ action: 'pick', entry: element.selectedIndex + 1 }));
+      break;
+    case 'picture':
+      element = document.createElement('canvas');
+      element.classList.add('picture');
+      element.addEventListener('click', () => { if (!element.classList.contains('disabled')) act({ action: 'click' }); });
+      break;
+    default:
+      element = document.createElement('div');
+      element.className = 'label';
+  }
+  element.dataset.item = item.id;
+  const view = { element, kind: item.kind, canvas: null };
+  if (item.kind !== 'picture') {
+    view.canvas = document.createElement('canvas');
+  }
+  return view;
+}
+
+function updateItem(dialog, view, item) {
+  const { element } = view;
+  const [l, t, r, b] = item.bounds;
+  const place = (e) => { e.style.left = l + 'px'; e.style.top = t + 'px'; e.style.width = (r - l) + 'px'; e.style.height = (b - t) + 'px'; };
+  place(element);
+  element.classList.toggle('hidden', !item.visible);
+  const text = plainText(item.text);
+  switch (item.kind) {
+    case 'push button':
+    case 'text push button':
+      element.textContent = text;
+      element.disabled = !item.enabled;
+      element.classList.toggle('default', item.id === dialog.defaultItem);
+      break;
+    case 'check box':
+    case 'radio button': {
+      const input = element.firstChild;
+      input.checked = item.value !== 0;
+      input.disabled = !item.enabled;
+      element.classList.toggle('disabled', !item.enabled);
+      element.lastChild.textContent = text;
+      break;
+    }
+    case 'group box':
+      element.firstChild.textContent = text;
+      element.firstChild.hidden = !text;
+      break;
+    case 'edit field':
+      element.disabled = !item.enabled;
+      if (!(document.activeElement === element && element.dataset.edited)) element.value = item.text;
+      break;
+    case 'slider':
+      element.disabled = !item.enabled;
+      element.min = item.minimum;
+      element.max = item.maximum;
+      if (!element.dataset.dragging) element.value = item.value;
+      break;
+    case 'popup list': {
+      const signature = JSON.stringify(item.entries);
+      if (element.dataset.entries !== signature) {
+        element.dataset.entries = signature;
+        element.replaceChildren(...item.entries.map((e) => {
+          const option = document.createElement('option');
+          option.textContent = e.separator ? '\u2500\u2500\u2500\u2500\u2500\u2500' : plainText(e.text);
+          option.disabled = !e.enabled || e.separator;
+          return option;
+        }));
+      }
+      element.selectedIndex = item.activeEntry - 1;
+      element.disabled = !item.enabled;
+      break;
+    }
+    case 'picture':
+      element.classList.toggle('disabled', !item.enabled);
+      paintDrawing(element, item.drawing, r - l, b - t);
+      place(element);
+      break;
+    default:
+      element.textContent = text;
+      // An empty label a line thin is an etched separator.
+      element.classList.toggle('separator', !text && (b - t <= 3 || r - l <= 3));
+  }
+  if (view.canvas) {
+    const drawn = item.visible && ownDrawing(item.drawing);
+    view.canvas.classList.toggle('hidden', !drawn);
+    if (drawn) { paintDrawing(view.canvas, item.drawing, r - l, b - t); view.canvas.style.left = l + 'px'; view.canvas.style.top = t + 'px'; }
+  }
+}
+
+function currentDialog(templateId) {
+  return (probe.ui.dialogs || []).find((d) => d.templateId === templateId) || { templateId };
+}
+
+function dialogPlace(dialog) {
+  const origin = screenOrigin();
+  const [l, t] = dialog.bounds;
+  // The caption stays in the window even when the screen is taller than the page.
+  const left = Math.min(Math.max(origin.x + l, 0), Math.max(0, window.innerWidth - 60));
+  const top = Math.min(Math.max(origin.y + t - CAPTION_HEIGHT, 0), Math.max(0, window.innerHeight - CAPTION_HEIGHT));
+  return { left, top };
+}
+
+function renderDialog(dialog, active) {
+  let v = dialogViews.get(dialog.templateId);
+  const [l, t, r, b] = dialog.bounds;
+  if (!v) {
+    const win = document.createElement('div');
+    win.className = 'window dialog';
+    win.dataset.template = dialog.templateId;
+    const caption = document.createElement('div');
+    caption.className = 'caption';
+    const client = document.createElement('div');
+    client.className = 'client';
+    const background = document.createElement('canvas');
+    client.append(background);
+    win.append(caption, client);
+    v = { window: win, caption, client, background, items: new Map() };
+    dialogViews.set(dialog.templateId, v);
+    makeDraggable(v, dialog.templateId);
+    win.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter' && event.target.localName !== 'button') { event.preventDefault(); dialogCommand(dialog, { action: 'enter' }); }
+      if (event.key === 'Escape') { event.preventDefault(); dialogCommand(dialog, { action: 'escape' }); }
+    });
+  }
+  v.caption.textContent = plainText(dialog.caption || dialog.name);
+  v.client.style.width = (r - l) + 'px';
+  v.client.style.height = (b - t) + 'px';
+  if (!v.dragging) {
+    const place = dialogPlace(dialog);
+    v.window.style.left = place.left + 'px';
+    v.window.style.top = place.top + 'px';
+  }
+  v.window.classList.toggle('inactive', !active);
+  v.background.classList.toggle('hidden', !ownDrawing(dialog.drawing));
+  if (ownDrawing(dialog.drawing)) paintDrawing(v.background, dialog.drawing, r - l, b - t);
+  const seen = new Set();
+  for (const item of dialog.items) {
+    seen.add(item.id);
+    let iv = v.items.get(item.id);
+    if (!iv) {
+      iv = buildItem(dialog, item);
+      v.items.set(item.id, iv);
+      v.client.append(iv.element);
+      if (iv.canvas) v.client.append(iv.canvas);
+    }
+    updateItem(dialog, iv, item);
+  }
+  for (const [id, iv] of v.items) {
+    if (!seen.has(id)) { iv.element.remove(); if (iv.canvas) iv.canvas.remove(); v.items.delete(id); }
+  }
+  return v;
+}
+
+// Dragged by its caption; where it is let go is where the dialog manager puts it (and what
+// the dialog remembers when it closes).
+function makeDraggable(v, templateId) {
+  v.caption.addEventListener('pointerdown', (event) => {
+    const start = { x: event.clientX, y: event.clientY, left: v.window.offsetLeft, top: v.window.offsetTop };
+    v.dragging = true;
+    v.caption.setPointerCapture(event.pointerId);
+    const move = (e) => {
+      v.window.style.left = (start.left + e.clientX - start.x) + 'px';
+      v.window.style.top = (start.top + e.clientY - start.y) + 'px';
+    };
+    const up = (e) => {
+      v.caption.removeEventListener('pointermove', move);
+      v.caption.removeEventListener('pointerup', up);
+      const dialog = currentDialog(templateId);
+      const [l, t] = dialog.bounds || [0, 0];
+      const dx = e.clientX - start.x, dy = e.clientY - start.y;
+      v.dragging = false;
+      if (dx || dy) dialogCommand(dialog, { action: 'move', x: l + dx, y: t + dy });
+    };
+    v.caption.addEventListener('pointermove', move);
+    v.caption.addEventListener('pointerup', up);
+  });
+}
+
+function boxIcon(kind) {
+  if (kind === 'error') return { className: 'icon error', textContent: '\u26D4' };
+  if (kind === 'message' || kind === 'notice') return { className: 'icon message', textContent: '\u2139' };
+  return null;
+}
+
+function buildBox({ title, icon, text, lines, input, buttons }, done) {
+  const win = document.createElement('div');
+  win.className = 'window box';
+  win.setAttribute('role', 'alertdialog');
+  const caption = Object.assign(document.createElement('div'), { className: 'caption', textContent: title });
+  const client = Object.assign(document.createElement('div'), { className: 'client' });
+  const message = Object.assign(document.createElement('div'), { className: 'message' });
+  const iconInfo = boxIcon(icon);
+  if (iconInfo) message.append(Object.assign(document.createElement('div'), iconInfo));
+  const body = document.createElement('div');
+  body.className = 'about-lines';
+  for (const line of lines || [text]) body.append(Object.assign(document.createElement('div'), { textContent: line }));
+  message.append(body);
+  client.append(message);
+  let field = null;
+  if (input !== undefined) {
+    field = Object.assign(document.createElement('input'), { type: 'text', value: input, spellcheck: false });
+    client.append(field);
+  }
+  const row = Object.assign(document.createElement('div'), { className: 'row' });
+  for (const [index, label] of buttons.entries()) {
+    const button = Object.assign(document.createElement('button'), { type: 'button', textContent: label });
+    if (index === 0) button.classList.add('default');
+    button.addEventListener('click', () => done(label, field && field.value));
+    row.append(button);
+  }
+  client.append(row);
+  win.append(caption, client);
+  win.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') { event.preventDefault(); done(buttons[0], field && field.value); }
+    if (event.key === 'Escape') { event.preventDefault(); done(buttons.length > 1 ? buttons[buttons.length - 1] : buttons[0], null); }
+  });
+  return { win, focus: field || row.firstChild };
+}
+
+function centre(win) {
+  win.style.left = Math.max(0, (window.innerWidth - win.offsetWidth) / 2) + 'px';
+  win.style.top = Math.max(0, (window.innerHeight - win.offsetHeight) / 3) + 'px';
+}
+
+// The page's own questions (a file name, unsaved changes); resolves with {button, value}.
+let lastPageBox = 0;
+
+function showPageBox(box) {
+  return new Promise((resolve) => {
+    pageBoxes.push({ box: { buttons: ['OK'], ...box }, resolve, id: ++lastPageBox });
+    renderModal();
+  });
+}
+
+let shownBoxKey = null;
+
+function renderModal() {
+  const ui = probe.ui;
+  if (!ui) return;
+  if (ui.closed) {
+    modal.replaceChildren(Object.assign(document.createElement('div'), { className: 'closed', textContent: 'Tarquel Studio has closed. You can close this page.' }));
+    return;
+  }
+  const veil = modal.querySelector('.veil') || Object.assign(document.createElement('div'), { className: 'veil' });
+  const hostBox = ui.boxes[ui.boxes.length - 1];
+  const pageBox = pageBoxes[pageBoxes.length - 1];
+  const layers = [];
+  ui.dialogs.forEach((dialog, index) => {
+    layers.push(renderDialog(dialog, index === ui.dialogs.length - 1 && !hostBox && !pageBox).window);
+  });
+  for (const [templateId, v] of dialogViews) {
+    if (!ui.dialogs.some((d) => d.templateId === templateId)) { v.window.remove(); dialogViews.delete(templateId); }
+  }
+  const boxKey = hostBox ? 'host' + hostBox.id : pageBox ? 'page' + pageBox.id : null;
+  let boxWindow = modal.querySelector('.window.box');
+  if (boxKey !== shownBoxKey) {
+    if (boxWindow) boxWindow.remove();
+    boxWindow = null;
+    shownBoxKey = boxKey;
+    let built = null;
+    if (hostBox) {
+      const titles = { error: 'Tarquel', message: 'Tarquel', notice: 'Tarquel Studio', about: 'About ' + (hostBox.plugin || 'Tarquel') };
+      const lines = hostBox.kind === 'about' ? [hostBox.text, hostBox.text2].filter((l) => l) : null;
+      built = buildBox({ title: titles[hostBox.kind], icon: hostBox.kind, text: hostBox.text, lines, buttons: ['OK'] },
+                       () => send({ do: 'dismiss', box: hostBox.id }));
+    } else if (pageBox) {
+      built = buildBox(pageBox.box, (button, value) => {
+        pageBoxes.splice(pageBoxes.indexOf(pageBox), 1);
+        pageBox.resolve({ button, value });
+        renderModal();
+      });
+    }
+    if (built) {
+      boxWindow = built.win;
+      modal.append(boxWindow);
+      centre(boxWindow);
+      built.focus.focus();
+      if (built.focus.select) built.focus.select();
+    }
+  }
+  if (boxWindow) layers.push(boxWindow);
+  if (layers.length === 0) { modal.replaceChildren(); return; }
+  modal.prepend(veil);
+  for (const layer of layers) if (layer.parentNode !== modal) modal.append(layer);
+  // The active dialog takes the keyboard when nothing in it has it.
+  const active = ui.dialogs.length && !hostBox && !pageBox ? dialogViews.get(ui.dialogs[ui.dialogs.length - 1].templateId) : null;
+  if (active && !active.window.contains(document.activeElement)) {
+    const first = active.window.querySelector('input:not([disabled]), select:not([disabled]), button:not([disabled])');
+    if (first) first.focus({ preventScroll: true }); else active.window.focus();
+  }
+}
+
+// ---- the keyboard outside dialogs
+
+window.addEventListener('keydown', (event) => {
+  if (event.key === ' ' && !isModal()) spaceDown = true;
+  if (isModal() || event.target.closest('input, select, textarea')) return;
+  const ctrl = event.ctrlKey || event.metaKey;
+  const key = event.key.toLowerCase();
+  const shortcuts = [
+    [ctrl && !event.shiftKey && key === 'z', () => command({ do: 'undo' })],
+    [ctrl && ((event.shiftKey && key === 'z') || key === 'y'), () => command({ do: 'redo' })],
+    [ctrl && !event.shiftKey && key === 'a', () => command({ do: 'selectAll' })],
+    [ctrl && event.shiftKey && key === 'a', () => command({ do: 'deselect' })],
+    [ctrl && !event.shiftKey && key === 's', save],
+    [ctrl && event.shiftKey && key === 's', saveAs],
+    [ctrl && key === 'e', () => command({ do: 'repeat' })],
+    [ctrl && key === 'q', quit],
+    [ctrl && key === '0', fit],
+    [!ctrl && key === 'v', () => setTool('select')],
+    [!ctrl && key === 'a', () => setTool('direct')],
+    [!ctrl && key === 'h', () => setTool('hand')],
+    [!ctrl && (key === '+' || key === '='), () => zoomAt(1.25, work.clientWidth / 2, work.clientHeight / 2)],
+    [!ctrl && key === '-', () => zoomAt(0.8, work.clientWidth / 2, work.clientHeight / 2)],
+  ];
+  for (const [matches, run] of shortcuts) {
+    if (matches) { event.preventDefault(); run(); return; }
+  }
+});
+window.addEventListener('keyup', (event) => { if (event.key === ' ') spaceDown = false; });
+
+$('tq-tool-select').addEventListener('click', () => setTool('select'));
+$('tq-tool-direct').addEventListener('click', () => setTool('direct'));
+$('tq-tool-hand').addEventListener('click', () => setTool('hand'));
+$('tq-zoom-fit').addEventListener('click', fit);
+$('tq-zoom-in').addEventListener('click', () => zoomAt(1.25, work.clientWidth / 2, work.clientHeight / 2));
+$('tq-zoom-out').addEventListener('click', () => zoomAt(0.8, work.clientWidth / 2, work.clientHeight / 2));
+
+function updateStatus() {
+  const ui = probe.ui;
+  if (!ui) return;
+  const parts = [ui.file + (ui.dirty ? ' (unsaved changes)' : ''),
+                 `${ui.selectedPaths} of ${model.order.length} paths selected`,
+                 `zoom ${Math.round(view.scale * 100)}%`];
+  if (ui.recording) parts.push('\u25CF recording');
+  $('tq-status').textContent = parts.join('    ');
+  document.title = (ui.dirty ? '\u2022 ' : '') + ui.file + ' \u2014 Tarquel Studio';
+}
+
+// ---- the host's pushes
+
+async function receive(message) {
+  const event = JSON.parse(message.data);
+  if (event.doc.generation > model.generation) await loadDrawing();
+  probe.ui = event.ui;
+  probe.version = event.version;
+  const changedPaths = event.doc.paths.length;
+  applyDocument(event.doc);
+  renderModal();
+  renderActions(event.ui);
+  updateStatus();
+  if (changedPaths) {
+    const version = event.version;
+    requestAnimationFrame(() => {
+      probe.documentDrawn = performance.now();
+      probe.documentVersion = version;
+    });
+  }
+}
+
+let receiving = Promise.resolve();
+const events = new EventSource(api('/api/events'));
+// Pushes are handled one after another, so that a new drawing is read before its paths.
+events.onmessage = (message) => { receiving = receiving.then(() => receive(message)).catch((e) => console.error(e)); };
+events.onerror = () => {
+  if (probe.ui && probe.ui.closed) events.close();
+};
+
+setTool('select');
