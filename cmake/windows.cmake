@@ -7,6 +7,8 @@ include(FetchContent)
 # the same float and double arithmetic, so that both builds compute the same paths. A host may
 # call in with a stack aligned to 4 bytes only, so every function realigns it for SSE.
 add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
+# M_PI and the other constants of <cmath>, which glibc declares for C++ and mingw on request.
+add_compile_definitions(_USE_MATH_DEFINES)
 
 # Statically linked C++ runtime, libgcc and winpthread: Tarquel.aip and tarquel.exe need no DLL
 # beside them. Plug-ins export what cmake/windows/plugin.def lists (PluginMain alone, undecorated

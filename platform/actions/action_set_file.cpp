@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/actions/action_error.h"
 #include "platform/actions/four_char_code.h"
@@ -267,7 +268,12 @@ class Writer {
 
 ActionSet loadActionSet(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw ActionError(file.string() + ": cannot be opened");
+  if (!in) {
+    // A folder opens for reading on POSIX and fails later, but not on Windows: either way it
+    // is a file that cannot be read.
+    std::error_code ec;
+    throw ActionError(file.string() + (std::filesystem::is_directory(file, ec) ? ": cannot be read" : ": cannot be opened"));
+  }
   std::string bytes;
   try {
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
