@@ -164,7 +164,7 @@ DemoRun runRoad(Session& session, Drawing& drawing, const FilterEntry& filter, c
   } else if (!outcome.succeeded()) {
     row.failure = failureOf(outcome);
   } else {
-    for (const auto& [file, text] : script.outputs()) writeTextFile(file, text);
+    for (const SideFile& file : script.outputs()) writeTextFile(file.path, file.text);
     row.image = result;
     row.dialogImage = picture;
     writeTextFile(folder / result, drawing.result(session.host().document()));

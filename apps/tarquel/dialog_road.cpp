@@ -1,22 +1,29 @@
 #include "apps/tarquel/dialog_road.h"
 
 #include <ostream>
+#include <vector>
 
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/drawing.h"
 #include "apps/tarquel/names.h"
-#include "apps/tarquel/output_file.h"
-#include "platform/actions/action_error.h"
-#include "platform/actions/action_set_file.h"
 #include "platform/actions/four_char_code.h"
 #include "platform/dialogs/scripted_driver.h"
+#include "platform/svg/atomic_write.h"
+#include "platform/svg/svg_error.h"
 
 namespace tarquel::cli {
 
 namespace {
 
+// The files of the script written together, each whole or, when one fails, none.
 void writeScriptFiles(const DialogScript& script) {
-  for (const auto& [file, text] : script.outputs()) writeTextFile(file, text);
+  try {
+    svg::OutputFiles files;
+    for (const SideFile& file : script.outputs()) files.stage(file.path, file.text);
+    files.commit();
+  } catch (const svg::SvgError& e) {
+    throw InputError(e.what());
+  }
 }
 
 }  // namespace
@@ -52,22 +59,13 @@ int runDialogJob(Session& session, const Job& job, const FilterEntry& filter, Di
     return kExitFailed;
   }
 
-  const std::string result = drawing.result(session.host().document());
-  writeScriptFiles(script);
+  std::vector<SideFile> files = script.outputs();
   if (record) {
     actions::ActionSet recorded = outcome.recorded;
     recorded.name = filter.name;
-    try {
-      actions::saveActionSet(recorded, *record);
-    } catch (const actions::ActionError& e) {
-      throw InputError(e.what());
-    }
+    files.push_back(actionSetFile(recorded, *record));
   }
-  if (job.output) {
-    writeTextFile(*job.output, result);
-  } else {
-    writeToStream(console.out, result);
-  }
+  writeOutputs(job, files, drawing.result(session.host().document()), console.out);
   return kExitDone;
 }
 

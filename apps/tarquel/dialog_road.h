@@ -18,10 +18,10 @@ namespace tarquel::cli {
 // with script answering its dialog, then plays the script's commands after the dialog (undo,
 // redo, save). Then, by how it went:
 // - OK and the filter ran: writes the files of the script, the action set the run recorded
-//   (to record, when given) and the drawing as it stands (to the job's output, or to out);
-//   kExitDone.
-// - Cancel: writes the files of the script only, says on err that nothing was applied;
-//   kExitFailed.
+//   (to record, when given) and the drawing as it stands (to the job's output, or to out),
+//   all together (writeOutputs); kExitDone.
+// - Cancel: writes the files of the script only, together, and says on err that nothing was
+//   applied; kExitFailed.
 // - the filter failed (an alert, an error result) or no path is selected: writes nothing, says
 //   so on err; kExitFailed.
 // Throws InputError, writing nothing, when a command of the script was refused, when the

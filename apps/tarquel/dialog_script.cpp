@@ -10,7 +10,6 @@
 
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/drawing.h"
-#include "apps/tarquel/job.h"
 #include "platform/dialogs/dialog_picture.h"
 #include "platform/dialogs/dialog_state.h"
 #include "platform/host/host.h"
@@ -146,10 +145,10 @@ std::string DialogScript::failure() const {
   return driver_.failure().empty() ? std::string() : source_ + ": " + driver_.failure();
 }
 
-std::vector<std::pair<std::filesystem::path, std::string>> DialogScript::outputs() const {
-  std::vector<std::pair<std::filesystem::path, std::string>> written;
+std::vector<SideFile> DialogScript::outputs() const {
+  std::vector<SideFile> written;
   for (const Output& output : outputs_) {
-    if (output.written) written.emplace_back(output.file, output.text);
+    if (output.written) written.push_back({output.file, output.text});
   }
   return written;
 }

@@ -17,9 +17,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "apps/tarquel/job.h"
 #include "platform/dialogs/event_source.h"
 #include "platform/dialogs/scripted_driver.h"
 
@@ -69,7 +69,7 @@ class DialogScript : public dialogs::EventSource {
   // 13"; empty while none has.
   std::string failure() const;
   // The files that commands have written so far, with their text, in the script's order.
-  std::vector<std::pair<std::filesystem::path, std::string>> outputs() const;
+  std::vector<SideFile> outputs() const;
 
  private:
   struct Output {
