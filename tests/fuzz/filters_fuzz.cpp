@@ -70,8 +70,11 @@ int32_t stateOf(uint8_t pattern, int32_t i) {
   return kStates[(pattern >> (2 * (i % 4))) & 3];
 }
 
-// The subpaths of the path data as paths; none when the data cannot be read or holds a
-// coordinate that is not a finite float (the host holds none).
+// The subpaths of the path data as the host would hold them and a filter read them: anchors
+// (a closed subpath that returns to its start holds that point once), and from two anchors on
+// the Beziers between them, point-sized ones dropped, with the selection judged by the anchors
+// each joins. None when the data cannot be read or holds a coordinate that is not a finite
+// float, or a path of more anchors than a path object counts (the host holds neither).
 std::vector<Path> pathsOf(std::string_view data, uint8_t pattern) {
   tarquel::svg::UserPath subpaths;
   try {
@@ -81,22 +84,44 @@ std::vector<Path> pathsOf(std::string_view data, uint8_t pattern) {
   }
   std::vector<Path> paths;
   for (const tarquel::svg::UserSubpath& s : subpaths) {
-    Path path;
-    std::vector<KPoint> p;
+    std::vector<HostPoint> p;
     for (const tarquel::svg::Vec2& v : s.points) {
-      const KPoint k{static_cast<float>(v.x), static_cast<float>(v.y)};
+      const HostPoint k{static_cast<float>(v.x), static_cast<float>(v.y)};
       if (!std::isfinite(k.x) || !std::isfinite(k.y)) return {};
       p.push_back(k);
     }
-    path.list.setClosed(s.closed);
-    for (size_t i = 0; i + 3 < p.size(); i += 3) {
-      path.list.append({p[i], p[i + 1], p[i + 2], p[i + 3]});
-      path.anchors.append({{p[i].x, p[i].y}, {p[i].x, p[i].y}, {p[i + 1].x, p[i + 1].y}, 0});
+    const int32_t cubics = static_cast<int32_t>(s.cubicCount());
+    const int32_t c = s.closed ? cubics : cubics + 1;
+    if (c > 32767) return {};
+    Path path;
+    for (int32_t i = 0; i < c; ++i) {
+      const size_t at = size_t(3 * i);
+      const HostPoint in = i > 0 ? p[at - 1] : s.closed ? p[size_t(3 * cubics) - 1] : p[0];
+      const HostPoint out = i < cubics ? p[at + 1] : p[at];
+      path.anchors.append({p[at], in, out, 0});
     }
-    const int32_t anchors = path.list.count() + (s.closed ? 0 : 1);
+    if (c < 2) {
+      paths.push_back(std::move(path));
+      continue;
+    }
+    path.list.setClosed(s.closed);
     std::vector<int32_t> states;
-    for (int32_t i = 0; i < anchors; ++i) states.push_back(stateOf(pattern, i));
-    path.selection = KPathSelectedList(states.data(), anchors, s.closed);
+    KArray<int32_t> starts;
+    bool dropped = false;
+    for (int32_t i = 0; i < c; ++i) states.push_back(stateOf(pattern, i));
+    for (int32_t i = 0; i < (s.closed ? c : c - 1); ++i) {
+      const HostPathSegment& a = path.anchors.at(i);
+      const HostPathSegment& b = path.anchors.at(i + 1 < c ? i + 1 : 0);
+      const KBezier bezier{{a.p.x, a.p.y}, {a.out.x, a.out.y}, {b.in.x, b.in.y}, {b.p.x, b.p.y}};
+      if (bezier.isPointSized()) {
+        dropped = true;
+      } else {
+        starts.append(i);
+      }
+      path.list.append(bezier);
+    }
+    if (!dropped) starts.release();
+    path.selection = KPathSelectedList(states.data(), c, s.closed, std::move(starts));
     paths.push_back(std::move(path));
   }
   return paths;
