@@ -64,8 +64,9 @@ class Background {
     posix_spawn_file_actions_init(&actions);
     for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
     if (reporting) {
+      // The read end may itself be fd 3, which the write end then takes.
+      if (report[0] != 3) posix_spawn_file_actions_addclose(&actions, report[0]);
       posix_spawn_file_actions_adddup2(&actions, report[1], 3);
-      posix_spawn_file_actions_addclose(&actions, report[0]);
     }
     if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
