@@ -184,7 +184,8 @@ void run(uint8_t filter, Input& in) {
     case 1: {
       checksMustHold = true;  // its record is checked by the constructor
       const VStraighten f(in.record(kDefaultStraightenParams));
-      const std::vector<Path> paths = pathsOf(in.rest(), in.byte());
+      const uint8_t pattern = in.byte();
+      const std::vector<Path> paths = pathsOf(in.rest(), pattern);
       std::vector<KPathList> results;
       for (const Path& p : paths) results.push_back(f.applyToList(p.list, p.selection));
       writeBack(results);
