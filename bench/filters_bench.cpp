@@ -79,7 +79,7 @@ void onLongClosedPath(benchmark::State& state, const Core& core) {
 
 #define FILTER_BENCHMARKS(name, core)                                                                      \
   BENCHMARK_CAPTURE(onDemoDrawing, name, core)->Unit(benchmark::kMillisecond);                            \
-  BENCHMARK_CAPTURE(onLongClosedPath, name, core)->Arg(2048)->Arg(4096)->Arg(8191)->Unit(benchmark::kMillisecond) \
+  BENCHMARK_CAPTURE(onLongClosedPath, name, core)->Arg(1000)->Arg(2048)->Arg(4096)->Arg(8191)->Unit(benchmark::kMillisecond) \
       ->Complexity(benchmark::oN)
 
 FILTER_BENCHMARKS(ReversePath, reverseCore);

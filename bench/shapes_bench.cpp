@@ -83,5 +83,5 @@ void rouletteLongPath(benchmark::State& state) {
 
 BENCHMARK(crenellateDemo)->Unit(benchmark::kMillisecond);
 BENCHMARK(rouletteDemo)->Unit(benchmark::kMillisecond);
-BENCHMARK(crenellateLongPath)->Arg(2048)->Arg(4096)->Arg(8191)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(rouletteLongPath)->Arg(2048)->Arg(4096)->Arg(8191)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(crenellateLongPath)->Arg(1000)->Arg(2048)->Arg(4096)->Arg(8191)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(rouletteLongPath)->Arg(1000)->Arg(2048)->Arg(4096)->Arg(8191)->Unit(benchmark::kMillisecond)->Complexity();

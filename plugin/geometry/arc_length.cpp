@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 // A table this large would describe a path some 50 million units long; refuse it rather
@@ -33,19 +34,27 @@ void KBezLengthInfoList::build(const KPathList& list) {
   // One build adds lengths that never decrease (or turn NaN, which locate refuses); a second
   // one starts again from 0.
   if (entries_.count() > 0) ascending_ = false;
+  // The number of entries is known before the first is made: the table takes its storage once.
+  std::vector<int32_t> steps(static_cast<size_t>(n));
+  int32_t entries = entries_.count() + 1;
+  for (int32_t i = 0; i < n; ++i) {
+    steps[i] = stepsFor(list.beziers().at(i), entries);
+    check(steps[i] <= kMaxEntries - entries);
+    entries += steps[i];
+  }
+  entries_.reserve(entries);
   entries_.append({0, 0, 0});
   float total = 0;
   for (int32_t i = 0; i < n; ++i) {
     const KBezier& b = list.beziers().at(i);
-    const int32_t steps = stepsFor(b, entries_.count());
-    check(steps <= kMaxEntries - entries_.count());
+    const int32_t m = steps[i];
     // The midpoint rule on the speed, per sub-interval.
-    for (int32_t j = 1; j <= steps; ++j) {
-      const float tj = static_cast<float>(j) / steps;
-      const float tprev = static_cast<float>(j - 1) / steps;
+    for (int32_t j = 1; j <= m; ++j) {
+      const float tj = static_cast<float>(j) / m;
+      const float tprev = static_cast<float>(j - 1) / m;
       const float mid = (tprev + tj) * 0.5f;
-      total += length(b.derivative(mid)) / steps;
-      if (j == steps && i < n - 1) {
+      total += length(b.derivative(mid)) / m;
+      if (j == m && i < n - 1) {
         entries_.append({i + 1, 0, total});
       } else {
         entries_.append({i, tj, total});
@@ -86,29 +95,50 @@ int32_t KBezLengthInfoList::bisect(float x) const {
   }
 }
 
-KPathPosition KBezLengthInfoList::locate(float x) const {
-  check(entries_.count() >= 2);
-  check(x >= 0 && x <= totalLength());
+int32_t KBezLengthInfoList::lastAtMost(float x) const {
+  // A search without branches that fetches both halves of its next step ahead: the
+  // bisection's turns defeat branch prediction and wait on memory at every step.
   const KBezLengthInfo* e = entries_.begin();
-  int32_t k = -1;
-  if (ascending_) {
-    // The last entry whose length is at most x, by a search without branches that fetches
-    // both halves of its next step ahead: the bisection's turns defeat branch prediction and
-    // wait on memory at every step.
-    const KBezLengthInfo* base = e;
-    for (int32_t n = entries_.count(); n > 1;) {
-      const int32_t half = n / 2;
-      __builtin_prefetch(base + half / 2);
-      __builtin_prefetch(base + half + half / 2);
-      base = base[half].length <= x ? base + half : base;
-      n -= half;
-    }
-    k = static_cast<int32_t>(base - e);
+  const KBezLengthInfo* base = e;
+  for (int32_t n = entries_.count(); n > 1;) {
+    const int32_t half = n / 2;
+    __builtin_prefetch(base + half / 2);
+    __builtin_prefetch(base + half + half / 2);
+    base = base[half].length <= x ? base + half : base;
+    n -= half;
   }
+  return static_cast<int32_t>(base - e);
+}
+
+KPathPosition KBezLengthInfoList::positionAt(float x, int32_t k) const {
+  const KBezLengthInfo* e = entries_.begin();
   // x strictly inside an interval of an ascending table: no other interval holds it, so that
   // is the one the bisection finds. On a sample, or in any other table, the bisection decides
   // which of the intervals that hold x is taken.
-  const int32_t i = k >= 0 && k + 1 < entries_.count() && e[k].length < x ? k : bisect(x);
+  const int32_t n = entries_.count();
+  int32_t i = -1;
+  if (k >= 0 && k + 1 < n && e[k].length < x) {
+    i = k;
+  } else if (k >= 0 && e[k].length == x && (k == 0 || e[k - 1].length < x) && (k == n - 1 || e[k + 1].length > x)) {
+    // x is the length of sample k alone: the two intervals that meet there hold it, and the
+    // bisection takes whichever of k − 1 and k it meets first. Every other entry it looks at
+    // lies wholly before or after x, so its turns follow from the indices alone.
+    for (int32_t lo = 0, hi = n - 1;;) {
+      check(hi > lo);
+      const int32_t mid = (lo + hi) / 2;
+      if (mid == k - 1 || mid == k) {
+        i = mid;
+        break;
+      }
+      if (mid < k) {
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+    }
+  } else {
+    i = bisect(x);
+  }
   const KBezLengthInfo& e0 = e[i];
   const KBezLengthInfo& e1 = e[i + 1];
   const float t0 = e0.t;
@@ -117,4 +147,31 @@ KPathPosition KBezLengthInfoList::locate(float x) const {
   // A sample interval of zero length (the speed vanished over it) stays at its start.
   if (span == 0) return {e0.bezIndex, t0};
   return {e0.bezIndex, static_cast<float>((double(t1) - t0) * (double(x) - e0.length) / span + t0)};
+}
+
+KPathPosition KBezLengthInfoList::locate(float x) const {
+  check(entries_.count() >= 2);
+  check(x >= 0 && x <= totalLength());
+  return positionAt(x, ascending_ ? lastAtMost(x) : -1);
+}
+
+KPathPosition KBezLengthInfoList::locate(float x, int32_t& hint) const {
+  check(entries_.count() >= 2);
+  check(x >= 0 && x <= totalLength());
+  if (!ascending_) return positionAt(x, -1);
+  // The last entry at most x, as lastAtMost finds it: walked to from the hint when that lies
+  // at most a few entries before it, searched for otherwise.
+  constexpr int32_t kMostSteps = 8;
+  const KBezLengthInfo* e = entries_.begin();
+  const int32_t n = entries_.count();
+  int32_t k = hint;
+  if (k >= 0 && k < n && e[k].length <= x) {
+    const int32_t stop = std::min(n - 1, k + kMostSteps);
+    while (k < stop && e[k + 1].length <= x) ++k;
+    if (k == stop && k < n - 1 && e[k + 1].length <= x) k = lastAtMost(x);
+  } else {
+    k = lastAtMost(x);
+  }
+  hint = k;
+  return positionAt(x, k);
 }

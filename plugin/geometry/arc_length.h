@@ -53,10 +53,19 @@ class KBezLengthInfoList {
   // The position at arc length x. At a Bezier boundary either (i, 1) or (i + 1, 0) may come
   // out. Throws 1010 unless the table has two entries and 0 <= x <= totalLength.
   KPathPosition locate(float x) const;
+  // The same position, found from the interval of a lookup before, which `hint` holds and
+  // is updated to: lookups that move forward a few entries at a time (a walk along the path)
+  // take as many steps instead of a search. Any hint is allowed; 0 is a good start.
+  KPathPosition locate(float x, int32_t& hint) const;
 
  private:
   // The index of the interval that holds x, as the bisection over the entries finds it.
   int32_t bisect(float x) const;
+  // The last entry of an ascending table whose length is at most x, for 0 <= x.
+  int32_t lastAtMost(float x) const;
+  // The position at x in the interval the bisection would take, given the last entry k whose
+  // length is at most x (-1 when the table is not ascending).
+  KPathPosition positionAt(float x, int32_t k) const;
 
   KArray<KBezLengthInfo> entries_;
   // No entry is shorter than the one before it (false after a second build without clear).

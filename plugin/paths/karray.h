@@ -51,6 +51,12 @@ class KArray {
     std::memcpy(static_cast<void*>(items_ + count_), &element, sizeof(T));
     ++count_;
   }
+  // Makes room for at least `capacity` elements in one allocation, for an array whose final
+  // size is known: appends up to it never grow the array step by step. Does nothing when the
+  // array holds that much already. Throws std::bad_alloc.
+  void reserve(int32_t capacity) {
+    if (capacity > capacity_) reallocate(capacity);
+  }
   // Element i; throws 1010 unless 0 <= i < count.
   T& at(int32_t i) {
     check(i >= 0 && i < count_);

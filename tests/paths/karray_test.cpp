@@ -55,6 +55,19 @@ TEST(KArray, GrowsByDoublingThenByTenThousand) {
   EXPECT_EQ(nine.capacity(), 16);
 }
 
+TEST(KArray, AReservedSizeIsTakenOnceAndGrowthGoesOnByTheRulesBeyondIt) {
+  KArray<int32_t> a = filled(5);
+  a.reserve(30000);
+  ASSERT_EQ(a.capacity(), 30000);
+  for (int32_t i = 5; i < 30000; ++i) a.append(i);
+  EXPECT_EQ(a.capacity(), 30000);
+  for (int32_t i = 0; i < 30000; ++i) ASSERT_EQ(a.at(i), i);
+  a.reserve(10);  // already room for more
+  EXPECT_EQ(a.capacity(), 30000);
+  a.append(30000);
+  EXPECT_EQ(a.capacity(), 40000);
+}
+
 TEST(KArray, AppendingItsOwnElementAcrossGrowth) {
   KArray<KBezier> a;
   for (int i = 0; i < 8; ++i) a.append({{float(i), 0}, {1, 1}, {2, 2}, {3, 3}});

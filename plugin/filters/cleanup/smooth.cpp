@@ -27,8 +27,9 @@ class SmoothWalk {
   // The half-width r for a sample d along curve i, shrunk so that the window ends where the
   // nearest unselected curve before (after) it begins.
   double limited(int32_t i, float d, double r) const;
-  KPoint smoothedPoint(double p, double r) const;
-  KPoint pathPoint(double q) const;
+  KPoint smoothedPoint(double p, double r);
+  // The point at arc length q, found from the hint of the lookup before (locate).
+  KPoint pathPoint(double q, int32_t& hint) const;
   // Fits the buffered samples and appends the fit; `last` for the flush after the last curve.
   void flush(bool last);
 
@@ -44,6 +45,8 @@ class SmoothWalk {
   std::vector<char> selected_;           // whether each curve is selected
   std::vector<int32_t> unselectedBefore_;  // per curve, the nearest unselected one behind it
   std::vector<int32_t> unselectedAfter_;   // and ahead of it (round a closed path), or kNone
+  // The lookups of each of the five window points walk forwards along the table.
+  int32_t hints_[5] = {};
   std::vector<KPoint> buffer_;
   bool flushedBefore_ = false;
   KPathList out_;
@@ -126,7 +129,7 @@ double SmoothWalk::limited(int32_t i, float d, double r) const {
 }
 
 // The point at arc length q: wrapped round a closed path, held to the ends of an open one.
-KPoint SmoothWalk::pathPoint(double q) const {
+KPoint SmoothWalk::pathPoint(double q, int32_t& hint) const {
   const double total = total_;
   if (q < 0 || q > total) {
     if (!pathClosed_) {
@@ -138,20 +141,20 @@ KPoint SmoothWalk::pathPoint(double q) const {
       if (q < 0) q += total;
     }
   }
-  const KPathPosition at = table_.locate(static_cast<float>(q));
+  const KPathPosition at = table_.locate(static_cast<float>(q), hint);
   return in_.pointAt(at.bezIndex, at.t);
 }
 
-KPoint SmoothWalk::smoothedPoint(double p, double r) const {
+KPoint SmoothWalk::smoothedPoint(double p, double r) {
   if (!pathClosed_) {
     if (p < kTolerance) return in_.beziers().at(0).p0;
-    if (std::fabs(1 - total_ / p) < kTolerance) return pathPoint(total_);
+    if (std::fabs(1 - total_ / p) < kTolerance) return pathPoint(total_, hints_[4]);
     // The window never runs past either end of an open path.
     if (r > p) r = p;
     if (total_ - r < p) r = total_ - p;
   }
-  const KPoint q1 = pathPoint(p - r), q2 = pathPoint(p - r / 2), q3 = pathPoint(p);
-  const KPoint q4 = pathPoint(p + r / 2), q5 = pathPoint(p + r);
+  const KPoint q1 = pathPoint(p - r, hints_[0]), q2 = pathPoint(p - r / 2, hints_[1]), q3 = pathPoint(p, hints_[2]);
+  const KPoint q4 = pathPoint(p + r / 2, hints_[3]), q5 = pathPoint(p + r, hints_[4]);
   // Binomial weights 1 4 6 4 1.
   return {static_cast<float>((double(q1.x) + 4.0 * q2.x + 6.0 * q3.x + 4.0 * q4.x + q5.x) / 16),
           static_cast<float>((double(q1.y) + 4.0 * q2.y + 6.0 * q3.y + 4.0 * q4.y + q5.y) / 16)};

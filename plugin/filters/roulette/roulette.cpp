@@ -193,7 +193,7 @@ class Roller {
       for (;;) {
         placements_.take(1);
         next = b + step;
-        at = atCorner ? KPathPosition{corner.bezier, 1} : locateWrapped(baseTable, next);
+        at = atCorner ? KPathPosition{corner.bezier, 1} : locateWrapped(baseTable, next, baseHint_);
         pointAndTangentAt(base, at, p, t);
         if (touch) {
           rolled = touchAt;
@@ -201,7 +201,7 @@ class Roller {
         } else {
           rolled = r + step;
           if (rolled >= ls) rolled -= ls;
-          pointAndTangentAt(shape_, locateWrapped(shapeLengths_, rolled), q, u);
+          pointAndTangentAt(shape_, locateWrapped(shapeLengths_, rolled, shapeHint_), q, u);
         }
         x = placeTracedPoint(p, t, q, u);
         const KPoint jump = x - run_.back();
@@ -241,9 +241,9 @@ class Roller {
   // The first corner (a join that is not smooth) within the step from arc length b, on curve
   // c at parameter u.
   bool findNextCorner(const KPathList& base, const KBezLengthInfoList& baseTable, float b, int32_t c, float u,
-                      float step, Corner& corner) const {
+                      float step, Corner& corner) {
     check(std::trunc(u) == 0);
-    const int32_t j = locateWrapped(baseTable, std::min(b + step, baseTable.totalLength())).bezIndex;
+    const int32_t j = locateWrapped(baseTable, std::min(b + step, baseTable.totalLength()), cornerHint_).bezIndex;
     check(j >= c);
     for (int32_t k = c + 1; k <= j; ++k) {
       if (!base.getBezier(k - 1).isSmoothJoin(base.getBezier(k))) {
@@ -308,6 +308,9 @@ class Roller {
   bool baseClosed_ = false;
   KPoint tracedPoint_{};
   std::vector<float> curveStarts_;
+  // Where the last lookups on the base, for placements and for corners, and on the shape were:
+  // both walk forwards, the shape round and round.
+  int32_t baseHint_ = 0, cornerHint_ = 0, shapeHint_ = 0;
   std::vector<KPoint> run_;
   KWorkBudget& placements_;
 };
@@ -326,6 +329,11 @@ KSinCos rotationBetween(KPoint a, KPoint b) {
 }
 
 KPathPosition locateWrapped(const KBezLengthInfoList& table, float d) {
+  int32_t hint = 0;
+  return locateWrapped(table, d, hint);
+}
+
+KPathPosition locateWrapped(const KBezLengthInfoList& table, float d, int32_t& hint) {
   check(table.entryCount() > 0 && std::isfinite(d));
   const double total = table.totalLength();
   double wrapped = d;
@@ -339,7 +347,7 @@ KPathPosition locateWrapped(const KBezLengthInfoList& table, float d) {
     }
     wrapped = std::clamp(wrapped, 0.0, total);
   }
-  return table.locate(static_cast<float>(wrapped));
+  return table.locate(static_cast<float>(wrapped), hint);
 }
 
 VRoulette::VRoulette(const RouletteParams& params) : params_(params) {

@@ -32,6 +32,8 @@ KSinCos rotationBetween(KPoint a, KPoint b);
 // Throws 1010 for an empty table, and for a d that is not finite or a path of no length when
 // d is not 0.
 KPathPosition locateWrapped(const KBezLengthInfoList& table, float d);
+// The same, found from the hint of a lookup before (KBezLengthInfoList::locate).
+KPathPosition locateWrapped(const KBezLengthInfoList& table, float d, int32_t& hint);
 
 // The shape as it lies on a path's start before it rolls, and the point it traces there.
 struct KRouletteStart {
