@@ -8,11 +8,10 @@ namespace tarquel::cli {
 namespace {
 // The edit fields' ranges where slider and edit field differ (Smooth's slider stops at 1,
 // Roughen's detail slider starts at 0.5 by its formula); popups and radio buttons by their
-// entries. Crenellate's shape 8 ("Selected path") and Roulette's curve type 3 ("Selected
-// Item") are left out: a played action takes them as 2 and 1.
+// entries.
 constexpr DialogRange kRanges[] = {
     {"simplify", "smpe", 1, 25},
-    {"crenellate", "crci", 1, 7},
+    {"crenellate", "crci", 1, 8},
     {"crenellate", "crln", 5, 500},
     {"crenellate", "crsx", 0, 2},
     {"crenellate", "crsy", -250, 250},
@@ -24,7 +23,7 @@ constexpr DialogRange kRanges[] = {
     {"crenellate", "crye", -250, 250},
     {"crenellate", "crke", -2, 2},
     {"roulette", "rosz", 10, 500},
-    {"roulette", "roci", 1, 2},
+    {"roulette", "roci", 1, 3},
     {"roulette", "ropl", 0, 1},
     {"roulette", "ropx", -1, 1},
     {"roulette", "ropy", -1, 1},

@@ -40,6 +40,45 @@ TEST(CliInkscape, GivesTheWholeDrawingAsRunGivesItAndNothingOnStandardError) {
     EXPECT_NE(pathData(all.out, id), pathData(readFile(kShapes), id)) << id;
 }
 
+// "Selected path" and "Selected Item" take a path of the selection as the shape: the run
+// goes through the filter's dialog, as tarquel run --dialog does with the same values.
+TEST(CliInkscape, TheSelectionsOwnShapeIsTakenThroughTheDialog) {
+  ScratchFolder folder;
+  const struct {
+    std::vector<std::string> inkscape;
+    std::string filter, select, script, shape, changed;
+  } cases[] = {
+      // arc is open with its ends 80 apart: the battlement laid along drop.
+      {{"--filter=crenellate", "--id=arc", "--id=drop", "--crenellate-type=8", "--distance=30", "--scale-y=20"},
+       "crenellate", "arc,drop",
+       "pick 21 8\nset 5 30\nset 8 1\nset 11 20\nset 14 0\ntoggle 17\nset 26 0\nset 29 10\npick 31 1\n"
+       "set 34 0\nset 38 0\nset 42 0\nok\n",
+       "arc", "drop"},
+      // drop is closed: it rolls along wave.
+      {{"--filter=roulette", "--id=drop", "--id=wave", "--curve-type=3", "--size=40", "--pt-on-roulette=false", "--x=0.3"},
+       "roulette", "drop,wave",
+       "toggle 9\npick 13 3\nset 5 40\nset 10 0\nset 16 0\nset 17 0\nset 23 0.3\nset 26 0\npick 29 1\nok\n", "drop",
+       "wave"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"inkscape"};
+    args.insert(args.end(), c.inkscape.begin(), c.inkscape.end());
+    args.push_back(kShapes);
+    const ToolRun ink = runTarquel(args);
+    ASSERT_EQ(ink.status, 0) << c.filter << ": " << ink.err;
+    EXPECT_EQ(ink.err, "");
+    writeFile(folder / "script.txt", c.script);
+    const ToolRun run = runTarquel({"run", c.filter, kShapes, "--select", c.select, "--dialog", (folder / "script.txt").string()});
+    ASSERT_EQ(run.status, 0) << c.filter << ": " << run.err;
+    EXPECT_EQ(ink.out, run.out) << c.filter;
+    EXPECT_EQ(pathData(ink.out, c.shape), pathData(readFile(kShapes), c.shape)) << c.filter << ": the shape stays";
+    EXPECT_NE(pathData(ink.out, c.changed), pathData(readFile(kShapes), c.changed)) << c.filter;
+  }
+  const ToolRun alone = runTarquel({"inkscape", "--filter=crenellate", "--id=arc", "--crenellate-type=8", kShapes});
+  EXPECT_EQ(alone.status, 1);
+  EXPECT_EQ(alone.err, "Tarquel Crenellate changed nothing: the shape of the selection needs two selected paths.\n");
+}
+
 TEST(CliInkscape, AFailureIsOneSentenceOnStandardErrorAndNoDrawing) {
   const struct {
     std::vector<std::string> args;

@@ -201,6 +201,9 @@ struct FilterCase {
   const char* filter;  // as tarquel run takes it, and the .inx id after org.tarquel.filter.
   std::vector<std::string> select;
   std::map<std::string, std::string> values;  // the .inx parameters
+  // For the selection's own shape, which only the dialog takes: the script that answers the
+  // dialog of tarquel run with the same values.
+  std::string script = {};
 };
 
 void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.filter; }
@@ -230,7 +233,12 @@ TEST_P(InkscapeFilters, ChangeTheSelectedObjectsAsTarquelRunDoes) {
 
   std::vector<std::string> args{"run", c.filter, kDrawing.string()};
   if (!select.empty()) args.insert(args.end(), {"--select", select});
-  for (const auto& [name, value] : c.values) args.insert(args.end(), {"--set", name + "=" + value});
+  if (c.script.empty()) {
+    for (const auto& [name, value] : c.values) args.insert(args.end(), {"--set", name + "=" + value});
+  } else {
+    writeFile(d.home->path() / "script.txt", c.script);
+    args.insert(args.end(), {"--dialog", (d.home->path() / "script.txt").string()});
+  }
   const ToolRun run = runTarquel(args);
   ASSERT_EQ(run.status, 0) << run.err;
 
@@ -262,7 +270,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The star: Inkscape draws the roughened path, not the star of its parameters.
         FilterCase{"roughen", {"star", "pair"}, {{"size", "40"}, {"detail", "8"}, {"angle-type", "1"}, {"smooth", "true"}}},
         // Nothing selected: every path.
-        FilterCase{"reverse-path", {}, {}}));
+        FilterCase{"reverse-path", {}, {}},
+        // The open hook is the battlement laid along the box; the closed box rolls along the wave.
+        FilterCase{"crenellate", {"hook", "box"}, {{"crenellate-type", "8"}, {"distance", "20"}},
+                   "pick 21 8\nset 5 20\nset 8 1\nset 11 50\nset 14 0\ntoggle 17\nset 26 0\nset 29 10\n"
+                   "pick 31 1\nset 34 0\nset 38 0\nset 42 0\nok\n"},
+        FilterCase{"roulette", {"box", "wave"}, {{"curve-type", "3"}, {"size", "40"}},
+                   "toggle 9\npick 13 3\nset 5 40\nset 10 0\nset 16 0\nset 17 1\nset 20 0\npick 29 1\nok\n"}));
 
 // A value beyond what the dialog offers reaches the program only through an .inx that offers
 // it (here a copy with a wider range): the program says why in one sentence, which Inkscape
