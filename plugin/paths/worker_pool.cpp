@@ -42,7 +42,6 @@ class Pool {
     next_.store(0);
     failedAt_ = count;
     failure_ = nullptr;
-    busy_ = static_cast<int32_t>(threads_.size());
     ++generation_;
     lock.unlock();
     wake_.notify_all();
@@ -51,8 +50,10 @@ class Pool {
     work(task, count);
     tInJob = false;
 
+    // Every call is handed out: wait for those still running. A thread that wakes later finds
+    // no job, so one the system has not run yet holds nothing up.
     lock.lock();
-    done_.wait(lock, [this] { return busy_ == 0; });
+    done_.wait(lock, [this] { return joined_ == 0; });
     task_ = nullptr;
     const std::exception_ptr failure = failure_;
     failure_ = nullptr;
@@ -95,12 +96,14 @@ class Pool {
       wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
       if (stopping_) return;
       seen = generation_;
+      if (task_ == nullptr) continue;  // that job is over
+      ++joined_;
       const std::function<void(int32_t)>& task = *task_;
       const int32_t count = count_;
       lock.unlock();
       work(task, count);
       lock.lock();
-      if (--busy_ == 0) done_.notify_one();
+      if (--joined_ == 0) done_.notify_one();
     }
   }
 
@@ -138,7 +141,7 @@ class Pool {
   const std::function<void(int32_t)>* task_ = nullptr;
   int32_t count_ = 0;
   std::atomic<int32_t> next_{0};
-  int32_t busy_ = 0;
+  int32_t joined_ = 0;  // threads working on the job
   uint64_t generation_ = 0;
   bool stopping_ = false;
   std::mutex failureMutex_;

@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "plugin/filters/roulette/roulette.h"
 #include "plugin/geometry/check.h"
 #include "plugin/host/suites.h"
 #include "plugin/paths/path_art.h"
+#include "plugin/paths/selection_order.h"
 
 namespace {
 // Half the size of the cross on the traced point, as a share of the larger side of the
@@ -51,16 +53,20 @@ KPathList lineBetween(KPoint from, KPoint to) {
 void VRoulette::drawRoulettePreview(const KArray<HostArt>& selection) {
   const bool itemShape = params_.curveType == kRouletteSelectedItem;
   if (itemShape && params_.itemArt != 0) setSelectedItem(std::make_unique<KRouletteSelectedItem>(params_.itemArt));
-  // Every start is found before the first object is drawn, so a failure draws nothing.
-  std::vector<KRouletteStart> starts;
+  std::vector<HostArt> targets;
   for (int32_t i = 0; i < selection.count(); ++i) {
-    if (itemShape && i == params_.itemIndex) continue;
-    const KPathList path = readPathList(selection.at(i));
-    if (path.count() > 0) starts.push_back(layAtStart(path));
+    if (!(itemShape && i == params_.itemIndex)) targets.push_back(selection.at(i));
   }
-  if (starts.empty()) return;
+  // Every start is found, on the worker pool, before the first object is drawn, so a failure
+  // draws nothing. A path without curves has no start.
+  std::vector<std::optional<KRouletteStart>> starts = computeInSelectionOrder(
+      static_cast<int32_t>(targets.size()), [&](int32_t i) { return readPathList(targets[i]); },
+      [&](const KPathList& path) { return path.count() > 0 ? std::optional(layAtStart(path)) : std::nullopt; });
+  if (std::none_of(starts.begin(), starts.end(), [](const auto& s) { return s.has_value(); })) return;
   const float h = markerHalfSize();
-  for (KRouletteStart& start : starts) {
+  for (std::optional<KRouletteStart>& laid : starts) {
+    if (!laid) continue;
+    KRouletteStart& start = *laid;
     drawPreviewPath(start.outline, kOutlineColour);
     const KPoint x = start.tracedPoint;
     KPathList falling = lineBetween({x.x - h, x.y + h}, {x.x + h, x.y - h});
