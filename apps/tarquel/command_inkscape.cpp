@@ -40,13 +40,15 @@ key or name as 'tarquel filters' lists them (Straighten's degree in per cent; bo
 true/false). Values beyond what the filter's dialog offers are refused. Lengths are in points
 of the drawing's real size. The whole drawing with the changed paths goes to standard
 output; FILE.svg is never changed. Inkscape's --selected-nodes is accepted and not used: the
-filters work on whole paths here.
+filters work on whole paths here. Crenellate's shape 8 ("Selected path") and Roulette's curve
+type 3 ("Selected Item") take their shape from the selection, through the filter's dialog
+answered with the values given; they need two selected paths.
 
 When the run fails, one sentence saying why goes to standard error, nothing to standard
 output, and the exit status is 1 (2 for a usage or input error); Inkscape then shows the
 sentence and leaves the drawing as it was.
 
-The extensions in extensions/inkscape run this through scripts/install-inkscape.
+The Inkscape extensions (extensions/inkscape, installed by scripts/install-inkscape) run this.
 )";
 
 // What Inkscape passed.
