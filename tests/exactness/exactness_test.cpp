@@ -80,15 +80,19 @@ HostPathSegment smoothAnchor(double x, double y, double hx, double hy) {
   return {p, {float(x - hx), float(y - hy)}, {float(x + hx), float(y + hy)}, 0};
 }
 
-// A closed ring of n smooth curves about 10 units long, wobbling in and out.
+// A closed ring of n smooth curves about 10 units long, wobbling in and out. Its numbers are
+// snapped to 1/1024 so that the ring is the same wherever the C library's sine and cosine
+// differ in their last bit (as Linux's and Windows' do).
 FixturePath ring(int32_t n) {
   const double radius = n * 10 / (2 * M_PI);
+  const auto snap = [](double v) { return std::round(v * 1024) / 1024; };
   FixturePath path;
   path.closed = true;
   for (int32_t i = 0; i < n; ++i) {
     const double a = 2 * M_PI * i / n, r = radius + 1.5 * std::sin(i * 0.37);
     const double step = 10.0 / 3;  // handles a third of the curve long, along the circle
-    path.anchors.push_back(smoothAnchor(r * std::cos(a), r * std::sin(a), -step * std::sin(a), step * std::cos(a)));
+    path.anchors.push_back(smoothAnchor(snap(r * std::cos(a)), snap(r * std::sin(a)), snap(-step * std::sin(a)),
+                                        snap(step * std::cos(a))));
   }
   return path;
 }
