@@ -160,8 +160,22 @@ bool fromDialog(const RouletteParams& p, const std::vector<Path>& paths) {
 }
 
 // Each result as writeToArt would take it.
-void writeBack(std::vector<KPathList>& results) {
+void writeBack(std::vector<KPathList> results) {
   for (KPathList& r : results) mergeForWriting(r);
+}
+
+// The paths computed in turn as the apply of Simplify, Smooth and Roughen computes them: the
+// work that count tells of all paths so far held to limit before the next is computed.
+template <typename Count, typename Compute>
+std::vector<KPathList> withinRunLimit(const std::vector<Path>& paths, double limit, Count count, Compute compute) {
+  std::vector<KPathList> results;
+  double work = 0;
+  for (const Path& p : paths) {
+    work += count(p);
+    if (!(work <= limit)) throwCode(kBadParameterCode);
+    results.push_back(compute(p));
+  }
+  return results;
 }
 
 // Whether an internal-check failure of this run is a fault: the record and the paths are
@@ -178,7 +192,7 @@ void run(uint8_t filter, Input& in) {
       const std::vector<Path> paths = pathsOf(in.rest(), 0);
       std::vector<KPathList> results;
       for (const Path& p : paths) results.push_back(f.applyToList(p.list));
-      writeBack(results);
+      writeBack(std::move(results));
       return;
     }
     case 1: {
@@ -188,7 +202,7 @@ void run(uint8_t filter, Input& in) {
       const std::vector<Path> paths = pathsOf(in.rest(), pattern);
       std::vector<KPathList> results;
       for (const Path& p : paths) results.push_back(f.applyToList(p.list, p.selection));
-      writeBack(results);
+      writeBack(std::move(results));
       return;
     }
     case 2: {
@@ -196,14 +210,9 @@ void run(uint8_t filter, Input& in) {
       const VSimplify f(in.record(kDefaultSimplifyParams));
       const uint8_t pattern = in.byte();
       const std::vector<Path> paths = pathsOf(in.rest(), pattern);
-      std::vector<KPathList> results;
-      double samples = 0;
-      for (const Path& p : paths) {
-        samples += f.sampleCount(p.list, p.selection);
-        if (!(samples <= double(VSimplify::kMaxSamples))) throwCode(kBadParameterCode);
-        results.push_back(f.applyToList(p.list, p.selection));
-      }
-      writeBack(results);
+      writeBack(withinRunLimit(
+          paths, double(VSimplify::kMaxSamples), [&](const Path& p) { return f.sampleCount(p.list, p.selection); },
+          [&](const Path& p) { return f.applyToList(p.list, p.selection); }));
       return;
     }
     case 3: {
@@ -211,14 +220,9 @@ void run(uint8_t filter, Input& in) {
       const VSmooth f(in.record(kDefaultSmoothParams));
       const uint8_t pattern = in.byte();
       const std::vector<Path> paths = pathsOf(in.rest(), pattern);
-      std::vector<KPathList> results;
-      double samples = 0;
-      for (const Path& p : paths) {
-        samples += f.sampleCount(p.list);
-        if (!(samples <= double(VSmooth::kMaxSamples))) throwCode(kBadParameterCode);
-        results.push_back(f.applyToList(p.list, p.selection));
-      }
-      writeBack(results);
+      writeBack(withinRunLimit(
+          paths, double(VSmooth::kMaxSamples), [&](const Path& p) { return f.sampleCount(p.list); },
+          [&](const Path& p) { return f.applyToList(p.list, p.selection); }));
       return;
     }
     case 4: {
@@ -239,7 +243,7 @@ void run(uint8_t filter, Input& in) {
       int64_t samplesLeft = VCrenellate::kMaxSamples;
       for (size_t i = userShape ? 1 : 0; i < paths.size(); ++i)
         results.push_back(f.applyToList(paths[i].list, paths[i].selection, samplesLeft));
-      writeBack(results);
+      writeBack(std::move(results));
       return;
     }
     case 5: {
@@ -259,7 +263,7 @@ void run(uint8_t filter, Input& in) {
         if (itemShape && i == size_t(params.itemIndex)) continue;
         results.push_back(f.applyToList(paths[i].list, placementsLeft));
       }
-      writeBack(results);
+      writeBack(std::move(results));
       return;
     }
     default: {
@@ -279,14 +283,9 @@ void run(uint8_t filter, Input& in) {
       }
       const KPoint centre{(left + right) / 2, (bottom + top) / 2};
       const float radius = paths.empty() ? 0 : distance({left, bottom}, centre);
-      std::vector<KPathList> results;
-      double lines = 0;
-      for (const Path& p : paths) {
-        lines += f.gridLineCount(p.list, p.selection);
-        if (!(lines <= double(VPolarNoise::kMaxGridLines))) throwCode(kBadParameterCode);
-        results.push_back(f.applyToList(p.list, p.selection, centre, radius));
-      }
-      writeBack(results);
+      writeBack(withinRunLimit(
+          paths, double(VPolarNoise::kMaxGridLines), [&](const Path& p) { return f.gridLineCount(p.list, p.selection); },
+          [&](const Path& p) { return f.applyToList(p.list, p.selection, centre, radius); }));
       return;
     }
   }
