@@ -42,7 +42,7 @@ FilterEntry entryFor(const host::Filter& filter, bool hasDialog, const actions::
   for (const actions::KeyDeclaration& key : info.keys) {
     if (!key.shown) continue;
     entry.parameters.push_back({key.key, actions::fourCharText(key.key).value_or(actions::describeCode(key.key)),
-                                key.name, typedName(key.name), key.type, recordedValue(entry.defaults, key.key)});
+                                key.name, typedName(key.name), key.type, recordedValue(entry.defaults, key.key), {}, {}});
   }
   return entry;
 }
@@ -72,6 +72,45 @@ Catalog Catalog::probe(host::Host& host, CliFrontEnd& frontEnd, dialogs::DialogM
   host.setDocument(host::Document());
   frontEnd.clearAlerts();
   return Catalog(std::move(found));
+}
+
+namespace {
+// Whether word is one of the hyphen-separated words of name.
+bool hasWord(const std::string& name, const std::string& word) {
+  return ("-" + name + "-").find("-" + word + "-") != std::string::npos;
+}
+}  // namespace
+
+void Catalog::describe(const FilterEntry& filter, host::Host& host, CliFrontEnd& frontEnd,
+                       dialogs::DialogManager& dialogs) {
+  if (filter.described) return;
+  FilterEntry& entry = filters_[static_cast<size_t>(&filter - filters_.data())];
+  entry.described = true;
+  if (!entry.hasDialog) return;
+  const std::map<uint32_t, DialogOffer> offers = probeDialogOffers(host, frontEnd, dialogs, entry.handle);
+  const auto offerOf = [&](const Parameter& p) -> const DialogOffer* {
+    const auto it = offers.find(p.key);
+    return it == offers.end() ? nullptr : &it->second;
+  };
+  for (Parameter& p : entry.parameters) {
+    if (const DialogOffer* offer = offerOf(p)) {
+      p.range = offer->choices.empty() ? offer->range : std::nullopt;
+      p.choices = offer->choices;
+    }
+  }
+  std::vector<std::string> renamed;
+  for (const Parameter& p : entry.parameters) {
+    const bool shared = std::count_if(entry.parameters.begin(), entry.parameters.end(),
+                                      [&](const Parameter& q) { return q.name == p.name; }) > 1;
+    const DialogOffer* offer = offerOf(p);
+    const std::string label = offer == nullptr ? std::string() : typedName(offer->label);
+    renamed.push_back(shared && !label.empty() && !hasWord(p.name, label) ? p.name + "-" + label : p.name);
+  }
+  for (size_t i = 0; i < renamed.size(); ++i) {
+    // A new name that another parameter has already would only move the clash.
+    const bool taken = std::count(renamed.begin(), renamed.end(), renamed[i]) > 1;
+    if (!taken) entry.parameters[i].name = renamed[i];
+  }
 }
 
 const FilterEntry& Catalog::find(std::string_view name) const {

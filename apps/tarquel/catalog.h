@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "apps/tarquel/dialog_offers.h"
 #include "platform/actions/action_set.h"
 #include "platform/actions/value.h"
 #include "platform/host/document.h"
@@ -31,9 +32,14 @@ struct Parameter {
   uint32_t key;
   std::string keyText;      // the key's four characters, "crln"
   std::string displayName;  // as registered, "Distance "
-  std::string name;         // as typed, "distance" (see typedName)
+  std::string name;         // as typed, "distance" (see typedName); see Catalog::describe
   actions::ValueType type;
   std::optional<actions::Value> defaultValue;  // as the probe recorded it
+  // What the filter's dialog offers, once the catalog described the filter: the range of the
+  // recorded values, or the choices with their texts; neither for a bool or a parameter that no
+  // item of the dialog sets.
+  std::optional<ValueRange> range;
+  std::vector<Choice> choices;
 };
 
 struct FilterEntry {
@@ -47,6 +53,7 @@ struct FilterEntry {
   std::vector<Parameter> parameters;  // in the order of the event's keys
   HostFilter handle = 0;              // the host's, for runs from the menu
   bool hasDialog = false;             // the probe's run from the menu showed a dialog
+  bool described = false;             // Catalog::describe has learnt its dialog's offers
 };
 
 // A document holding one selected open path, straight from (0, 0) to (200, 0): long enough
@@ -66,6 +73,13 @@ class Catalog {
   const std::vector<FilterEntry>& filters() const { return filters_; }
   // The filter whose name is typedName(name). Throws UsageError listing the names.
   const FilterEntry& find(std::string_view name) const;
+
+  // Learns what the filter's dialog offers (probeDialogOffers) into its parameters, once: their
+  // ranges and choices, and for parameters that share a name, names that tell them apart,
+  // made of the shared name and the dialog's text beside the parameter's item ("skew-x" and
+  // "skew-x-end"), where that text is not in the name already. Leaves the host as the probe
+  // does; throws what it throws.
+  void describe(const FilterEntry& filter, host::Host& host, CliFrontEnd& frontEnd, dialogs::DialogManager& dialogs);
 
  private:
   explicit Catalog(std::vector<FilterEntry> filters) : filters_(std::move(filters)) {}

@@ -6,7 +6,7 @@
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/commands.h"
 #include "apps/tarquel/job.h"
-#include "apps/tarquel/parameter_value.h"
+#include "apps/tarquel/parameter_text.h"
 
 namespace tarquel::cli {
 
@@ -15,8 +15,11 @@ constexpr const char* kHelp = R"(Usage: tarquel filters [--plugins DIR]
 
 Lists the filters of the plug-ins: each filter's menu title, its NAME for 'tarquel run'
 and its action event, then its parameters: the key and the name that --set takes, the type
-and the default value, as the action records it. A name marked * is shared by two
-parameters, which --set then knows by their keys only.
+(number, whole number, on/off or choice), the default value as the action records it, and
+the values the filter's dialog offers: a range, or the choices by their texts with the
+number each records. --set takes a choice by its text or its number. Lengths are points of
+the page. A name marked * is shared by two parameters, which --set then knows by their keys
+only.
 
   --plugins DIR  load the plug-ins of DIR instead of those next to the program
 )";
@@ -56,8 +59,8 @@ bool sharesName(const FilterEntry& f, const Parameter& p) {
 }
 
 std::vector<std::string> parameterCells(const FilterEntry& f, const Parameter& p) {
-  return {p.keyText, p.name + (sharesName(f, p) ? "*" : ""), std::string(actions::typeName(p.type)),
-          p.defaultValue ? formatValue(*p.defaultValue) : "-"};
+  return {p.keyText, p.name + (sharesName(f, p) ? "*" : ""), typeWords(p),
+          p.defaultValue ? valueText(p, *p.defaultValue) : "-", valuesText(p)};
 }
 }  // namespace
 
@@ -69,14 +72,14 @@ int filtersCommand(std::span<const std::string> words, Console& console) {
   }
   args.expectPositional({}, 0);
   Session session(pluginFolder(args), console.err);
-  const Catalog& catalog = session.catalog();
+  const Catalog& catalog = session.describedCatalog();
   if (catalog.filters().empty()) {
     console.err << "tarquel: the plug-ins offer no filters\n";
     return kExitFailed;
   }
 
   const std::vector<std::string> filterHeader{"FILTER", "NAME", "EVENT"};
-  const std::vector<std::string> parameterHeader{"KEY", "NAME", "TYPE", "DEFAULT"};
+  const std::vector<std::string> parameterHeader{"KEY", "NAME", "TYPE", "DEFAULT", "VALUES"};
   Table filters, parameters;
   filters.add(filterHeader);
   parameters.add(parameterHeader);

@@ -90,7 +90,7 @@ int runCommand(std::span<const std::string> words, Console& console) {
   }
 
   Session session(pluginFolder(args), console.err);
-  const FilterEntry& filter = session.catalog().find(args.positional()[0]);
+  const FilterEntry& filter = session.filter(args.positional()[0]);
   const actions::RecordedEvent event = applySettings(filter, args.values("--set"));
   if (const std::optional<std::string> fault = session.host().actions().checkAgainstRegistration(event))
     throw UsageError(*fault);

@@ -41,6 +41,17 @@ const Catalog& Session::catalog() {
   return *catalog_;
 }
 
+const FilterEntry& Session::filter(std::string_view name) {
+  const FilterEntry& found = catalog().find(name);
+  catalog_->describe(found, host_, frontEnd_, dialogs_);
+  return found;
+}
+
+const Catalog& Session::describedCatalog() {
+  for (const FilterEntry& f : catalog().filters()) catalog_->describe(f, host_, frontEnd_, dialogs_);
+  return *catalog_;
+}
+
 template <typename Play>
 PlayOutcome Session::counted(Play play) {
   frontEnd_.clearAlerts();

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "apps/tarquel/catalog.h"
@@ -47,6 +48,11 @@ class Session {
   // The filters of the plug-ins; the probe (Catalog::probe) runs on the first call, which
   // leaves the host with an empty document.
   const Catalog& catalog();
+  // The filter of that name (Catalog::find) with what its dialog offers learnt
+  // (Catalog::describe), which leaves the host with an empty document.
+  const FilterEntry& filter(std::string_view name);
+  // The catalog with every filter described.
+  const Catalog& describedCatalog();
 
   // Plays on the host's document without dialogs, the alerts counted (and shown on err).
   PlayOutcome play(const actions::RecordedEvent& event);

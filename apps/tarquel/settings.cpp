@@ -4,6 +4,7 @@
 
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/names.h"
+#include "apps/tarquel/parameter_text.h"
 #include "apps/tarquel/parameter_value.h"
 
 namespace tarquel::cli {
@@ -22,6 +23,14 @@ actions::Value plainValue(actions::ValueType type) {
     case actions::ValueType::Bool: return actions::Value::boolean(false);
   }
   return actions::Value::integer(0);
+}
+// The choice whose text is text, read as a typed name ("spike", "Half cissoid").
+std::optional<actions::Value> choiceNamed(const Parameter& parameter, const std::string& text) {
+  const std::string wanted = typedName(text);
+  for (const Choice& choice : parameter.choices) {
+    if (!wanted.empty() && typedName(choice.text) == wanted) return choice.value;
+  }
+  return std::nullopt;
 }
 }  // namespace
 
@@ -55,12 +64,18 @@ actions::RecordedEvent applySettings(const FilterEntry& filter, const std::vecto
 
     const auto recorded = std::find_if(event.values.begin(), event.values.end(),
                                        [&](const auto& v) { return v.first == parameter.key; });
-    const std::optional<actions::Value> value =
-        parseValue(text, recorded != event.values.end() ? recorded->second : plainValue(parameter.type));
+    const actions::Value& like = recorded != event.values.end() ? recorded->second : plainValue(parameter.type);
+    std::optional<actions::Value> value = choiceNamed(parameter, text);
+    if (!value) value = parseValue(text, like);
     if (!value) {
-      throw UsageError(filter.name + ": " + parameter.keyText + " (" + parameter.name + ") is a " +
-                       std::string(actions::typeName(parameter.type)) + ", not '" + text + "'");
+      const std::string values = valuesText(parameter);
+      std::string what = "a " + typeWords(parameter) + (values.empty() ? "" : " (" + values + ")");
+      if (!parameter.choices.empty()) what = "one of " + values;
+      if (parameter.type == actions::ValueType::Bool) what = "yes or no";
+      throw UsageError(filter.name + ": " + parameter.name + " (" + parameter.keyText + ") is " + what + ", not '" +
+                       text + "'");
     }
+    if (const std::optional<std::string> fault = rangeFault(parameter, *value)) throw UsageError(filter.name + ": " + *fault);
     if (recorded != event.values.end()) {
       recorded->second = *value;
     } else {

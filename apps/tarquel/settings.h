@@ -12,10 +12,12 @@ namespace tarquel::cli {
 
 // The filter's probe run with each setting applied in order (a later one for the same
 // parameter wins). PARAM is a parameter's key ("crln") or, read through typedName, its name
-// ("distance", "Scale Y"); VALUE is read with parseValue, keeping the unit of the recorded
-// value. Throws UsageError for a setting without '=', a PARAM that names no parameter (the
-// message lists them), a name two parameters share (give the key), and a VALUE that is not of
-// the parameter's type (the message names key, type and value).
+// ("distance", "Scale Y"); VALUE is a choice's text read through typedName ("spike") or is
+// read with parseValue, keeping the unit of the recorded value. Throws UsageError for a
+// setting without '=', a PARAM that names no parameter (the message lists them), a name two
+// parameters share (give the key), a VALUE that is not of the parameter's type, and one
+// outside the range or the choices the filter's dialog offers (Parameter::range, choices;
+// the message names the parameter by name and key, the value and what it takes).
 actions::RecordedEvent applySettings(const FilterEntry& filter, const std::vector<std::string>& settings);
 
 // The parameter a PARAM names; the errors of applySettings.

@@ -44,12 +44,20 @@ TEST(CliCommands, UsageErrorsExitWithTwoAndPointToTheHelp) {
       {{"run", "straighten", kShapes, "--set", "degree"}, "PARAM=VALUE", "tarquel run --help"},
       {{"run", "straighten", kShapes, "--set", "twist=1"}, "its parameters are: stdg (degree)", "tarquel run --help"},
       {{"run", "straighten", kShapes, "--set", "fltr=5"}, "no parameter 'fltr'", "tarquel run --help"},
-      {{"run", "straighten", kShapes, "--set", "degree=half"}, "stdg (degree) is a real, not 'half'", "tarquel run --help"},
-      {{"run", "straighten", kShapes, "--set", "degree=nan"}, "is a real, not 'nan'", "tarquel run --help"},
-      {{"run", "roughen", kShapes, "--set", "angle-type=1.5"}, "pnat (angle-type) is a long", "tarquel run --help"},
-      {{"run", "roughen", kShapes, "--set", "smooth=maybe"}, "pnsm (smooth) is a bool", "tarquel run --help"},
+      {{"run", "straighten", kShapes, "--set", "degree=half"}, "degree (stdg) is a number (0 to 100), not 'half'",
+       "tarquel run --help"},
+      {{"run", "straighten", kShapes, "--set", "degree=nan"}, "is a number (0 to 100), not 'nan'", "tarquel run --help"},
+      {{"run", "roughen", kShapes, "--set", "angle-type=1.5"},
+       "angle-type (pnat) is one of Tangent (1), Centre (2), Fixed (3), not '1.5'", "tarquel run --help"},
+      {{"run", "roughen", kShapes, "--set", "smooth=maybe"}, "smooth (pnsm) is yes or no, not 'maybe'", "tarquel run --help"},
+      // A value that reads but lies outside what the dialog offers is a usage error too.
+      {{"run", "straighten", kShapes, "--set", "degree=150"}, "straighten: degree (stdg) takes 0 to 100, not 150",
+       "tarquel run --help"},
+      {{"run", "crenellate", kShapes, "--set", "crln=4.5"}, "distance (crln) takes 5 to 500, not 4.5", "tarquel run --help"},
+      {{"run", "crenellate", kShapes, "--set", "crenellate-type=9"}, "crenellate-type (crci) is one of Square (1), Spike (2)",
+       "tarquel run --help"},
+      {{"run", "roulette", kShapes, "--set", "repetitions=11"}, "repetitions (rore) is one of 1 (1),", "tarquel run --help"},
       {{"run", "reverse-path", kShapes, "--set", "degree=1"}, "reverse-path has no parameters", "tarquel run --help"},
-      {{"run", "crenellate", kShapes, "--set", "skew-x=1"}, "give its key: crkx or crke", "tarquel run --help"},
       {{"run", "straighten", kShapes, "--select", "arc,,hook"}, "empty id", "tarquel run --help"},
       {{"run", "straighten", kShapes, "-o", kShapes}, "is the input file; give --overwrite", "tarquel run --help"},
       {{"run", "straighten", kShapes, "--record", kShapes}, "is the input file", "tarquel run --help"},
@@ -79,16 +87,24 @@ std::string oneBlank(const std::string& text) {
   return out;
 }
 
+// Types, ranges and choices come from the plug-in's dialogs; the end value of the skew, which
+// registers the name of the skew itself, is named by its dialog's text "End".
 TEST(CliCommands, FiltersListsTitlesNamesEventsAndParametersWithDefaults) {
   const ToolRun run = runTarquel({"filters"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::string table = oneBlank(run.out);
-  for (const char* row : {"\nStraighten... straighten ai_plugin_tarquel_straighten\n stdg degree real 100\n",
-                          "\nReverse Path reverse-path ai_plugin_tarquel_reversepath\n (no parameters)\n",
-                          "\n pnoa angle-offset real 90\n pncv centre-varies bool false\n",
-                          "\n crsy scale-y real 50\n", "\n crmi dont-do-under real 10\n",
-                          "\n crkx skew-x* real 0\n", "\n crke skew-x* real 0\n * a name two parameters share"}) {
+  for (const char* row :
+       {"\nStraighten... straighten ai_plugin_tarquel_straighten\n stdg degree number 100 0 to 100\n",
+        "\nReverse Path reverse-path ai_plugin_tarquel_reversepath\n (no parameters)\n",
+        "\n pnat angle-type choice Fixed Tangent (1), Centre (2), Fixed (3)\n pnoa angle-offset number 90 0 to 180\n"
+        " pncv centre-varies on/off no yes or no\n",
+        "\n pndt detail number 3 0.5 to 50\n", "\n crsy scale-y number 50 -250 to 250\n",
+        "\n crmi dont-do-under number 10 0 to 500\n",
+        "\n crci crenellate-type choice Spike Square (1), Spike (2), Triangle (3), Semicircle (4), Cissoid (5), Bump (6), "
+        "Half cissoid (7)\n",
+        "\n crkx skew-x number 0 -2 to 2\n", "\n crke skew-x-end number 0 -2 to 2\n",
+        "\n ropx x number 0.7 -1 to 1\n", "\n rore repetitions choice 1 1 (1), 2 (2),"}) {
     EXPECT_NE(table.find(row), std::string::npos) << '"' << row << "\" in\n" << run.out;
   }
 }

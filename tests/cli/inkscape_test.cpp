@@ -89,7 +89,7 @@ TEST(CliInkscape, AFailureIsOneSentenceOnStandardErrorAndNoDrawing) {
        "Tarquel Straighten cannot run: degree must lie between 0 and 100, not 150.\n"},
       {{"--filter=roughen", "--angle-type=4"}, 2, "Tarquel Roughen cannot run: angle-type must lie between 1 and 3, not 4.\n"},
       {{"--filter=straighten", "--degree=much"}, 2,
-       "Tarquel Straighten cannot run: straighten: stdg (degree) is a real, not 'much'.\n"},
+       "Tarquel Straighten cannot run: straighten: degree (stdg) is a number, not 'much'.\n"},
       {{"--filter=straighten", "--id=title"}, 1,
        "Tarquel Straighten changed nothing: none of the selected objects is a path.\n"},
       {{"--filter=sharpen"}, 2, nullptr},

@@ -121,12 +121,8 @@ TEST(CliRun, AFailedRunOrNothingToWorkOnExitsWithOneAndWritesNothing) {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      // The filter refuses a degree beyond 100 % with its alert.
-      {{"run", "straighten", kShapes, "--set", "degree=150", "-o", out},
-       "error: A parameter is out of the range this filter works with"},
       {{"run", "straighten", "fixtures/no_paths.svg", "-o", out}, "No path selected in fixtures/no_paths.svg"},
       {{"run", "straighten", "fixtures/no_paths.svg", "--select", "words", "-o", out}, "No path selected"},
-      {{"run", "straighten", kShapes, "--set", "degree=150", "--record", (folder / "a.json").string()}, "nothing written"},
   };
   for (const auto& c : cases) {
     const ToolRun run = runTarquel(c.args);
