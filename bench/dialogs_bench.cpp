@@ -297,6 +297,10 @@ class InProcess {
   const KArray<HostArt> selection;
 };
 
+// Each run of the host's share is followed by an untimed preview to undo in the next: a fixed
+// number of runs keeps the benchmark from spending minutes on those.
+constexpr benchmark::IterationCount kHostShareRuns = 200;
+
 void HostShare(benchmark::State& state, const PreviewCase& c) {
   try {
     InProcess run(c);
@@ -354,27 +358,27 @@ void OwnWork(benchmark::State& state, const PreviewCase& c) {
 }
 
 BENCHMARK_CAPTURE(PreviewCycle, simplify, kSimplify)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HostShare, simplify, kSimplify)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HostShare, simplify, kSimplify)->Unit(benchmark::kMillisecond)->Iterations(kHostShareRuns);
 BENCHMARK_CAPTURE(FilterWork, simplify, kSimplify)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OwnWork, simplify, kSimplify)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PreviewCycle, smooth, kSmooth)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HostShare, smooth, kSmooth)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HostShare, smooth, kSmooth)->Unit(benchmark::kMillisecond)->Iterations(kHostShareRuns);
 BENCHMARK_CAPTURE(FilterWork, smooth, kSmooth)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OwnWork, smooth, kSmooth)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PreviewCycle, straighten, kStraighten)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HostShare, straighten, kStraighten)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HostShare, straighten, kStraighten)->Unit(benchmark::kMillisecond)->Iterations(kHostShareRuns);
 BENCHMARK_CAPTURE(FilterWork, straighten, kStraighten)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OwnWork, straighten, kStraighten)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PreviewCycle, roughen, kRoughen)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HostShare, roughen, kRoughen)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HostShare, roughen, kRoughen)->Unit(benchmark::kMillisecond)->Iterations(kHostShareRuns);
 BENCHMARK_CAPTURE(FilterWork, roughen, kRoughen)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OwnWork, roughen, kRoughen)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PreviewCycle, crenellate, kCrenellate)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HostShare, crenellate, kCrenellate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HostShare, crenellate, kCrenellate)->Unit(benchmark::kMillisecond)->Iterations(kHostShareRuns);
 BENCHMARK_CAPTURE(FilterWork, crenellate, kCrenellate)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OwnWork, crenellate, kCrenellate)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PreviewCycle, roulette, kRoulette)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HostShare, roulette, kRoulette)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HostShare, roulette, kRoulette)->Unit(benchmark::kMillisecond)->Iterations(kHostShareRuns);
 BENCHMARK_CAPTURE(FilterWork, roulette, kRoulette)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OwnWork, roulette, kRoulette)->Unit(benchmark::kMillisecond);
 
