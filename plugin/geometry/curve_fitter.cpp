@@ -1,5 +1,6 @@
 #include "plugin/geometry/curve_fitter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -13,12 +14,49 @@ float b1(float u) { return 3 * u * (1 - u) * (1 - u); }
 float b2(float u) { return 3 * u * u * (1 - u); }
 float b3(float u) { return u * u * u; }
 
-// withLength(t, L) for a tangent t whose length is known: the tangents of a range keep their
-// length over all its points.
-KPoint alongTangent(KPoint t, float tLength, float L) {
-  if (!(tLength > kTolerance)) return t;
-  const float f = L / tLength;
-  return {t.x * f, t.y * f};
+// The least-squares terms of a block of points.
+constexpr int32_t kBlock = 32;
+struct LeastSquaresTerms {
+  float c00[kBlock], c01[kBlock], c11[kBlock], x0[kBlock], x1[kBlock];
+};
+
+// The terms of kBlock points at parameters u, tangents scaled to each point's Bernstein weight
+// (withLength, for tangents whose length is known) unless too short to scale. A loop without
+// branches, for the compiler to vectorise.
+template <bool scale1, bool scale2>
+void blockTerms(const float* u, const float* px, const float* py, KPoint p0, KPoint p3, KPoint t1, float t1Length,
+                KPoint t2, float t2Length, LeastSquaresTerms& out) {
+  for (int32_t k = 0; k < kBlock; ++k) {
+    const float ui = u[k];
+    const float w0 = b0(ui), w1 = b1(ui), w2 = b2(ui), w3 = b3(ui);
+    KPoint a1 = t1, a2 = t2;
+    if constexpr (scale1) {
+      const float f = w1 / t1Length;
+      a1 = {t1.x * f, t1.y * f};
+    }
+    if constexpr (scale2) {
+      const float f = w2 / t2Length;
+      a2 = {t2.x * f, t2.y * f};
+    }
+    out.c00[k] = dot(a1, a1);
+    out.c01[k] = dot(a1, a2);
+    out.c11[k] = dot(a2, a2);
+    const KPoint tmp = KPoint{px[k], py[k]} - (p3 * w3 + p3 * w2 + p0 * w1 + p0 * w0);
+    out.x0[k] = dot(a1, tmp);
+    out.x1[k] = dot(a2, tmp);
+  }
+}
+
+// For kBlock points: b(u) − the point, and its squared length. A loop without branches, for
+// the compiler to vectorise.
+void blockOffsets(const KBezier& b, const float* u, const float* px, const float* py, float* vx, float* vy,
+                  float* dist) {
+  for (int32_t k = 0; k < kBlock; ++k) {
+    const KPoint v = b.evaluate(u[k]) - KPoint{px[k], py[k]};
+    vx[k] = v.x;
+    vy[k] = v.y;
+    dist[k] = dot(v, v);
+  }
 }
 
 // Handles along the tangents, each a third of the chord long.
@@ -126,18 +164,45 @@ KBezier KCurveFitter::leastSquares(int32_t first, int32_t last, const float* u, 
   const KPoint p0 = points_[first];
   const KPoint p3 = points_[last];
   const float t1Length = length(t1), t2Length = length(t2);
+  // withLength(t, L) for a tangent whose length is known, for every point: one too short to
+  // scale is used as it is.
+  const bool scale1 = t1Length > kTolerance, scale2 = t2Length > kTolerance;
   float c00 = 0, c01 = 0, c11 = 0, x0 = 0, x1 = 0;
-  for (int32_t i = first; i <= last; ++i) {
-    const float ui = u[i];
-    const float w0 = b0(ui), w1 = b1(ui), w2 = b2(ui), w3 = b3(ui);
-    const KPoint a1 = alongTangent(t1, t1Length, w1);
-    const KPoint a2 = alongTangent(t2, t2Length, w2);
-    c00 += dot(a1, a1);
-    c01 += dot(a1, a2);
-    c11 += dot(a2, a2);
-    const KPoint tmp = points_[i] - (p3 * w3 + p3 * w2 + p0 * w1 + p0 * w0);
-    x0 += dot(a1, tmp);
-    x1 += dot(a2, tmp);
+  // Each point's five terms are independent of the others: they are worked out a block at a
+  // time (blockTerms), and then summed point by point in order, so that every float sum comes
+  // out exactly as a single loop gives it. The last block is padded with copies of the last
+  // point, whose terms are not summed.
+  float uk[kBlock], px[kBlock], py[kBlock];
+  LeastSquaresTerms terms;
+  float* const d00 = terms.c00;
+  float* const d01 = terms.c01;
+  float* const d11 = terms.c11;
+  float* const dx0 = terms.x0;
+  float* const dx1 = terms.x1;
+  for (int32_t start = first; start <= last; start += kBlock) {
+    const int32_t m = std::min(kBlock, last - start + 1);
+    for (int32_t k = 0; k < kBlock; ++k) {
+      const int32_t i = start + std::min(k, m - 1);
+      uk[k] = u[i];
+      px[k] = points_[i].x;
+      py[k] = points_[i].y;
+    }
+    if (scale1 && scale2) {
+      blockTerms<true, true>(uk, px, py, p0, p3, t1, t1Length, t2, t2Length, terms);
+    } else if (scale1) {
+      blockTerms<true, false>(uk, px, py, p0, p3, t1, t1Length, t2, t2Length, terms);
+    } else if (scale2) {
+      blockTerms<false, true>(uk, px, py, p0, p3, t1, t1Length, t2, t2Length, terms);
+    } else {
+      blockTerms<false, false>(uk, px, py, p0, p3, t1, t1Length, t2, t2Length, terms);
+    }
+    for (int32_t k = 0; k < m; ++k) {
+      c00 += d00[k];
+      c01 += d01[k];
+      c11 += d11[k];
+      x0 += dx0[k];
+      x1 += dx1[k];
+    }
   }
   const float det = static_cast<float>(double(c00) * c11 - double(c01) * c01);
   const float detX1 = static_cast<float>(double(x0) * c11 - double(x1) * c01);
@@ -156,11 +221,21 @@ KBezier KCurveFitter::leastSquares(int32_t first, int32_t last, const float* u, 
 KCurveFitter::FitError KCurveFitter::maxError(const KBezier& b, int32_t first, int32_t last, const float* u) {
   // Any interior index keeps the split strictly inside, also when every distance is NaN.
   FitError e{0, (first + last) / 2};
-  for (int32_t i = first + 1; i < last; ++i) {
-    const KPoint v = b.evaluate(u[i]) - points_[i];
-    offsets_[i] = v;
-    const float dist = dot(v, v);
-    if (dist >= e.max) e = {dist, i};  // a later index wins a tie
+  // The offsets of a block of points at a time (blockOffsets), then the largest in order.
+  float uk[kBlock], px[kBlock], py[kBlock], vx[kBlock], vy[kBlock], dist[kBlock];
+  for (int32_t start = first + 1; start < last; start += kBlock) {
+    const int32_t m = std::min(kBlock, last - start);
+    for (int32_t k = 0; k < kBlock; ++k) {
+      const int32_t i = start + std::min(k, m - 1);
+      uk[k] = u[i];
+      px[k] = points_[i].x;
+      py[k] = points_[i].y;
+    }
+    blockOffsets(b, uk, px, py, vx, vy, dist);
+    for (int32_t k = 0; k < m; ++k) {
+      offsets_[start + k] = {vx[k], vy[k]};
+      if (dist[k] >= e.max) e = {dist[k], start + k};  // a later index wins a tie
+    }
   }
   return e;
 }
