@@ -23,13 +23,26 @@ float latticeValue(int32_t i, int32_t j) {
   return static_cast<float>(1.0 - double(v) / 1073741824.0);
 }
 
-float smoothedValue(int32_t i, int32_t j) {
-  const double centre = latticeValue(i, j);
-  const double edges = double(latticeValue(i + 1, j)) + latticeValue(i - 1, j) + latticeValue(i, j - 1) +
-                       latticeValue(i, j + 1);
-  const double corners = double(latticeValue(i + 1, j - 1)) + latticeValue(i - 1, j - 1) +
-                         latticeValue(i - 1, j + 1) + latticeValue(i + 1, j + 1);
+namespace {
+// The lattice value of (i + a − 1, j + b − 1) as l[a][b], for a, b in 0 … 3.
+using Lattice = float[4][4];
+
+// smoothedValue of (i + a − 1, j + b − 1) from the lattice values around it, summed in the same
+// order.
+float smoothedFrom(const Lattice& l, int a, int b) {
+  const double centre = l[a][b];
+  const double edges = double(l[a + 1][b]) + l[a - 1][b] + l[a][b - 1] + l[a][b + 1];
+  const double corners = double(l[a + 1][b - 1]) + l[a - 1][b - 1] + l[a - 1][b + 1] + l[a + 1][b + 1];
   return static_cast<float>(centre / 4 + edges / 8 + corners / 16);
+}
+}  // namespace
+
+float smoothedValue(int32_t i, int32_t j) {
+  Lattice l;
+  for (int a = 0; a < 3; ++a) {
+    for (int b = 0; b < 3; ++b) l[a][b] = latticeValue(i + a - 1, j + b - 1);
+  }
+  return smoothedFrom(l, 1, 1);
 }
 
 float valueNoise(float x, float y) {
@@ -37,7 +50,12 @@ float valueNoise(float x, float y) {
   const double fx = std::floor(double(x)), fy = std::floor(double(y));
   const int32_t i = static_cast<int32_t>(fx), j = static_cast<int32_t>(fy);
   const double u = x - fx, w = y - fy;
-  const double bottom = interpolate(smoothedValue(i, j), smoothedValue(i + 1, j), u);
-  const double top = interpolate(smoothedValue(i, j + 1), smoothedValue(i + 1, j + 1), u);
+  // The four smoothed values around the point share their lattice values: sixteen of them.
+  Lattice l;
+  for (int a = 0; a < 4; ++a) {
+    for (int b = 0; b < 4; ++b) l[a][b] = latticeValue(i + a - 1, j + b - 1);
+  }
+  const double bottom = interpolate(smoothedFrom(l, 1, 1), smoothedFrom(l, 2, 1), u);
+  const double top = interpolate(smoothedFrom(l, 1, 2), smoothedFrom(l, 2, 2), u);
   return static_cast<float>(interpolate(bottom, top, w));
 }
