@@ -60,10 +60,20 @@ std::string hashOf(const KArray<KBezier>& beziers) {
   return text;
 }
 
+// The circles' points were recorded from glibc's sine and cosine. mingw's (the Windows build's)
+// reduce their argument with a shorter pi and differ in the last bits, so the circles there are
+// other point sets, with no recorded result.
+#ifdef __MINGW32__
+constexpr bool kCirclesAsRecorded = false;
+#else
+constexpr bool kCirclesAsRecorded = true;
+#endif
+
 class CurveFitterExactness : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CurveFitterExactness, GivesTheRecordedBeziersBitForBit) {
   const Case& c = GetParam();
+  if (c.tangents == Tangents::joined && !kCirclesAsRecorded) GTEST_SKIP() << "no recorded result for this C library";
   const std::vector<KPoint> points = samples(c);
   KCurveFitter fitter(static_cast<int32_t>(points.size()), points.data(), c.error);
   fitter.setSplitAtMiddle(c.middle);

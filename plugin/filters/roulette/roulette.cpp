@@ -318,9 +318,11 @@ class Roller {
 }  // namespace
 
 KSinCos rotationBetween(KPoint a, KPoint b) {
-  if (length(a) < kTolerance || length(b) < kTolerance) return {0, 1};
-  normalize(a);
-  normalize(b);
+  const float la = length(a), lb = length(b);
+  if (la < kTolerance || lb < kTolerance) return {0, 1};
+  // normalize, with the lengths already found.
+  if (la > kTolerance) a = {a.x / la, a.y / la};
+  if (lb > kTolerance) b = {b.x / lb, b.y / lb};
   // The sine from the cross product rather than from the cosine: near a cosine of 1 the
   // square root of 1 - cos² turns float rounding into a visible angle. It is negative when b
   // lies counter-clockwise of a.
