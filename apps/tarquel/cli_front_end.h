@@ -4,7 +4,7 @@
 // it showed one.
 #pragma once
 
-#include <iosfwd>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,10 +30,35 @@ class CliFrontEnd : public host::FrontEnd {
   bool quiet() const { return quiet_; }
   void setQuiet(bool quiet) { quiet_ = quiet; }
 
+  // While holding, what would be shown is kept back; take hands it over (as it would have
+  // been shown) and keeps holding.
+  void setHolding(bool holding);
+  std::string take();
+
  private:
+  host::StreamFrontEnd& shown() { return holding_ ? heldStream_ : stream_; }
+
   host::StreamFrontEnd stream_;
+  std::ostringstream held_;
+  host::StreamFrontEnd heldStream_{held_};
   std::vector<std::string> alerts_;
   bool quiet_ = false;
+  bool holding_ = false;
+};
+
+// Holds what a front end shows while it lives (CliFrontEnd::setHolding); what is held at the
+// end is dropped.
+class HoldScope {
+ public:
+  explicit HoldScope(CliFrontEnd& frontEnd) : frontEnd_(frontEnd) { frontEnd_.setHolding(true); }
+  ~HoldScope() { frontEnd_.setHolding(false); }
+  HoldScope(const HoldScope&) = delete;
+  HoldScope& operator=(const HoldScope&) = delete;
+
+  std::string take() { return frontEnd_.take(); }
+
+ private:
+  CliFrontEnd& frontEnd_;
 };
 
 // Keeps a front end quiet while it lives, then restores what it was.

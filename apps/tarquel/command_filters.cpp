@@ -6,7 +6,7 @@
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/commands.h"
 #include "apps/tarquel/job.h"
-#include "apps/tarquel/parameter_text.h"
+#include "apps/tarquel/parameter_table.h"
 
 namespace tarquel::cli {
 
@@ -26,42 +26,7 @@ only.
 
 constexpr OptionSpec kOptions[] = {kPluginsOption};
 
-// Lines of cells written in columns two blanks apart, each column as wide as its widest cell.
-class Table {
- public:
-  void add(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
-  void write(std::ostream& out, std::string_view indent, std::vector<std::string> cells) const {
-    out << indent;
-    for (size_t i = 0; i < cells.size(); ++i) {
-      out << cells[i];
-      if (i + 1 < cells.size()) out << std::string(width(i) - cells[i].size() + 2, ' ');
-    }
-    out << '\n';
-  }
-
- private:
-  size_t width(size_t column) const {
-    size_t w = 0;
-    for (const auto& row : rows_) {
-      if (column < row.size()) w = std::max(w, row[column].size());
-    }
-    return w;
-  }
-
-  std::vector<std::vector<std::string>> rows_;
-};
-
 std::vector<std::string> filterCells(const FilterEntry& f) { return {f.menuTitle, f.name, f.event}; }
-
-// Whether another parameter of the filter has the same name: --set then takes the key only.
-bool sharesName(const FilterEntry& f, const Parameter& p) {
-  return std::count_if(f.parameters.begin(), f.parameters.end(), [&](const Parameter& q) { return q.name == p.name; }) > 1;
-}
-
-std::vector<std::string> parameterCells(const FilterEntry& f, const Parameter& p) {
-  return {p.keyText, p.name + (sharesName(f, p) ? "*" : ""), typeWords(p),
-          p.defaultValue ? valueText(p, *p.defaultValue) : "-", valuesText(p)};
-}
 }  // namespace
 
 int filtersCommand(std::span<const std::string> words, Console& console) {
@@ -79,17 +44,16 @@ int filtersCommand(std::span<const std::string> words, Console& console) {
   }
 
   const std::vector<std::string> filterHeader{"FILTER", "NAME", "EVENT"};
-  const std::vector<std::string> parameterHeader{"KEY", "NAME", "TYPE", "DEFAULT", "VALUES"};
   Table filters, parameters;
   filters.add(filterHeader);
-  parameters.add(parameterHeader);
+  parameters.add(kParameterHeader);
   for (const FilterEntry& f : catalog.filters()) {
     filters.add(filterCells(f));
     for (const Parameter& p : f.parameters) parameters.add(parameterCells(f, p));
   }
 
   filters.write(console.out, "", filterHeader);
-  parameters.write(console.out, "    ", parameterHeader);
+  parameters.write(console.out, "    ", kParameterHeader);
   for (const FilterEntry& f : catalog.filters()) {
     console.out << '\n';
     filters.write(console.out, "", filterCells(f));

@@ -9,6 +9,8 @@
 #include "apps/tarquel/dialog_road.h"
 #include "apps/tarquel/dialog_script.h"
 #include "apps/tarquel/job.h"
+#include "apps/tarquel/names.h"
+#include "apps/tarquel/parameter_table.h"
 #include "apps/tarquel/settings.h"
 #include "platform/actions/action_set.h"
 
@@ -33,8 +35,11 @@ changed.
   --select ID[,ID...]  run on the paths of these elements (an element's own id or the id of
                        a group around it); every path when absent; may be repeated
   --set PARAM=VALUE    a parameter by its key (crln) or its name (distance, scale-y), with a
-                       value as the action records it: an integer, a number, or
-                       true/false (Straighten's degree is in per cent); may be repeated
+                       value as the action records it: a number, a whole number, yes/no
+                       (on/off, true/false, 1/0), or a choice by its text (spike, 'Half
+                       cissoid') or its number; within the range or the choices the
+                       filter's dialog offers, which 'tarquel run NAME --help' lists
+                       (lengths in points, Straighten's degree in per cent); may be repeated
   --dialog SCRIPT      answer the filter's dialog with the commands of the file SCRIPT, or of
                        standard input for '-' (below)
   --record FILE        also save the run as an action set, for 'tarquel play'; after a
@@ -42,16 +47,33 @@ changed.
   --overwrite          allow -o to name IN.svg
   --plugins DIR        load the plug-ins of DIR instead of those next to the program
 
-Exit status: 0 done; 1 the filter failed (its alert is on standard error), no path was
-selected or the dialog was cancelled, and nothing is written (after Cancel, only the files
-the script names); 2 a usage or input error, such as a script command that cannot be read
-or that the dialog refuses (nothing is written then).
+When the filter fails on some of the selected paths (a result of more than 8191 anchors, a
+loop too small to roll on), those are left as they were and the others are done: a warning
+names each one left (its id) with the plug-in's alert.
+
+Exit status: 0 done, perhaps with paths left as warned; 1 the filter failed on every path
+(its alerts are on standard error), no path was selected or the dialog was cancelled, and
+nothing is written (after Cancel, only the files the script names); 2 a usage or input
+error, such as a value that does not read or lies outside what the dialog offers, or a
+script command that cannot be read or that the dialog refuses (nothing is written then).
 
 )";
 
 constexpr OptionSpec kOptions[] = {kJobOptions[0],         kJobOptions[1],           kJobOptions[2],
                                    kJobOptions[3],         {"--set", true, true},    {"--record", true, false},
                                    {"--dialog", true, false}};
+
+// run NAME --help: the filter and its parameters.
+int filterHelp(const Arguments& args, Console& console) {
+  Session session(pluginFolder(args), console.err);
+  const FilterEntry& filter = session.filter(args.positional()[0]);
+  console.out << "Usage: tarquel run " << filter.name << " IN.svg [-o OUT.svg] [--set PARAM=VALUE]... [OPTIONS]\n\n"
+              << plainTitle(filter.menuTitle) << " (menu " << filter.menuTitle << ", action " << filter.event << ")"
+              << (filter.hasDialog ? ", with a dialog for --dialog" : "") << ".\n\nParameters:\n";
+  writeParameters(console.out, filter);
+  console.out << "\nLengths are points of the page. 'tarquel run --help' tells the options.\n";
+  return kExitDone;
+}
 
 // The run from the menu with a script answering the dialog.
 int runWithDialog(const Arguments& args, const Job& job, const std::string& argument,
@@ -77,6 +99,7 @@ int runWithDialog(const Arguments& args, const Job& job, const std::string& argu
 
 int runCommand(std::span<const std::string> words, Console& console) {
   const Arguments args = Arguments::parse(words, kOptions);
+  if (args.help() && !args.positional().empty()) return filterHelp(args, console);
   if (args.help()) {
     console.out << kHelp << kDialogScriptHelp;
     return kExitDone;

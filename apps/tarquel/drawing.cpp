@@ -43,6 +43,27 @@ size_t Drawing::openIn(host::Host& host, const std::vector<std::string>& ids) {
   }
 }
 
+void Drawing::openShapes(host::Host& host, const std::vector<size_t>& shapes) {
+  try {
+    host::SvgBridge::Imported imported = host::SvgBridge::import(*file_);
+    imported.bridge.selectShapes(imported.document, shapes);
+    host.setDocument(std::move(imported.document));
+    bridge_.emplace(std::move(imported.bridge));
+  } catch (const host::HostError& e) {
+    throw InputError(e.what());
+  }
+}
+
+std::vector<size_t> Drawing::selectedShapes(const host::Document& document) const {
+  return bridge_.value().selectedShapes(document);
+}
+
+std::string Drawing::shapeName(size_t shape) const {
+  const svg::Shape& s = file_->shapes().at(shape);
+  if (!s.id.empty()) return "\"" + s.id + "\"";
+  return "the unnamed " + s.tag + " (shape " + std::to_string(shape + 1) + ")";
+}
+
 std::string Drawing::result(const host::Document& document) const {
   const host::SvgChanges changes = bridge_.value().changes(document);
   try {

@@ -78,6 +78,26 @@ void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const 
   }
 }
 
+namespace {
+// Why a play failed: the texts of its alerts, else its result.
+std::string failureText(const PlayOutcome& outcome) {
+  std::string text;
+  for (const std::string& alert : outcome.alerts) text += (text.empty() ? "" : " ") + alert;
+  if (text.empty()) text = "result " + actions::describeCode(static_cast<uint32_t>(outcome.result));
+  return text;
+}
+
+// The run's failure as the plug-in showed it, then what the tool did about it.
+int failed(std::ostream& err, const std::string& shown, const std::string& what, const std::string& where,
+           const PlayOutcome& outcome) {
+  err << shown << "tarquel: " << what << " failed";
+  if (!where.empty()) err << " on " << where;
+  if (outcome.result != kNoErr) err << " with result " << actions::describeCode(static_cast<uint32_t>(outcome.result));
+  err << "; nothing written\n";
+  return kExitFailed;
+}
+}  // namespace
+
 int runJob(Session& session, const Job& job, const std::string& what, const std::function<PlayOutcome()>& play,
            const std::function<std::vector<SideFile>()>& sideFiles, std::ostream& out, std::ostream& err) {
   Drawing drawing = Drawing::load(job.input);
@@ -85,14 +105,49 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
     err << "tarquel: No path selected in " << job.input.string() << '\n';
     return kExitFailed;
   }
-  const PlayOutcome outcome = play();
-  if (!outcome.succeeded()) {
-    err << "tarquel: " << what << " failed";
-    if (outcome.result != kNoErr) err << " with result " << actions::describeCode(static_cast<uint32_t>(outcome.result));
-    err << "; nothing written\n";
+  const std::vector<size_t> shapes = drawing.selectedShapes(session.host().document());
+  HoldScope held(session.frontEnd());
+  const PlayOutcome whole = play();
+  const std::string shown = held.take();
+  if (whole.succeeded()) {
+    err << shown;
+    writeOutputs(job, sideFiles(), drawing.result(session.host().document()), out);
+    return kExitDone;
+  }
+  if (shapes.size() == 1) return failed(err, shown, what, drawing.shapeName(shapes.front()), whole);
+
+  // A failure that one shape brings about leaves that shape as it was and the others done:
+  // each shape is run on alone, then those that succeeded are run on together, as the
+  // plug-in runs a selection. When every shape succeeds alone, the failure belongs to the
+  // run as a whole (a bound on the work of all of them), and the run fails as the plug-in
+  // failed.
+  std::vector<size_t> done;
+  std::vector<std::pair<size_t, std::string>> left;
+  for (const size_t shape : shapes) {
+    drawing.openShapes(session.host(), {shape});
+    const PlayOutcome alone = play();
+    held.take();
+    if (alone.succeeded()) {
+      done.push_back(shape);
+    } else {
+      left.emplace_back(shape, failureText(alone));
+    }
+  }
+  if (left.empty()) return failed(err, shown, what, "", whole);
+  if (done.empty()) {
+    for (const auto& [shape, why] : left) err << "tarquel: " << what << " failed on " << drawing.shapeName(shape) << ": " << why << '\n';
+    err << "tarquel: " << what << " failed on every selected path; nothing written\n";
     return kExitFailed;
   }
+  drawing.openShapes(session.host(), done);
+  const PlayOutcome rest = play();
+  held.take();
+  if (!rest.succeeded()) return failed(err, shown, what, "", whole);
   writeOutputs(job, sideFiles(), drawing.result(session.host().document()), out);
+  for (const auto& [shape, why] : left)
+    err << "tarquel: warning: " << what << " left " << drawing.shapeName(shape) << " as it was: " << why << '\n';
+  err << "tarquel: warning: " << what << " changed " << done.size() << " of the " << shapes.size()
+      << " selected paths; the others were left as they were\n";
   return kExitDone;
 }
 

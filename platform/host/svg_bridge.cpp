@@ -84,12 +84,29 @@ void SvgBridge::selectElements(Document& document, const std::vector<std::string
     if (!found)
       throw HostError(kNotFoundErr, file_->sourceName() + ": no drawn element has or lies within the id \"" + id + "\"");
   }
+  selectShapes(document, std::vector<size_t>(chosen.begin(), chosen.end()));
+}
+
+void SvgBridge::selectShapes(Document& document, const std::vector<size_t>& shapes) const {
   document.deselectAll();
-  for (size_t s : chosen) {
-    for (HostArt path : shapeArt_[s]) {
+  for (size_t s : shapes) {
+    for (HostArt path : shapeArt_.at(s)) {
       if (document.content().art.contains(path)) document.setSelected(path, true);
     }
   }
+}
+
+std::vector<size_t> SvgBridge::selectedShapes(const Document& document) const {
+  std::vector<size_t> selected;
+  const auto& art = document.content().art;
+  for (size_t s = 0; s < shapeArt_.size(); ++s) {
+    const bool any = std::any_of(shapeArt_[s].begin(), shapeArt_[s].end(), [&](HostArt path) {
+      const auto it = art.find(path);
+      return it != art.end() && it->second.selected;
+    });
+    if (any) selected.push_back(s);
+  }
+  return selected;
 }
 
 SvgChanges SvgBridge::changes(const Document& document) const {

@@ -34,6 +34,11 @@ class SvgBridge {
   // of ids, and unselects every other art. Throws HostError(kNotFoundErr) naming the file and
   // the id for an id that no shape has or lies within; nothing is changed then.
   void selectElements(Document& document, const std::vector<std::string>& ids) const;
+  // Selects the paths of these shapes (indices into the file's shapes) and unselects every
+  // other art.
+  void selectShapes(Document& document, const std::vector<size_t>& shapes) const;
+  // The shapes with a selected path in the document, in the file's order.
+  std::vector<size_t> selectedShapes(const Document& document) const;
 
   // What to write back: every shape with a path whose geometry changed or that was removed,
   // with the subpaths of all its paths still in the document, in order; and every path with

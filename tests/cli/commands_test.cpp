@@ -24,6 +24,21 @@ TEST(CliCommands, EachHasItsHelp) {
   EXPECT_TRUE(version.out.starts_with("tarquel ")) << version.out;
 }
 
+std::string oneBlank(const std::string& text);
+
+TEST(CliCommands, RunNameHelpShowsTheFiltersParameters) {
+  const ToolRun run = runTarquel({"run", "roughen", "--help"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("Usage: tarquel run roughen IN.svg")) << run.out;
+  for (const char* row : {"\n KEY NAME TYPE DEFAULT VALUES\n pnsz size number 100 0 to 200\n",
+                          "\n pnat angle-type choice Fixed Tangent (1), Centre (2), Fixed (3)\n"}) {
+    EXPECT_NE(oneBlank(run.out).find(row), std::string::npos) << row << " in\n" << run.out;
+  }
+  const ToolRun unknown = runTarquel({"run", "twirl", "--help"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("unknown filter 'twirl'"), std::string::npos) << unknown.err;
+}
+
 TEST(CliCommands, UsageErrorsExitWithTwoAndPointToTheHelp) {
   const struct {
     std::vector<std::string> args;

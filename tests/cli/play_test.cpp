@@ -52,6 +52,7 @@ TEST(CliPlay, ActionFilesThatCannotBeUsedAreInputErrors) {
       {"fixtures/missing.json", "fixtures/missing.json"},
       {"fixtures/unknown_event.json", "ai_plugin_elsewhere_twirl"},
       {"fixtures/wrong_type.json", "stdg"},
+      {"fixtures/out_of_range.json", "fixtures/out_of_range.json: action 1: crenellate: distance (crln) takes 5 to 500, not 2"},
   };
   for (const auto& c : cases) {
     const ToolRun run = runTarquel({"play", c.file, kShapes});

@@ -11,6 +11,7 @@ namespace tarquel::cli::testing {
 namespace {
 
 constexpr const char* kShapes = "fixtures/shapes.svg";
+constexpr const char* kOneTooLong = "fixtures/one_too_long.svg";
 const std::vector<std::string> kIds = {"arc", "wave", "hook", "drop"};
 
 // The ids whose path data differ between the two texts.
@@ -73,6 +74,18 @@ TEST(CliRun, ParametersAreSetByKeyOrByName) {
     EXPECT_EQ(run.out, half.out) << setting;
   }
 
+  // A choice by its text as the dialog's menu shows it, in any case, or by its number.
+  const ToolRun spikes = runTarquel({"run", "crenellate", kShapes, "--set", "crenellate-type=2", "--set", "crsm=2"});
+  ASSERT_EQ(spikes.status, 0) << spikes.err;
+  for (const char* type : {"spike", "Spike", "SPIKE"}) {
+    const ToolRun run = runTarquel({"run", "crenellate", kShapes, "--set", std::string("crenellate-type=") + type,
+                                    "--set", "line-mode=Straight"});
+    EXPECT_EQ(run.out, spikes.out) << type << run.err;
+  }
+  const ToolRun halfCissoids = runTarquel({"run", "crenellate", kShapes, "--set", "crci=Half cissoid"});
+  EXPECT_EQ(halfCissoids.out, runTarquel({"run", "crenellate", kShapes, "--set", "crci=7"}).out) << halfCissoids.err;
+  EXPECT_NE(halfCissoids.out, spikes.out);
+
   const ToolRun byKeys = runTarquel({"run", "roughen", kShapes, "--set", "pnsz=4", "--set", "pnoa=45", "--set", "pnsm=true"});
   const ToolRun byNames =
       runTarquel({"run", "roughen", kShapes, "--set", "size=4", "--set", "angle-offset=45", "--set", "smooth=yes"});
@@ -123,6 +136,14 @@ TEST(CliRun, AFailedRunOrNothingToWorkOnExitsWithOneAndWritesNothing) {
   } cases[] = {
       {{"run", "straighten", "fixtures/no_paths.svg", "-o", out}, "No path selected in fixtures/no_paths.svg"},
       {{"run", "straighten", "fixtures/no_paths.svg", "--select", "words", "-o", out}, "No path selected"},
+      // A Roulette of size 10 along 200000 points makes more anchors than a path holds.
+      {{"run", "roulette", kOneTooLong, "--set", "size=10", "--select", "long", "-o", out},
+       "error: A result has more than 8191 points, so that path and those after it were left as they were.\n"
+       "tarquel: roulette failed on \"long\" with result 'ExTr'; nothing written\n"},
+      {{"run", "roulette", kOneTooLong, "--set", "size=10", "--select", "long,longer", "--record",
+        (folder / "a.json").string()},
+       "tarquel: roulette failed on \"long\": A result has more than 8191 points, so that path and those after it "
+       "were left as they were.\ntarquel: roulette failed on \"longer\": A result has more than 8191 points"},
   };
   for (const auto& c : cases) {
     const ToolRun run = runTarquel(c.args);
@@ -131,6 +152,35 @@ TEST(CliRun, AFailedRunOrNothingToWorkOnExitsWithOneAndWritesNothing) {
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(folder.files().empty()) << c.message;
   }
+}
+
+// A path the filter fails on is left as it was, and the others are done: the run succeeds
+// with a warning naming it, for run and play alike.
+TEST(CliRun, APathThatFailsIsLeftAndTheOthersAreDone) {
+  ScratchFolder folder;
+  const std::string input = readFile(kOneTooLong);
+  const std::string actions = (folder / "a.json").string();
+  const ToolRun run = runTarquel({"run", "roulette", kOneTooLong, "--set", "size=10", "--record", actions});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "tarquel: warning: roulette left \"long\" as it was: A result has more than 8191 points, so that path and "
+            "those after it were left as they were.\n"
+            "tarquel: warning: roulette left \"longer\" as it was: A result has more than 8191 points, so that path "
+            "and those after it were left as they were.\n"
+            "tarquel: warning: roulette changed 2 of the 4 selected paths; the others were left as they were\n");
+  EXPECT_EQ(pathData(run.out, "long"), pathData(input, "long"));
+  EXPECT_EQ(pathData(run.out, "longer"), pathData(input, "longer"));
+  EXPECT_NE(pathData(run.out, "short"), pathData(input, "short"));
+  EXPECT_NE(run.out.find("id=\"dot\" d=\""), std::string::npos) << "the circle was rolled on too";
+
+  const ToolRun alone = runTarquel({"run", "roulette", kOneTooLong, "--set", "size=10", "--select", "short,dot"});
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  EXPECT_EQ(alone.out, run.out) << "the paths done are done as when they alone are selected";
+
+  const ToolRun played = runTarquel({"play", actions, kOneTooLong});
+  EXPECT_EQ(played.status, 0) << played.err;
+  EXPECT_EQ(played.out, run.out);
+  EXPECT_NE(played.err.find("tarquel: warning: " + actions + " left \"long\" as it was"), std::string::npos) << played.err;
 }
 
 TEST(CliRun, ABrokenDrawingIsAnInputError) {
