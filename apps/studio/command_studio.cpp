@@ -43,7 +43,8 @@ uint16_t portOf(const std::string& text) {
 }
 
 // Ctrl-C and SIGTERM reach the studio as requests on a thread of their own (a signal handler
-// could not queue them safely); SIGUSR1 ends that thread.
+// could not queue them safely); SIGUSR1 ends that thread. Ctrl-C is a person at the terminal,
+// who is warned of unsaved changes once; SIGTERM quits.
 class SignalThread {
  public:
   explicit SignalThread(studio::Studio& studio) {
@@ -54,7 +55,7 @@ class SignalThread {
     pthread_sigmask(SIG_BLOCK, &set_, &before_);
     thread_ = std::thread([this, &studio] {
       int signal = 0;
-      while (sigwait(&set_, &signal) == 0 && signal != SIGUSR1) studio.interrupt();
+      while (sigwait(&set_, &signal) == 0 && signal != SIGUSR1) studio.interrupt(signal == SIGTERM);
     });
   }
   ~SignalThread() {

@@ -1,6 +1,8 @@
 #include "apps/studio/server.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -65,10 +67,13 @@ void Server::route() {
   http.new_task_queue = [] { return new httplib::ThreadPool(16); };
   // The library's default also sets SO_REUSEPORT, which would let a second server (another
   // run, or another program of the same user) share the port and take some of the page's
-  // connections; a port in use is refused instead.
+  // connections; a port in use is refused instead. TCP_NODELAY, which the accepted sockets
+  // inherit: an event is written in pieces (chunk size, data, end), and waiting for the
+  // page's acknowledgement of the first would hold the rest back for tens of milliseconds.
   http.set_socket_options([](socket_t socket) {
     const int yes = 1;
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
   });
   http.set_payload_max_length(kMaxBody);
   http.set_keep_alive_timeout(2);

@@ -236,12 +236,14 @@ void Studio::run() {
   publisher_.close();
 }
 
-void Studio::interrupt() { requests_.push(std::make_shared<Request>(json{{"do", "interrupt"}})); }
+void Studio::interrupt(bool force) {
+  requests_.push(std::make_shared<Request>(json{{"do", "interrupt"}, {"force", force}}));
+}
 
 bool Studio::serveAlways(Request& request) {
   const std::string name = request.name();
   if (name == "interrupt") {
-    if (dirty() && !warnedUnsaved_) {
+    if (!flagField(request.command(), "force", false) && dirty() && !warnedUnsaved_) {
       warnedUnsaved_ = true;
       err_ << "tarquel studio: " << file_.filename().string()
            << " has unsaved changes; save them in the page, or press Ctrl-C again to quit without saving\n";

@@ -44,8 +44,8 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
   // says so), then publishes a last state that says so and closes the publisher.
   void run();
   // From any thread, for Ctrl-C: quits, except the first time while there are unsaved
-  // changes, which only warns on err.
-  void interrupt();
+  // changes, which only warns on err; with force (SIGTERM), quits at once.
+  void interrupt(bool force);
 
   // host::FrontEnd: each alert waits until the page has dismissed it.
   void messageAlert(std::string_view text) override;

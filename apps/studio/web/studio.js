@@ -25,6 +25,16 @@ const outbox = [];
 let sending = false;
 
 function send(command) {
+  if (command.do === 'dialog' && command.action === 'set') {
+    // Letting go supersedes the moves of the same slider still waiting to be sent.
+    for (let i = outbox.length - 1; i >= 0; i--) {
+      const waiting = outbox[i].command;
+      if (waiting.do === 'dialog' && waiting.action === 'drag' && waiting.item === command.item) {
+        outbox[i].resolve({ ok: true, status: 200 });
+        outbox.splice(i, 1);
+      }
+    }
+  }
   if (command.do === 'dialog' && command.action === 'drag') {
     const last = outbox[outbox.length - 1];
     if (last && last.command.do === 'dialog' && last.command.action === 'drag' && last.command.item === command.item) {
@@ -144,6 +154,8 @@ async function loadDrawing() {
 }
 
 function applyDocument(doc) {
+  // Most pushes change the dialogs or menus only; the paths and the overlay stay as drawn.
+  if (!doc.full && doc.paths.length === 0 && doc.order.length === model.order.length) return;
   if (doc.full) model.paths = new Map();
   const touched = new Set();
   for (const path of doc.paths) {
@@ -164,10 +176,13 @@ function applyDocument(doc) {
     if (shape === 'new') drawNewPaths(); else drawShape(model.drawing.shapes[shape]);
   }
   if (!view.fitted && model.order.length) fit();
-  drawOverlay();
+  // The document is painted first; the selection's marks (thousands of anchors on a large
+  // selection) follow in the next frame.
+  requestAnimationFrame(() => setTimeout(drawOverlay, 0));
 }
 
-const round = (v) => String(Math.round(v * 1000) / 1000);
+// A hundredth of a user unit is finer than any screen shows the drawing at.
+const round = (v) => String(Math.round(v * 100) / 100);
 
 function pathData(path, map) {
   const s = path.segments;
@@ -284,8 +299,19 @@ function zoomAt(factor, sx, sy) {
 let marquee = null;
 
 function path2dOf(path) {
-  if (!path.path2d) path.path2d = new Path2D(pathData(path, null));
-  return path.path2d;
+  if (path.path2d) return path.path2d;
+  const p2d = new Path2D();
+  const s = path.segments;
+  const n = s.length / 6;
+  if (n > 0) p2d.moveTo(s[0], s[1]);
+  const curves = path.closed ? n : n - 1;
+  for (let i = 0; i < curves; i++) {
+    const a = i * 6, b = ((i + 1) % n) * 6;
+    p2d.bezierCurveTo(s[a + 4], s[a + 5], s[b + 2], s[b + 3], s[b], s[b + 1]);
+  }
+  if (path.closed && n > 0) p2d.closePath();
+  path.path2d = p2d;
+  return p2d;
 }
 
 function drawOverlay() {
@@ -310,14 +336,21 @@ function drawOverlay() {
   const solid = new Path2D();
   for (const path of selected) {
     const s = path.segments;
+    // As in the drawing program: a path selected whole shows its anchors; one selected in part,
+    // or any with the direct-selection tool, the handles of its selected anchors too.
+    const partly = path.states.some((state) => state === SEGMENT_UNSELECTED);
     for (let i = 0; i < s.length / 6; i++) {
       const [ax, ay] = toScreen(s[i * 6], s[i * 6 + 1]);
       const on = path.states[i] !== SEGMENT_UNSELECTED;
+      if (!on || (!partly && tool !== 'direct')) {
+        (on ? solid : hollow).rect(ax - 2.5, ay - 2.5, 5, 5);
+        continue;
+      }
       for (const k of [2, 4]) {
         if (s[i * 6 + k] === s[i * 6] && s[i * 6 + k + 1] === s[i * 6 + 1]) continue;
         const [hx, hy] = toScreen(s[i * 6 + k], s[i * 6 + k + 1]);
         handles.moveTo(ax, ay); handles.lineTo(hx, hy);
-        handles.moveTo(hx + 2, hy); handles.arc(hx, hy, 2, 0, 2 * Math.PI);
+        handles.rect(hx - 1.5, hy - 1.5, 3, 3);
       }
       (on ? solid : hollow).rect(ax - 2.5, ay - 2.5, 5, 5);
     }
@@ -344,6 +377,7 @@ let tool = 'select';
 
 function setTool(name) {
   tool = name;
+  drawOverlay();
   for (const t of ['select', 'direct', 'hand']) $('tq-tool-' + t).classList.toggle('active', t === name);
   work.classList.toggle('hand', name === 'hand');
   work.classList.toggle('direct', name === 'direct');
@@ -1106,6 +1140,7 @@ function updateStatus() {
 // ---- the host's pushes
 
 async function receive(message) {
+  const arrived = performance.now();
   const event = JSON.parse(message.data);
   if (event.doc.generation > model.generation) await loadDrawing();
   probe.ui = event.ui;
@@ -1117,10 +1152,16 @@ async function receive(message) {
   updateStatus();
   if (changedPaths) {
     const version = event.version;
-    requestAnimationFrame(() => {
+    const applied = performance.now();
+    // A message posted from the frame's callback is handled once that frame is painted.
+    const painted = new MessageChannel();
+    painted.port1.onmessage = () => {
+      probe.documentArrived = arrived;
+      probe.documentApplied = applied;
       probe.documentDrawn = performance.now();
       probe.documentVersion = version;
-    });
+    };
+    requestAnimationFrame(() => painted.port2.postMessage(null));
   }
 }
 
