@@ -9,6 +9,7 @@
 #include "apps/tarquel/parameter_text.h"
 #include "platform/actions/action_error.h"
 #include "platform/actions/action_set_file.h"
+#include "platform/actions/four_char_code.h"
 
 namespace tarquel::cli {
 
@@ -18,7 +19,8 @@ constexpr const char* kHelp = R"(Usage: tarquel play ACTIONS.json IN.svg [-o OUT
 
 Plays the actions saved in ACTIONS.json (by 'tarquel run --record', or written by hand) on
 the paths of IN.svg, in order and without dialogs, and writes the drawing with the changed
-paths. IN.svg is never changed.
+paths. IN.svg is never changed. Several filters in one run are an action set of several
+actions.
 
   -o OUT.svg           write the result to OUT.svg (replaced as a whole, or not at all);
                        without it the result goes to standard output
@@ -27,19 +29,55 @@ paths. IN.svg is never changed.
   --overwrite          allow -o to name IN.svg
   --plugins DIR        load the plug-ins of DIR instead of those next to the program
 
-Exit status: 0 done; 1 an action failed (its alert is on standard error), the file holds
-no actions or no path was selected, and nothing is written; 2 a usage or input error, such
-as an action file that cannot be read, an action that no plug-in registered, or a number
-outside the range the filter's dialog offers (see 'tarquel filters').
+The action set is a JSON object:
+  "name"      the set's name, any text
+  "actions"   the actions, played in order; each an object of
+    "event"   the filter's action event, as 'tarquel filters' lists it
+    "dialog"  the dialog status the run recorded: 0 none, 3 the dialog was shown (which
+              play never does, so any value plays alike)
+    "values"  the parameters, each {"key": KEY, "type": TYPE, "value": VALUE} and for a
+              real perhaps "unit" ("#Nne" none, "#Ang" angle, as recorded); every key of
+              the filter's action must be given, with the hidden key "fltr" (a long: the
+              plug-in's number of the filter, as 'tarquel run --record' writes it) first
+  TYPE is "long" (a whole number), "real" (a number, stored as a 32-bit float) or "bool"
+  (true or false); a choice is a long, the number 'tarquel filters' lists beside its text.
+  KEY is the parameter's four characters ('tarquel filters'). Numbers lie within the
+  ranges listed there; Straighten's stdg is in per cent.
+
+A set that Straightens the handles half-way and then reverses the paths:
+  {"name": "Half straight, reversed",
+   "actions": [
+     {"event": "ai_plugin_tarquel_straighten", "dialog": 3,
+      "values": [{"key": "fltr", "type": "long", "value": 7},
+                 {"key": "stdg", "type": "real", "unit": "#Ang", "value": 50}]},
+     {"event": "ai_plugin_tarquel_reversepath", "dialog": 0,
+      "values": [{"key": "fltr", "type": "long", "value": 3}]}]}
+
+When an action fails on some of the selected paths, those are left as they were and the
+others are done, as with 'tarquel run'.
+
+Exit status: 0 done, perhaps with paths left as warned; 1 an action failed on every path
+(its alert is on standard error), the file holds no actions or no path was selected, and
+nothing is written; 2 a usage or input error, such as an action file that cannot be read,
+an action that no plug-in registered, a key it lacks, or a number outside the range the
+filter's dialog offers.
 )";
-// A number outside the range that its filter's dialog offers, as rangeFault says it. Choices
-// are left to the plug-in: a run from the menu records entries that playback maps to others
-// (Crenellate's "Selected path").
-std::optional<std::string> outOfRange(Session& session, const actions::RecordedEvent& event) {
+// What the plug-in would refuse without saying why: a key of the filter's action that the
+// event lacks (the plug-in reads every one), or a number outside the range that its filter's
+// dialog offers, as rangeFault says it. Choices are left to the plug-in: a run from the menu
+// records entries that playback maps to others (Crenellate's "Selected path").
+std::optional<std::string> actionFault(Session& session, const actions::RecordedEvent& event) {
   const auto& filters = session.catalog().filters();
   const auto it = std::find_if(filters.begin(), filters.end(), [&](const FilterEntry& f) { return f.event == event.event; });
   if (it == filters.end()) return std::nullopt;
   const FilterEntry& filter = session.filter(it->name);
+  std::string missing;
+  for (const auto& [key, value] : filter.defaults.values) {
+    const bool given = std::any_of(event.values.begin(), event.values.end(), [&](const auto& v) { return v.first == key; });
+    if (!given) missing += (missing.empty() ? "" : ", ") + actions::fourCharText(key).value_or(actions::describeCode(key));
+  }
+  if (!missing.empty())
+    return filter.name + ": the values lack " + missing + "; the filter reads every key of its action (see 'tarquel filters')";
   for (const auto& [key, value] : event.values) {
     for (const Parameter& p : filter.parameters) {
       if (p.key != key || !p.choices.empty()) continue;
@@ -72,7 +110,7 @@ int playCommand(std::span<const std::string> words, Console& console) {
     const std::string action = file + ": action " + std::to_string(i + 1) + ": ";
     if (const std::optional<std::string> fault = session.host().actions().checkAgainstRegistration(set.events[i]))
       throw InputError(action + *fault);
-    if (const std::optional<std::string> fault = outOfRange(session, set.events[i])) throw InputError(action + *fault);
+    if (const std::optional<std::string> fault = actionFault(session, set.events[i])) throw InputError(action + *fault);
   }
   if (set.events.empty()) {
     console.err << "tarquel: " << file << " holds no actions; nothing written\n";

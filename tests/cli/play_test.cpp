@@ -43,6 +43,22 @@ TEST(CliPlay, PlaysEveryActionOfTheSetInOrder) {
   EXPECT_EQ(readFile(folder / "out.svg"), both.out);
 }
 
+// The example of 'tarquel play --help', as someone would type it from there.
+TEST(CliPlay, TheHelpsExampleWorks) {
+  const ToolRun help = runTarquel({"play", "--help"});
+  const size_t start = help.out.find("  {\"name\"");
+  const size_t end = help.out.find("]}]}", start);
+  ASSERT_NE(end, std::string::npos) << help.out;
+  ScratchFolder folder;
+  writeFile(folder / "example.json", help.out.substr(start, end + 4 - start));
+  const ToolRun played = runTarquel({"play", (folder / "example.json").string(), kShapes});
+  ASSERT_EQ(played.status, 0) << played.err;
+
+  const ToolRun straightened = runTarquel({"run", "straighten", kShapes, "--set", "degree=50"});
+  writeFile(folder / "straight.svg", straightened.out);
+  EXPECT_EQ(played.out, runTarquel({"run", "reverse-path", (folder / "straight.svg").string()}).out);
+}
+
 TEST(CliPlay, ActionFilesThatCannotBeUsedAreInputErrors) {
   const struct {
     const char* file;
@@ -52,7 +68,8 @@ TEST(CliPlay, ActionFilesThatCannotBeUsedAreInputErrors) {
       {"fixtures/missing.json", "fixtures/missing.json"},
       {"fixtures/unknown_event.json", "ai_plugin_elsewhere_twirl"},
       {"fixtures/wrong_type.json", "stdg"},
-      {"fixtures/out_of_range.json", "fixtures/out_of_range.json: action 1: crenellate: distance (crln) takes 5 to 500, not 2"},
+      {"fixtures/lacking_keys.json", "action 1: crenellate: the values lack crsx, crsy, crkx,"},
+      {"fixtures/out_of_range.json", "fixtures/out_of_range.json: action 1: straighten: degree (stdg) takes 0 to 100, not 150"},
   };
   for (const auto& c : cases) {
     const ToolRun run = runTarquel({"play", c.file, kShapes});
