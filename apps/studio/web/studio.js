@@ -977,8 +977,8 @@ function makeDraggable(v, templateId) {
 }
 
 function boxIcon(kind) {
-  if (kind === 'error') return { className: 'icon error', textContent: '\u26D4' };
-  if (kind === 'message' || kind === 'notice') return { className: 'icon message', textContent: '\u2139' };
+  if (kind === 'error') return { className: 'icon error', textContent: '!' };
+  if (kind === 'message' || kind === 'notice') return { className: 'icon message', textContent: 'i' };
   return null;
 }
 
