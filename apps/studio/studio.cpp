@@ -37,6 +37,20 @@ bool clickable(const std::string& kind) {
          kind == "picture";
 }
 
+// Runs serve for request and answers it: 400 for a malformed command, 409 for one refused, and
+// 200 unless serve has answered already.
+template <typename Serve>
+void serveAndAnswer(Request& request, Serve&& serve) {
+  try {
+    serve();
+  } catch (const BadRequest& e) {
+    request.answer({400, e.what(), {}});
+  } catch (const Refused& e) {
+    request.answer({409, e.what(), e.reason()});
+  }
+  request.answer({});
+}
+
 json valueJson(const actions::Value& value) {
   return std::visit([](auto v) { return json(v); }, value.number);
 }
@@ -222,14 +236,9 @@ void Studio::run() {
   publish();
   while (!quitting_) {
     const std::shared_ptr<Request> request = requests_.pop();
-    try {
+    serveAndAnswer(*request, [&] {
       if (!serveAlways(*request)) serveIdle(*request);
-    } catch (const BadRequest& e) {
-      request->answer({400, e.what(), {}});
-    } catch (const Refused& e) {
-      request->answer({409, e.what(), e.reason()});
-    }
-    request->answer({});
+    });
     publish();
   }
   publish();
@@ -439,28 +448,20 @@ void Studio::loadActions(const json& command) {
 // ---- modal: message boxes and dialogs
 
 void Studio::showBox(json box) {
-  static uint64_t lastBox = 0;
-  const uint64_t id = ++lastBox;
+  const uint64_t id = ++lastBox_;
   box["id"] = id;
   boxes_.push_back(std::move(box));
   publish();
-  while (!quitting_) {
+  bool dismissed = false;
+  while (!quitting_ && !dismissed) {
     const std::shared_ptr<Request> request = requests_.pop();
-    bool dismissed = false;
-    try {
-      if (!serveAlways(*request)) {
-        if (request->name() != "dismiss") throw Refused("a message box is open; close it first");
-        if (integerField(request->command(), "box", 0, INT64_MAX) != static_cast<int64_t>(id))
-          throw Refused("that message box is closed already");
-        dismissed = true;
-      }
-    } catch (const BadRequest& e) {
-      request->answer({400, e.what(), {}});
-    } catch (const Refused& e) {
-      request->answer({409, e.what(), e.reason()});
-    }
-    request->answer({});
-    if (dismissed) break;
+    serveAndAnswer(*request, [&] {
+      if (serveAlways(*request)) return;
+      if (request->name() != "dismiss") throw Refused("a message box is open; close it first");
+      if (integerField(request->command(), "box", 0, INT64_MAX) != static_cast<int64_t>(id))
+        throw Refused("that message box is closed already");
+      dismissed = true;
+    });
   }
   boxes_.pop_back();
   publish();
@@ -480,17 +481,11 @@ bool Studio::next(dialogs::UserSession& session) {
   while (!quitting_) {
     const std::shared_ptr<Request> request = requests_.pop();
     bool performed = false;
-    try {
-      if (!serveAlways(*request)) {
-        if (request->name() != "dialog") throw Refused("a dialog is open; close it first");
-        performed = serveDialog(*request, session);
-      }
-    } catch (const BadRequest& e) {
-      request->answer({400, e.what(), {}});
-    } catch (const Refused& e) {
-      request->answer({409, e.what(), e.reason()});
-    }
-    request->answer({});
+    serveAndAnswer(*request, [&] {
+      if (serveAlways(*request)) return;
+      if (request->name() != "dialog") throw Refused("a dialog is open; close it first");
+      performed = serveDialog(*request, session);
+    });
     if (performed) return true;
   }
   return false;

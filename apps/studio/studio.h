@@ -111,6 +111,7 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
   uint64_t version_ = 0;
   std::map<HostArt, CachedPath> cache_;
   std::vector<nlohmann::json> boxes_;  // the message boxes open, the newest last
+  uint64_t lastBox_ = 0;
   bool quitting_ = false;
   bool warnedUnsaved_ = false;
 

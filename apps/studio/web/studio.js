@@ -614,14 +614,19 @@ async function saveAs() {
   const ui = probe.ui;
   const reply = await showPageBox({ title: 'Save As', text: 'A name for the drawing, in its folder ' + ui.folder + ':',
                                     input: ui.file, buttons: ['Save', 'Cancel'] });
-  if (reply.button !== 'Save') return;
-  let answer = await send({ do: 'saveAs', name: reply.value });
+  if (reply.button === 'Save') sendReplacing('Save As', { do: 'saveAs', name: reply.value });
+}
+
+// A command that writes a file: when the file is there already, the person is asked whether
+// to replace it, and the command sent again if so.
+async function sendReplacing(title, cmd) {
+  let answer = await send(cmd);
   if (answer.reason === 'exists') {
-    const sure = await showPageBox({ title: 'Save As', icon: 'message', text: answer.message + '. Replace it?', buttons: ['Replace', 'Cancel'] });
+    const sure = await showPageBox({ title, icon: 'message', text: answer.message + '. Replace it?', buttons: ['Replace', 'Cancel'] });
     if (sure.button !== 'Replace') return;
-    answer = await send({ do: 'saveAs', name: reply.value, overwrite: true });
+    answer = await send({ ...cmd, overwrite: true });
   }
-  if (!answer.ok) showPageBox({ title: 'Save As', icon: 'error', text: answer.message });
+  if (!answer.ok) showPageBox({ title, icon: 'error', text: answer.message });
 }
 
 async function revert() {
@@ -664,14 +669,7 @@ $('tq-actions-save').addEventListener('click', async () => {
   const stem = probe.ui.file.replace(/\.svg$/i, '');
   const reply = await showPageBox({ title: 'Save Actions', text: 'A name for the action set, in the folder ' + probe.ui.folder + ':',
                                     input: stem + '-actions.json', buttons: ['Save', 'Cancel'] });
-  if (reply.button !== 'Save') return;
-  let answer = await send({ do: 'saveActions', name: reply.value });
-  if (answer.reason === 'exists') {
-    const sure = await showPageBox({ title: 'Save Actions', icon: 'message', text: answer.message + '. Replace it?', buttons: ['Replace', 'Cancel'] });
-    if (sure.button !== 'Replace') return;
-    answer = await send({ do: 'saveActions', name: reply.value, overwrite: true });
-  }
-  if (!answer.ok) showPageBox({ title: 'Save Actions', icon: 'error', text: answer.message });
+  if (reply.button === 'Save') sendReplacing('Save Actions', { do: 'saveActions', name: reply.value });
 });
 
 function renderActions(ui) {
