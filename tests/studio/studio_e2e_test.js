@@ -159,6 +159,8 @@ test('the main window shows the drawing with nothing selected', async () => {
   assert.equal(state.file, 'fixture.svg');
   assert.equal(state.selectedPaths, 0);
   assert.ok(state.filters.length >= 7 && state.filters.every((f) => !f.enabled), 'every filter waits for a selected path');
+  assert.equal(await page.evaluate(() => window.tarquelDrawingScript), undefined, "the drawing's scripts do not run");
+  assert.ok(await page.isVisible('.menu-title:text-is("File")'), "the drawing's style sheet stays in the drawing");
   await shot('main-window');
 });
 

@@ -112,7 +112,11 @@ function sanitize(root) {
   }
 }
 
-const svgRoot = $('tq-svg');
+// The drawing lives in a shadow tree of its own, so that its style sheets and ids reach
+// neither the page nor the page's into it.
+const svgRoot = svgElement('svg', { width: '100%', height: '100%' });
+svgRoot.style.display = 'block';
+$('tq-drawing').attachShadow({ mode: 'open' }).append(svgRoot);
 const viewGroup = svgElement('g');
 svgRoot.append(viewGroup);
 
