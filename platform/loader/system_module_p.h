@@ -1,5 +1,5 @@
 // The system's own plug-in modules: where their resources are and how they are loaded. ELF
-// shared objects through dlopen on POSIX (system_module_posix.cpp), DLLs through LoadLibraryW
+// shared objects through dlopen on POSIX (system_module_posix.cpp), DLLs through LoadLibraryExW
 // on Windows (system_module_windows.cpp).
 #pragma once
 
