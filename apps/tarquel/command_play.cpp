@@ -3,6 +3,7 @@
 #include <ostream>
 #include <vector>
 
+#include "apps/tarquel/batch.h"
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/commands.h"
 #include "apps/tarquel/job.h"
@@ -86,18 +87,22 @@ std::optional<std::string> actionFault(Session& session, const actions::Recorded
   }
   return std::nullopt;
 }
+constexpr OptionSpec kOptions[] = {kJobOptions[0],   kJobOptions[1],   kJobOptions[2],   kJobOptions[3],
+                                   kBatchOptions[0], kBatchOptions[1], kBatchOptions[2], kBatchOptions[3]};
 }  // namespace
 
 int playCommand(std::span<const std::string> words, Console& console) {
-  const Arguments args = Arguments::parse(words, kJobOptions);
+  const Arguments args = Arguments::parse(words, kOptions);
   if (args.help()) {
     console.out << kHelp;
     return kExitDone;
   }
-  args.expectPositional({"ACTIONS.json", "IN.svg"}, 2);
+  if (args.positional().size() < 2) args.expectPositional({"ACTIONS.json", "IN.svg"}, 2);
   const std::string& file = args.positional()[0];
-  const Job job = Job::from(args, args.positional()[1]);
-  if (job.output && sameFile(*job.output, file)) throw UsageError("-o " + job.output->string() + " is the action file");
+  const Batch batch = Batch::from(args, std::span(args.positional()).subspan(1));
+  for (const Job& job : batch.jobs) {
+    if (job.output && sameFile(*job.output, file)) throw UsageError(job.output->string() + " is the action file");
+  }
 
   actions::ActionSet set;
   try {
@@ -116,8 +121,8 @@ int playCommand(std::span<const std::string> words, Console& console) {
     console.err << "tarquel: " << file << " holds no actions; nothing written\n";
     return kExitFailed;
   }
-  return runJob(session, job, file, [&] { return session.play(set); }, [] { return std::vector<SideFile>(); },
-                console.out, console.err);
+  return runBatch(session, batch, file, [&] { return session.play(set); }, [] { return std::vector<SideFile>(); },
+                  console);
 }
 
 }  // namespace tarquel::cli

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/tarquel/batch.h"
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/commands.h"
 #include "apps/tarquel/dialog_road.h"
@@ -12,7 +13,9 @@
 #include "apps/tarquel/names.h"
 #include "apps/tarquel/parameter_table.h"
 #include "apps/tarquel/settings.h"
+#include "platform/actions/action_error.h"
 #include "platform/actions/action_set.h"
+#include "platform/actions/action_set_file.h"
 
 namespace tarquel::cli {
 
@@ -59,9 +62,27 @@ script command that cannot be read or that the dialog refuses (nothing is writte
 
 )";
 
-constexpr OptionSpec kOptions[] = {kJobOptions[0],         kJobOptions[1],           kJobOptions[2],
-                                   kJobOptions[3],         {"--set", true, true},    {"--record", true, false},
-                                   {"--dialog", true, false}};
+constexpr OptionSpec kOptions[] = {
+    kJobOptions[0],   kJobOptions[1],   kJobOptions[2],   kJobOptions[3],           {"--set", true, true},
+    {"--record", true, false},          {"--append", false, false},                 {"--dialog", true, false},
+    kBatchOptions[0], kBatchOptions[1], kBatchOptions[2], kBatchOptions[3]};
+
+// The action set --record writes: the run's event alone, or with --append after the events
+// of the set the file holds (a set of its own when there is no file yet).
+SideFile recordedSet(const std::string& name, const actions::RecordedEvent& event, const std::filesystem::path& file,
+                     bool append) {
+  actions::ActionSet set{name, {}};
+  std::error_code error;
+  if (append && std::filesystem::exists(file, error)) {
+    try {
+      set = actions::loadActionSet(file);
+    } catch (const actions::ActionError& e) {
+      throw InputError(std::string(e.what()) + "; --append adds to an action set only");
+    }
+  }
+  set.events.push_back(event);
+  return actionSetFile(set, file);
+}
 
 // run NAME --help: the filter and its parameters.
 int filterHelp(const Arguments& args, Console& console) {
@@ -104,12 +125,17 @@ int runCommand(std::span<const std::string> words, Console& console) {
     console.out << kHelp << kDialogScriptHelp;
     return kExitDone;
   }
-  args.expectPositional({"NAME", "IN.svg"}, 2);
-  const Job job = Job::from(args, args.positional()[1]);
+  if (args.positional().size() < 2) args.expectPositional({"NAME", "IN.svg"}, 2);
+  const Batch batch = Batch::from(args, std::span(args.positional()).subspan(1));
   const std::optional<std::string> record = args.value("--record");
-  if (record) job.checkSideFile(*record, "--record");
+  if (args.has("--append") && !record) throw UsageError("--append needs --record FILE");
+  if (record) {
+    for (const Job& job : batch.jobs) job.checkSideFile(*record, "--record");
+  }
   if (const std::optional<std::string> script = args.value("--dialog")) {
-    return runWithDialog(args, job, *script, record, console);
+    if (batch.many) throw UsageError("--dialog answers one dialog: give one IN.svg, with -o or to standard output");
+    if (args.has("--append")) throw UsageError("--append adds a run played back with --set; not one with --dialog");
+    return runWithDialog(args, batch.jobs.front(), *script, record, console);
   }
 
   Session session(pluginFolder(args), console.err);
@@ -121,10 +147,10 @@ int runCommand(std::span<const std::string> words, Console& console) {
   // The action set is written with the drawing, and only when the run succeeded.
   const auto recorded = [&] {
     std::vector<SideFile> files;
-    if (record) files.push_back(actionSetFile({filter.name, {event}}, *record));
+    if (record) files.push_back(recordedSet(filter.name, event, *record, args.has("--append")));
     return files;
   };
-  return runJob(session, job, filter.name, [&] { return session.play(event); }, recorded, console.out, console.err);
+  return runBatch(session, batch, filter.name, [&] { return session.play(event); }, recorded, console);
 }
 
 }  // namespace tarquel::cli

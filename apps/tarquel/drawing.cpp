@@ -1,5 +1,8 @@
 #include "apps/tarquel/drawing.h"
 
+#include <istream>
+#include <iterator>
+
 #include "apps/tarquel/cli_error.h"
 #include "platform/host/host.h"
 #include "platform/host/host_error.h"
@@ -13,6 +16,12 @@ Drawing Drawing::load(const std::filesystem::path& file) {
   } catch (const svg::SvgError& e) {
     throw InputError(e.what());
   }
+}
+
+Drawing Drawing::read(std::istream& in, std::string sourceName) {
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw InputError("cannot read " + sourceName);
+  return parse(std::move(text), std::move(sourceName));
 }
 
 Drawing Drawing::parse(std::string text, std::string sourceName) {

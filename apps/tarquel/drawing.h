@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ class Drawing {
  public:
   // Reads and parses the file. Throws InputError naming the file and the fault.
   static Drawing load(const std::filesystem::path& file);
+  // Reads in to its end and parses what it held; sourceName names it in messages. Throws
+  // InputError.
+  static Drawing read(std::istream& in, std::string sourceName);
   // Parses text; sourceName names it in messages. Throws InputError.
   static Drawing parse(std::string text, std::string sourceName);
 

@@ -1,5 +1,9 @@
 #include "apps/tarquel/job.h"
 
+#include <chrono>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
 #include <ostream>
 #include <system_error>
 
@@ -30,7 +34,7 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 Job Job::from(const Arguments& args, const std::string& input) {
   Job job;
   job.input = input;
-  if (const std::optional<std::string> output = args.value("-o")) job.output = *output;
+  if (const std::optional<std::string> output = args.value("-o"); output && *output != "-") job.output = *output;
   job.overwrite = args.has("--overwrite");
   for (const std::string& list : args.values("--select")) {
     size_t start = 0;
@@ -43,13 +47,13 @@ Job Job::from(const Arguments& args, const std::string& input) {
       start = comma + 1;
     }
   }
-  if (job.output && !job.overwrite && sameFile(*job.output, job.input))
+  if (job.output && !job.overwrite && job.input != "-" && sameFile(*job.output, job.input))
     throw UsageError("-o " + job.output->string() + " is the input file; give --overwrite to replace it");
   return job;
 }
 
 void Job::checkSideFile(const std::filesystem::path& file, const std::string& option) const {
-  if (sameFile(file, input)) throw UsageError(option + " " + file.string() + " is the input file");
+  if (input != "-" && sameFile(file, input)) throw UsageError(option + " " + file.string() + " is the input file");
   if (output && sameFile(file, *output)) throw UsageError(option + " " + file.string() + " is the output file");
 }
 
@@ -87,6 +91,41 @@ std::string failureText(const PlayOutcome& outcome) {
   return text;
 }
 
+// What a run did to the paths selected in the document before it.
+struct Tally {
+  size_t selected = 0;
+  size_t changed = 0;
+  size_t anchorsBefore = 0;
+  size_t anchorsAfter = 0;
+};
+
+Tally tally(const host::DocumentContent& before, const host::DocumentContent& after) {
+  Tally t;
+  for (const auto& [handle, art] : before.art) {
+    if (art.kind != host::ArtKind::path || !art.selected) continue;
+    ++t.selected;
+    t.anchorsBefore += art.segments.size();
+    const auto now = after.art.find(handle);
+    if (now == after.art.end()) {
+      ++t.changed;
+      continue;
+    }
+    t.anchorsAfter += now->second.segments.size();
+    const auto& was = art.segments;
+    const auto& is = now->second.segments;
+    // The records are plain numbers without padding (28 bytes), compared as bytes.
+    const bool same = was.size() == is.size() && std::memcmp(was.data(), is.data(), was.size() * sizeof(HostPathSegment)) == 0;
+    if (!same || now->second.closed != art.closed) ++t.changed;
+  }
+  // Paths a filter added (a roulette's trace beside its path) count as changed ones too.
+  for (const auto& [handle, art] : after.art) {
+    if (art.kind != host::ArtKind::path || before.art.contains(handle)) continue;
+    ++t.changed;
+    t.anchorsAfter += art.segments.size();
+  }
+  return t;
+}
+
 // The run's failure as the plug-in showed it, then what the tool did about it.
 int failed(std::ostream& err, const std::string& shown, const std::string& what, const std::string& where,
            const PlayOutcome& outcome) {
@@ -99,19 +138,32 @@ int failed(std::ostream& err, const std::string& shown, const std::string& what,
 }  // namespace
 
 int runJob(Session& session, const Job& job, const std::string& what, const std::function<PlayOutcome()>& play,
-           const std::function<std::vector<SideFile>()>& sideFiles, std::ostream& out, std::ostream& err) {
-  Drawing drawing = Drawing::load(job.input);
+           const std::function<std::vector<SideFile>()>& sideFiles, std::ostream& out, std::ostream& err,
+           Telling telling) {
+  const auto started = std::chrono::steady_clock::now();
+  Drawing drawing = job.input == "-" ? Drawing::read(std::cin, "standard input") : Drawing::load(job.input);
   if (drawing.openIn(session.host(), job.ids) == 0) {
     err << "tarquel: No path selected in " << job.input.string() << '\n';
     return kExitFailed;
   }
   const std::vector<size_t> shapes = drawing.selectedShapes(session.host().document());
   HoldScope held(session.frontEnd());
+  host::DocumentContent before = session.host().document().content();
+  // The run's line of -v, once its outputs are written.
+  const auto told = [&] {
+    if (!telling.verbose) return;
+    const Tally t = tally(before, session.host().document().content());
+    const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+    err << "tarquel: " << what << ": changed " << t.changed << " of " << t.selected << " selected paths, "
+        << t.anchorsBefore << " anchors before and " << t.anchorsAfter << " after, in "
+        << std::fixed << std::setprecision(1) << took.count() << std::defaultfloat << " ms\n";
+  };
   const PlayOutcome whole = play();
   const std::string shown = held.take();
   if (whole.succeeded()) {
     err << shown;
     writeOutputs(job, sideFiles(), drawing.result(session.host().document()), out);
+    told();
     return kExitDone;
   }
   if (shapes.size() == 1) return failed(err, shown, what, drawing.shapeName(shapes.front()), whole);
@@ -140,14 +192,18 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
     return kExitFailed;
   }
   drawing.openShapes(session.host(), done);
+  before = session.host().document().content();
   const PlayOutcome rest = play();
   held.take();
   if (!rest.succeeded()) return failed(err, shown, what, "", whole);
   writeOutputs(job, sideFiles(), drawing.result(session.host().document()), out);
-  for (const auto& [shape, why] : left)
-    err << "tarquel: warning: " << what << " left " << drawing.shapeName(shape) << " as it was: " << why << '\n';
-  err << "tarquel: warning: " << what << " changed " << done.size() << " of the " << shapes.size()
-      << " selected paths; the others were left as they were\n";
+  if (!telling.quiet) {
+    for (const auto& [shape, why] : left)
+      err << "tarquel: warning: " << what << " left " << drawing.shapeName(shape) << " as it was: " << why << '\n';
+    err << "tarquel: warning: " << what << " changed " << done.size() << " of the " << shapes.size()
+        << " selected paths; the others were left as they were\n";
+  }
+  told();
   return kExitDone;
 }
 

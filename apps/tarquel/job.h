@@ -19,19 +19,22 @@ namespace tarquel::cli {
 inline constexpr OptionSpec kPluginsOption{"--plugins", true, false};
 inline constexpr OptionSpec kJobOptions[] = {
     {"-o", true, false}, {"--select", true, true}, {"--overwrite", false, false}, kPluginsOption};
+// The options of run and play for several drawings and for what is said of them.
+inline constexpr OptionSpec kBatchOptions[] = {
+    {"--out-dir", true, false}, {"--in-place", false, false}, {"-q", false, false}, {"-v", false, false}};
 
 // The plug-ins folder of --plugins, else defaultPluginFolder().
 std::filesystem::path pluginFolder(const Arguments& args);
 
 struct Job {
-  std::filesystem::path input;
+  std::filesystem::path input;                  // "-" for standard input
   std::optional<std::filesystem::path> output;  // stdout when absent
   std::vector<std::string> ids;                 // the elements to select; every path when empty
   bool overwrite = false;                       // -o may name the input
 
-  // From the input argument and the options -o, --select (comma-separated ids, repeatable) and
-  // --overwrite. Throws UsageError for an empty id, and for -o naming the input without
-  // --overwrite.
+  // From the input argument and the options -o ('-' for standard output), --select
+  // (comma-separated ids, repeatable) and --overwrite. Throws UsageError for an empty id, and
+  // for -o naming the input without --overwrite.
   static Job from(const Arguments& args, const std::string& input);
 
   // Refuses (UsageError) a file the run would write besides the output, such as the action
@@ -71,7 +74,15 @@ void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const 
 // the failure was not one shape's (every shape succeeded alone), said on err after the
 // plug-in's alerts with what failed (the filter or the action file). Throws InputError for
 // an input that cannot be read or opened and an output that cannot be written.
+// What runJob says besides failures: with quiet, no warnings; with verbose, a line for the
+// run: the paths changed of those selected, their anchors before and after, the time taken.
+struct Telling {
+  bool quiet = false;
+  bool verbose = false;
+};
+
 int runJob(Session& session, const Job& job, const std::string& what, const std::function<PlayOutcome()>& play,
-           const std::function<std::vector<SideFile>()>& sideFiles, std::ostream& out, std::ostream& err);
+           const std::function<std::vector<SideFile>()>& sideFiles, std::ostream& out, std::ostream& err,
+           Telling telling = {});
 
 }  // namespace tarquel::cli

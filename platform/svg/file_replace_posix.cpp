@@ -82,6 +82,13 @@ Target classify(const fs::path& path) {
 }
 
 fs::path writeTemporary(const fs::path& target, std::string_view data) {
+  // A file the user may not write is not replaced behind its back, although its folder would
+  // let a rename do it; one with no write permission at all is refused to the superuser too,
+  // as a write-protected file.
+  struct stat existing{};
+  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  if (exists && (::access(target.c_str(), W_OK) != 0 || (existing.st_mode & 0222) == 0))
+    throw SvgError(target.string() + ": cannot be written: the file is read-only; nothing was replaced");
   static std::atomic<unsigned> counter{0};
   std::random_device seed;
   const fs::path folder = target.has_parent_path() ? target.parent_path() : ".";
@@ -95,9 +102,12 @@ fs::path writeTemporary(const fs::path& target, std::string_view data) {
       fail(target, "creating a temporary file", errno);
     }
     try {
-      struct stat existing{};
-      if (::stat(target.c_str(), &existing) == 0 && ::fchmod(file.get(), existing.st_mode & 07777) != 0)
-        fail(target, "setting permissions", errno);
+      // The owner and group stay where the user may give them (the superuser, or a group of
+      // the user's own); elsewhere the new file is the user's, as any file the user writes.
+      // The mode follows, since a change of owner may clear its set-id bits.
+      if (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()))
+        static_cast<void>(::fchown(file.get(), existing.st_uid, existing.st_gid));
+      if (exists && ::fchmod(file.get(), existing.st_mode & 07777) != 0) fail(target, "setting permissions", errno);
       writeAll(file.get(), data, target);
       if (::fsync(file.get()) != 0) fail(target, "flushing", errno);
       if (!file.close()) fail(target, "closing", errno);

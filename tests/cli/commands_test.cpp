@@ -50,7 +50,7 @@ TEST(CliCommands, UsageErrorsExitWithTwoAndPointToTheHelp) {
       {{"--frob"}, "unknown option '--frob'", "tarquel --help"},
       {{"run"}, "missing NAME", "tarquel run --help"},
       {{"run", "straighten"}, "missing IN.svg", "tarquel run --help"},
-      {{"run", "straighten", kShapes, "extra"}, "unexpected argument 'extra'", "tarquel run --help"},
+      {{"run", "straighten", kShapes, "extra"}, "several inputs need --out-dir DIR", "tarquel run --help"},
       {{"run", "straighten", kShapes, "--frob"}, "unknown option '--frob'", "tarquel run --help"},
       {{"run", "straighten", kShapes, "-o"}, "'-o' needs a value", "tarquel run --help"},
       {{"run", "straighten", kShapes, "-o", "a.svg", "-o", "b.svg"}, "'-o' given twice", "tarquel run --help"},

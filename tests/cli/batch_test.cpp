@@ -1,0 +1,147 @@
+// tarquel run and play on several drawings (--out-dir, --in-place), chained filters through
+// --record --append, -q and -v.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/cli/tool_runner.h"
+
+namespace tarquel::cli::testing {
+namespace {
+
+constexpr const char* kShapes = "fixtures/shapes.svg";
+constexpr const char* kNoPaths = "fixtures/no_paths.svg";
+constexpr const char* kOneTooLong = "fixtures/one_too_long.svg";
+
+// Each file succeeds or fails on its own: the good ones are written as single runs write
+// them, each failing one is named, and the status is the worst of them.
+TEST(CliBatch, EachDrawingOfAnOutDirBatchSucceedsOrFailsOnItsOwn) {
+  ScratchFolder folder;
+  writeFile(folder / "broken.svg", "<svg");
+  const std::string out = (folder / "out").string();
+  const ToolRun run = runTarquel({"run", "straighten", kShapes, kNoPaths, (folder / "broken.svg").string(),
+                                  "fixtures/user_shapes.svg", "--out-dir", out, "--set", "degree=50"});
+  EXPECT_EQ(run.status, 2) << "a drawing that cannot be read is an input error\n" << run.err;
+  EXPECT_EQ(run.out, "");
+  for (const char* good : {"shapes.svg", "user_shapes.svg"}) {
+    const ToolRun alone = runTarquel({"run", "straighten", std::string("fixtures/") + good, "--set", "degree=50"});
+    EXPECT_EQ(readFile(folder / "out" / good), alone.out) << good;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "out" / "no_paths.svg"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "out" / "broken.svg"));
+  EXPECT_NE(run.err.find("No path selected in fixtures/no_paths.svg\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find((folder / "broken.svg").string() + ":1: malformed XML"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("tarquel: 2 of 4 drawings failed: fixtures/no_paths.svg, " + (folder / "broken.svg").string() +
+                         "\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("\r"), std::string::npos) << "no progress line when standard error is no terminal";
+
+  const ToolRun failedOnly = runTarquel({"run", "straighten", kShapes, kNoPaths, "--out-dir", out});
+  EXPECT_EQ(failedOnly.status, 1) << failedOnly.err;
+}
+
+TEST(CliBatch, InPlaceReplacesEachInputWholeAndLeavesAFailedOneAsItWas) {
+  ScratchFolder folder;
+  writeFile(folder / "a.svg", readFile(kShapes));
+  writeFile(folder / "b.svg", readFile(kNoPaths));
+  const ToolRun run = runTarquel({"run", "reverse-path", (folder / "a.svg").string(), (folder / "b.svg").string(), "--in-place"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(readFile(folder / "a.svg"), runTarquel({"run", "reverse-path", kShapes}).out);
+  EXPECT_EQ(readFile(folder / "b.svg"), readFile(kNoPaths));
+  EXPECT_EQ(folder.files(), (std::vector<std::string>{"a.svg", "b.svg"})) << "no temporary file is left";
+}
+
+TEST(CliBatch, BatchesThatCannotBeWrittenAsAskedAreUsageErrors) {
+  ScratchFolder folder;
+  writeFile(folder / "shapes.svg", readFile(kShapes));
+  const std::string out = (folder / "out").string();
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"run", "straighten", kShapes, kNoPaths}, "several inputs need --out-dir DIR for the results, or --in-place"},
+      {{"run", "straighten", kShapes, kNoPaths, "--out-dir", out, "-o", "x.svg"}, "-o names one output"},
+      {{"run", "straighten", kShapes, "--out-dir", out, "--in-place"}, "--out-dir and --in-place do not go together"},
+      {{"run", "straighten", kShapes, (folder / "shapes.svg").string(), "--out-dir", out},
+       "would both be written to"},
+      {{"run", "straighten", (folder / "shapes.svg").string(), "--out-dir", folder.path().string()},
+       "give --in-place to replace it"},
+      {{"run", "straighten", "-", "--in-place"}, "standard input ('-') has no name"},
+      {{"run", "straighten", kShapes, kNoPaths, "--in-place", "--dialog", "x.txt"}, "--dialog answers one dialog"},
+      {{"run", "straighten", kShapes, "--append"}, "--append needs --record FILE"},
+      {{"play", "fixtures/tidy.json", kShapes, kNoPaths}, "several inputs need --out-dir"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = runTarquel(c.args);
+    EXPECT_EQ(run.status, 2) << c.message << '\n' << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(folder.files(), std::vector<std::string>{"shapes.svg"}) << "nothing was written";
+  EXPECT_EQ(readFile(folder / "shapes.svg"), readFile(kShapes));
+}
+
+// Filters chain as an action set: each run adds its action to the set with --append, and play
+// runs them in order on any drawing.
+TEST(CliBatch, RunsAppendedToAnActionSetPlayAsTheRunsOneAfterTheOther) {
+  ScratchFolder folder;
+  const std::string chain = (folder / "chain.json").string();
+  const ToolRun first = runTarquel({"run", "straighten", kShapes, "--set", "degree=40", "--record", chain, "--append"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  writeFile(folder / "step.svg", first.out);
+  const ToolRun second = runTarquel({"run", "roughen", (folder / "step.svg").string(), "--set", "size=3", "--record",
+                                     chain, "--append"});
+  ASSERT_EQ(second.status, 0) << second.err;
+
+  const std::string text = readFile(chain);
+  const size_t straighten = text.find("\"event\": \"ai_plugin_tarquel_straighten\"");
+  const size_t roughen = text.find("\"event\": \"ai_plugin_tarquel_polarnoise\"");
+  ASSERT_NE(roughen, std::string::npos) << text;
+  EXPECT_LT(straighten, roughen) << text;
+  EXPECT_NE(text.find("\"name\": \"straighten\""), std::string::npos) << "the first run names the set\n" << text;
+
+  // Played at once, the second filter takes the first one's floats as they are, not as the
+  // file between the two runs wrote them, so the two agree to the last digits only: their
+  // paths have the same commands.
+  const ToolRun played = runTarquel({"play", chain, kShapes});
+  ASSERT_EQ(played.status, 0) << played.err;
+  for (const char* id : {"arc", "wave", "hook", "drop"}) {
+    const auto commands = [](const std::string& d) {
+      std::string letters;
+      for (const char c : d) {
+        if (std::isalpha(static_cast<unsigned char>(c))) letters += c;
+      }
+      return letters;
+    };
+    EXPECT_EQ(commands(pathData(played.out, id)), commands(pathData(second.out, id))) << id;
+  }
+
+  writeFile(folder / "notes.json", "not an action set");
+  const ToolRun refused = runTarquel({"run", "reverse-path", kShapes, "--record", (folder / "notes.json").string(), "--append"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("--append adds to an action set only"), std::string::npos) << refused.err;
+  EXPECT_EQ(readFile(folder / "notes.json"), "not an action set");
+}
+
+TEST(CliBatch, QuietLeavesOutWarningsAndVerboseTellsWhatEachRunDid) {
+  const ToolRun quiet = runTarquel({"run", "roulette", kOneTooLong, "--set", "size=10", "-q"});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+
+  ScratchFolder folder;
+  const ToolRun verbose =
+      runTarquel({"run", "straighten", kShapes, "fixtures/user_shapes.svg", "--out-dir", folder.path().string(), "-v"});
+  ASSERT_EQ(verbose.status, 0) << verbose.err;
+  EXPECT_NE(verbose.err.find("tarquel: fixtures/shapes.svg: straighten: changed 4 of 4 selected paths, 9 anchors before "
+                             "and 8 after, in "),
+            std::string::npos)
+      << verbose.err;
+  EXPECT_NE(verbose.err.find("tarquel: fixtures/user_shapes.svg: straighten: changed "), std::string::npos) << verbose.err;
+  EXPECT_EQ(runTarquel({"run", "straighten", kShapes, "-q", "-v"}).status, 2);
+}
+
+}  // namespace
+}  // namespace tarquel::cli::testing
