@@ -16,17 +16,26 @@ namespace tarquel::cli {
 
 namespace {
 constexpr const char* kHelp = R"(Usage: tarquel play ACTIONS.json IN.svg [-o OUT.svg] [--select ID[,ID...]] [--overwrite]
-                    [--plugins DIR]
+                    [-q | -v] [--plugins DIR]
+       tarquel play ACTIONS.json IN.svg... (--out-dir DIR | --in-place) [OPTIONS]
 
 Plays the actions saved in ACTIONS.json (by 'tarquel run --record', or written by hand) on
 the paths of IN.svg, in order and without dialogs, and writes the drawing with the changed
-paths. IN.svg is never changed. Several filters in one run are an action set of several
-actions.
+paths. IN.svg is never changed unless --in-place or --overwrite asks for it; '-' is
+standard input. Several filters in one run are an action set of several actions, which
+'tarquel run ... --record FILE --append' builds one run at a time.
 
-  -o OUT.svg           write the result to OUT.svg (replaced as a whole, or not at all);
-                       without it the result goes to standard output
+  -o OUT.svg           write the result to OUT.svg (replaced as a whole, or not at all; a
+                       read-only file is refused; '-' is standard output); without it the
+                       result goes to standard output
   --select ID[,ID...]  play on the paths of these elements (an element's own id or the id of
                        a group around it); every path when absent; may be repeated
+  --out-dir DIR        play on each IN.svg on its own and write each result to DIR under
+                       the name of its input (DIR is made when missing)
+  --in-place           play on each IN.svg on its own and replace each with its result
+  -q                   say nothing but errors
+  -v                   say for each drawing how many paths changed, their anchors before
+                       and after, and the time it took
   --overwrite          allow -o to name IN.svg
   --plugins DIR        load the plug-ins of DIR instead of those next to the program
 

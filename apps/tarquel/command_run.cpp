@@ -21,20 +21,30 @@ namespace tarquel::cli {
 
 namespace {
 constexpr const char* kHelp = R"(Usage: tarquel run NAME IN.svg [-o OUT.svg] [--select ID[,ID...]] [--set PARAM=VALUE]...
-                   [--record ACTIONS.json] [--overwrite] [--plugins DIR]
+                   [--record ACTIONS.json [--append]] [--overwrite] [-q | -v] [--plugins DIR]
+       tarquel run NAME IN.svg... (--out-dir DIR | --in-place) [OPTIONS]
        tarquel run NAME IN.svg --dialog SCRIPT [-o OUT.svg] [--select ID[,ID...]]
                    [--record ACTIONS.json] [--overwrite] [--plugins DIR]
+       tarquel run NAME --help
 
 Runs the filter NAME on the paths of IN.svg and writes the drawing with the changed paths.
 The filter runs as its recorded action would be played back: with its default values,
 changed by --set, and without a dialog. With --dialog it runs from the menu instead: its
 dialog opens with the values of the menu's first run (the defaults), SCRIPT answers it,
 and the filter runs with the values chosen once the script presses OK. IN.svg is never
-changed.
+changed unless --in-place or --overwrite asks for it; '-' is standard input.
+'tarquel run NAME --help' lists the filter's parameters.
 
   NAME                 the filter, as 'tarquel filters' lists it: reverse-path, straighten, ...
-  -o OUT.svg           write the result to OUT.svg (replaced as a whole, or not at all);
-                       without it the result goes to standard output
+  -o OUT.svg           write the result to OUT.svg (replaced as a whole, or not at all; a
+                       read-only file is refused; '-' is standard output); without it the
+                       result goes to standard output
+  --out-dir DIR        run on each IN.svg on its own and write each result to DIR under the
+                       name of its input (DIR is made when missing)
+  --in-place           run on each IN.svg on its own and replace each with its result
+  -q                   say nothing but errors
+  -v                   say for each drawing how many paths the run changed, their anchors
+                       before and after, and the time it took
   --select ID[,ID...]  run on the paths of these elements (an element's own id or the id of
                        a group around it); every path when absent; may be repeated
   --set PARAM=VALUE    a parameter by its key (crln) or its name (distance, scale-y), with a
@@ -47,8 +57,14 @@ changed.
                        standard input for '-' (below)
   --record FILE        also save the run as an action set, for 'tarquel play'; after a
                        dialog, the action as the menu's run recorded it, with its dialog
+  --append             add the run's action to the set in the --record FILE (a new set when
+                       there is none), so that filters chain: 'tarquel play FILE' runs
+                       them in order
   --overwrite          allow -o to name IN.svg
   --plugins DIR        load the plug-ins of DIR instead of those next to the program
+
+With several drawings, each one succeeds or fails on its own, its messages naming it; the
+last line names those that failed, and the exit status is the worst of them.
 
 When the filter fails on some of the selected paths (a result of more than 8191 anchors, a
 loop too small to roll on), those are left as they were and the others are done: a warning

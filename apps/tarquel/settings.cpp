@@ -12,7 +12,7 @@ namespace tarquel::cli {
 namespace {
 std::string listParameters(const FilterEntry& filter) {
   std::string list;
-  for (const Parameter& p : filter.parameters) list += (list.empty() ? "" : ", ") + p.keyText + " (" + p.name + ")";
+  for (const Parameter& p : filter.parameters) list += (list.empty() ? "" : ", ") + p.name + " (" + p.keyText + ")";
   return list;
 }
 // A value of the type without a unit: the pattern for a parameter the probe did not record.

@@ -57,7 +57,7 @@ TEST(CliCommands, UsageErrorsExitWithTwoAndPointToTheHelp) {
       {{"run", "straighten", kShapes, "--overwrite=yes"}, "takes no value", "tarquel run --help"},
       {{"run", "twirl", kShapes}, "unknown filter 'twirl'; the filters are: ", "tarquel run --help"},
       {{"run", "straighten", kShapes, "--set", "degree"}, "PARAM=VALUE", "tarquel run --help"},
-      {{"run", "straighten", kShapes, "--set", "twist=1"}, "its parameters are: stdg (degree)", "tarquel run --help"},
+      {{"run", "straighten", kShapes, "--set", "twist=1"}, "its parameters are: degree (stdg)", "tarquel run --help"},
       {{"run", "straighten", kShapes, "--set", "fltr=5"}, "no parameter 'fltr'", "tarquel run --help"},
       {{"run", "straighten", kShapes, "--set", "degree=half"}, "degree (stdg) is a number (0 to 100), not 'half'",
        "tarquel run --help"},
