@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <variant>
 
 #include "apps/studio/command_fields.h"
 #include "apps/studio/folder_file.h"
@@ -80,12 +81,29 @@ Studio::Studio(std::filesystem::path drawing, const std::filesystem::path& plugi
   }
   if (files.empty()) throw cli::InputError("no plug-in found in " + pluginFolder.string());
   if (plugins_.empty()) throw cli::InputError("no plug-in in " + pluginFolder.string() + " could be started");
-  open(drawing);
+  try {
+    open(drawing);
+  } catch (...) {
+    stopPlugins();
+    throw;
+  }
 }
 
 Studio::~Studio() {
+  stopPlugins();
   dialogs_.setEventSource(nullptr);
   publisher_.close();
+}
+
+void Studio::stopPlugins() {
+  // While every member still lives: a plug-in's last messages may reach the front end, whose
+  // message boxes return at once now.
+  quitting_ = true;
+  try {
+    host_.shutdown();
+  } catch (const std::exception& e) {
+    err_ << "tarquel: warning: " << e.what() << '\n';
+  }
 }
 
 // ---- the drawing

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -69,7 +70,11 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
     uint64_t revision = 0;
   };
 
+  // Makes file the document, with nothing selected. Throws cli::InputError; then nothing
+  // has changed.
   void open(const std::filesystem::path& file);
+  // Shuts the plug-ins down (Host::shutdown) with every message box answered at once.
+  void stopPlugins();
   void publish();
   nlohmann::json uiJson();
   bool dirty();

@@ -282,7 +282,7 @@ function fit() {
   const b = documentBounds();
   const w = work.clientWidth, h = work.clientHeight;
   const width = Math.max(b.right - b.left, 1), height = Math.max(b.top - b.bottom, 1);
-  view.scale = Math.min((w - 40) / width, (h - 40) / height);
+  view.scale = Math.min((w - 80) / width, (h - 80) / height);
   view.tx = (w - width * view.scale) / 2 - b.left * view.scale;
   view.ty = (h - height * view.scale) / 2 + b.top * view.scale;
   view.fitted = true;
