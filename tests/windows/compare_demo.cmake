@@ -3,6 +3,38 @@ cmake_minimum_required(VERSION 3.20)
 # Both builds of tarquel write the demo, every filter's runs on the bundled drawing, into
 # folders of their own; every file must be the same byte for byte.
 file(REMOVE_RECURSE "${OUT}")
+
+# The filters' names: the second word of each filter's line of "tarquel filters".
+execute_process(COMMAND "${LINUX_PROGRAM}" filters OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "tarquel filters of the Linux build failed (${failed})")
+endif()
+string(REGEX MATCHALL "\n[^ \n][^\n]*  ([a-z-]+) +ai_plugin_[a-z_]+" lines "${listing}")
+set(filters "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE ".*  ([a-z-]+) +ai_plugin_[a-z_]+$" "\\1" name "${line}")
+  list(APPEND filters "${name}")
+endforeach()
+list(LENGTH filters count)
+if(count LESS 7)
+  message(FATAL_ERROR "the Linux build lists only ${count} filters: ${filters}")
+endif()
+foreach(filter IN LISTS filters)
+  execute_process(COMMAND "${LINUX_PROGRAM}" run ${filter} "${DRAWING}" OUTPUT_VARIABLE linux RESULT_VARIABLE linux_failed)
+  execute_process(COMMAND ${WINE} "${WINDOWS_PROGRAM}" run ${filter} "${DRAWING}" OUTPUT_VARIABLE windows
+                  RESULT_VARIABLE windows_failed ERROR_VARIABLE err)
+  if(linux_failed OR windows_failed)
+    message(FATAL_ERROR "tarquel run ${filter}: the Linux build exits with ${linux_failed}, the Windows build with "
+                        "${windows_failed}\n${err}")
+  endif()
+  if(NOT linux STREQUAL windows)
+    file(WRITE "${OUT}/run-${filter}-linux.svg" "${linux}")
+    file(WRITE "${OUT}/run-${filter}-windows.svg" "${windows}")
+    message(FATAL_ERROR "tarquel run ${filter}: the Windows build writes another drawing than the Linux build "
+                        "(both under ${OUT})")
+  endif()
+endforeach()
+
 foreach(side linux windows)
   if(side STREQUAL linux)
     set(command "${LINUX_PROGRAM}")
@@ -38,4 +70,4 @@ if(different)
   message(FATAL_ERROR "the Windows build writes other bytes than the Linux build in: ${different}\n"
                       "(compare the files under ${OUT})")
 endif()
-message(STATUS "${count} files of the demo, the same byte for byte from both builds")
+message(STATUS "tarquel run of ${filters} and ${count} files of the demo: the same bytes from both builds")
