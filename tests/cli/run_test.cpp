@@ -136,7 +136,7 @@ TEST(CliRun, AFailedRunOrNothingToWorkOnExitsWithOneAndWritesNothing) {
   } cases[] = {
       {{"run", "straighten", "fixtures/no_paths.svg", "-o", out}, "No path selected in fixtures/no_paths.svg"},
       {{"run", "straighten", "fixtures/no_paths.svg", "--select", "words", "-o", out}, "No path selected"},
-      // A Roulette of size 10 along 200000 points makes more anchors than a path holds.
+      // A Roulette of size 10 along 75000 points makes more anchors than a path holds.
       {{"run", "roulette", kOneTooLong, "--set", "size=10", "--select", "long", "-o", out},
        "error: A result has more than 8191 points, so that path and those after it were left as they were.\n"
        "tarquel: roulette failed on \"long\" with result 'ExTr'; nothing written\n"},
