@@ -11,9 +11,10 @@
 
 namespace tarquel::studio {
 
-// {"id", "closed", "selected", "changed", "segments": [px, py, inx, iny, outx, outy, ...],
-//  "states": [...], "style"}: one path of the document, coordinates as the shortest text that
-// reads back as the same float; "style" (the SVG style of a new path) only when withStyle.
+// {"id", "closed", "selected", "changed", "segments", "states": [...], "style"}: one path of
+// the document. "segments" is base64 of the anchors' 32-bit floats, little-endian, six to an
+// anchor: point, incoming handle, outgoing handle, x before y. "style" (the SVG style of a new
+// path) only when withStyle.
 std::string pathJson(HostArt id, const host::Art& art, bool withStyle);
 
 // A dialog as the dialog manager keeps it: caption, bounds on the screen, default and cancel

@@ -101,7 +101,7 @@ async function main() {
         const [min, max, now] = await slider.evaluate((e) => [Number(e.min), Number(e.max), Number(e.value)]);
         const xOf = (v) => box.x + 8 + ((v - min) / (max - min)) * (box.width - 16);
         const to = k % 2 === 0 ? other : opened[2];
-        const before = await page.evaluate(() => [window.tarquelStudio.documentVersion, JSON.stringify(window.tarquelStudio.model.paths.get(window.tarquelStudio.model.order[0]).segments)]);
+        const before = await page.evaluate(() => [window.tarquelStudio.documentVersion, JSON.stringify(window.tarquelStudio.segments(window.tarquelStudio.model.order[0]))]);
         await page.mouse.move(xOf(now), y);
         await page.mouse.down();
         for (let s = 1; s <= 4; s++) await page.mouse.move(xOf(now + ((to - now) * s) / 4), y);
@@ -110,7 +110,7 @@ async function main() {
           .catch(() => { throw new Error(`${filter.title}: no redrawn document came after the release at ${to}`); });
         const [released, arrived, applied, drawn, first] = await page.evaluate(() => {
           const p = window.tarquelStudio;
-          return [p.released, p.documentArrived, p.documentApplied, p.documentDrawn, JSON.stringify(p.model.paths.get(p.model.order[0]).segments)];
+          return [p.released, p.documentArrived, p.documentApplied, p.documentDrawn, JSON.stringify(p.segments(p.model.order[0]))];
         });
         if (k === 0) {
           // The first release checks the run; the rest are timed.

@@ -38,7 +38,7 @@ function startStudio(file) {
 
 // The ui state and document as the page last received them.
 const ui = () => page.evaluate(() => window.tarquelStudio.ui);
-const segmentsOf = (id) => page.evaluate((i) => window.tarquelStudio.model.paths.get(i).segments, id);
+const segmentsOf = (id) => page.evaluate((i) => window.tarquelStudio.segments(i), id);
 const pathsOf = (elementId) => page.evaluate((e) => window.tarquelStudio.pathsOf(e), elementId);
 const until = (predicate, arg) => page.waitForFunction(predicate, arg, { timeout: 15000 });
 
@@ -181,7 +181,7 @@ test('a slider dragged changes nothing until it is let go; Cancel restores the d
   await page.waitForTimeout(300);
   assert.deepEqual(await segmentsOf(wave), opened, 'a change in progress is not previewed');
   await page.mouse.up();
-  await until(([id, s]) => JSON.stringify(window.tarquelStudio.model.paths.get(id).segments) !== s, [wave, JSON.stringify(opened)]);
+  await until(([id, s]) => JSON.stringify(window.tarquelStudio.segments(id)) !== s, [wave, JSON.stringify(opened)]);
   await shot('dialog-straighten');
   await page.click('.window.dialog button:text-is("Cancel")');
   await until(() => window.tarquelStudio.ui.dialogs.length === 0);
@@ -203,7 +203,7 @@ test('OK applies once, Undo takes the run back in one step and Redo makes it aga
   await page.waitForTimeout(300);
   const opened = await segmentsOf(wave);
   await dragSlider(60);
-  await until(([id, s]) => JSON.stringify(window.tarquelStudio.model.paths.get(id).segments) !== s, [wave, JSON.stringify(opened)]);
+  await until(([id, s]) => JSON.stringify(window.tarquelStudio.segments(id)) !== s, [wave, JSON.stringify(opened)]);
   // A whole per cent, which the recorded action carries exactly (as a hundredth it would not).
   await page.fill('.window.dialog input[type=text]', '40');
   await page.keyboard.press('Tab');

@@ -157,6 +157,17 @@ async function loadDrawing() {
   view.fitted = false;
 }
 
+// The anchors' coordinates as the studio sends them: base64 of 32-bit little-endian floats.
+const littleEndian = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+function decodeSegments(text) {
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  if (littleEndian) return new Float32Array(bytes.buffer);
+  const view = new DataView(bytes.buffer);
+  return Float32Array.from({ length: bytes.length / 4 }, (_, i) => view.getFloat32(i * 4, true));
+}
+
 function applyDocument(doc) {
   // Most pushes change the dialogs or menus only; the paths and the overlay stay as drawn.
   if (!doc.full && doc.paths.length === 0 && doc.order.length === model.order.length) return;
@@ -164,6 +175,7 @@ function applyDocument(doc) {
   const touched = new Set();
   for (const path of doc.paths) {
     path.path2d = null;
+    path.segments = decodeSegments(path.segments);
     model.paths.set(path.id, path);
     touched.add(model.shapeOfPath.has(path.id) ? model.shapeOfPath.get(path.id) : 'new');
   }
@@ -254,6 +266,8 @@ function applyView() {
 const toScreen = (x, y) => [x * view.scale + view.tx, -y * view.scale + view.ty];
 const toDocument = (sx, sy) => [(sx - view.tx) / view.scale, -(sy - view.ty) / view.scale];
 probe.model = model;
+// A path's anchors, six numbers each (point, incoming, outgoing handle), as a plain list.
+probe.segments = (id) => Array.from(model.paths.get(id).segments);
 // The document paths of the file's element with this id.
 probe.pathsOf = (id) => {
   const shape = model.drawing.shapes.find((s) => s.original && s.original.getAttribute('id') === id);

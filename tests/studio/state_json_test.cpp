@@ -1,0 +1,67 @@
+#include "apps/studio/state_json.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace tarquel::studio {
+namespace {
+
+// Base64 back to bytes, as the page's atob does.
+std::vector<unsigned char> fromBase64(const std::string& text) {
+  static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<unsigned char> bytes;
+  uint32_t group = 0;
+  int bits = 0;
+  for (const char c : text) {
+    group = (group << 6) | static_cast<uint32_t>(kDigits.find(c));
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      bytes.push_back(static_cast<unsigned char>(group >> bits));
+    }
+  }
+  return bytes;
+}
+
+TEST(StudioStateJson, PathCoordinatesArriveExactly) {
+  host::Art art;
+  art.closed = true;
+  art.selected = true;
+  art.segments = {{{1.5f, -2.25f}, {1.5f, -2.25f}, {0.1f, 3e-7f}, 0}, {{-1e30f, 7}, {8, 9}, {10, 11}, 1}};
+  art.states = {1, 0};
+  const nlohmann::json path = nlohmann::json::parse(pathJson(42, art, false));
+  EXPECT_EQ(path["id"], 42);
+  EXPECT_EQ(path["closed"], true);
+  EXPECT_EQ(path["states"], nlohmann::json({1, 0}));
+  EXPECT_FALSE(path.contains("style"));
+  const std::vector<unsigned char> bytes = fromBase64(path["segments"].get<std::string>());
+  ASSERT_EQ(bytes.size(), 2u * 6 * 4);
+  std::vector<float> values;
+  for (size_t i = 0; i < bytes.size(); i += 4) {
+    const uint32_t bits = bytes[i] | (bytes[i + 1] << 8) | (bytes[i + 2] << 16) | (uint32_t{bytes[i + 3]} << 24);
+    float v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+  }
+  EXPECT_EQ(values, (std::vector<float>{1.5f, -2.25f, 1.5f, -2.25f, 0.1f, 3e-7f, -1e30f, 7, 8, 9, 10, 11}));
+}
+
+TEST(StudioStateJson, TheDrawingMarksEachShapeInItsOwnText) {
+  const svg::SvgFile file = svg::SvgFile::parse(
+      R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect id="r" width="2" height="2"/>)svg"
+      R"svg(<g transform="translate(5 0)"><path d="M0,0 L1,1"/></g></svg>)svg",
+      "two.svg");
+  const nlohmann::json drawing = drawingJson(file);
+  EXPECT_EQ(drawing["svg"],
+            R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect data-tarquel-shape="0" id="r" width="2" height="2"/>)svg"
+            R"svg(<g transform="translate(5 0)"><path data-tarquel-shape="1" d="M0,0 L1,1"/></g></svg>)svg");
+  ASSERT_EQ(drawing["shapes"].size(), 2u);
+  EXPECT_EQ(drawing["shapes"][0]["tag"], "rect");
+  // Document points to the path's user space: 7.5 pt is 10 px of the root, 5 of the moved group.
+  const nlohmann::json& toUser = drawing["shapes"][1]["toUser"];
+  EXPECT_DOUBLE_EQ(toUser[0].get<double>() * 7.5 + toUser[4].get<double>(), 10 - 5);
+}
+
+}  // namespace
+}  // namespace tarquel::studio
