@@ -490,7 +490,7 @@ void Studio::messageAlert(std::string_view text) { showBox({{"kind", "message"},
 void Studio::errorAlert(std::string_view text) { showBox({{"kind", "error"}, {"text", text}}); }
 
 void Studio::aboutBox(std::string_view plugin, std::string_view text1, std::string_view text2) {
-  showBox({{"kind", "about"}, {"plugin", std::filesystem::path(plugin).filename().string()},
+  showBox({{"kind", "about"}, {"plugin", std::filesystem::path(plugin).stem().string()},
            {"text", text1}, {"text2", text2}});
 }
 
