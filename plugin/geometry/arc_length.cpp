@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 // A table this large would describe a path some 50 million units long; refuse it rather
@@ -34,20 +33,20 @@ void KBezLengthInfoList::build(const KPathList& list) {
   // One build adds lengths that never decrease (or turn NaN, which locate refuses); a second
   // one starts again from 0.
   if (entries_.count() > 0) ascending_ = false;
-  // The number of entries is known before the first is made: the table takes its storage once.
-  std::vector<int32_t> steps(static_cast<size_t>(n));
+  // The number of entries is known before the first is made: the table takes its storage
+  // once. Counting the steps again below costs less than keeping them.
   int32_t entries = entries_.count() + 1;
-  for (int32_t i = 0; i < n; ++i) {
-    steps[i] = stepsFor(list.beziers().at(i), entries);
-    check(steps[i] <= kMaxEntries - entries);
-    entries += steps[i];
+  for (const KBezier& b : list.beziers()) {
+    const int32_t steps = stepsFor(b, entries);
+    check(steps <= kMaxEntries - entries);
+    entries += steps;
   }
   entries_.reserve(entries);
   entries_.append({0, 0, 0});
   float total = 0;
   for (int32_t i = 0; i < n; ++i) {
     const KBezier& b = list.beziers().at(i);
-    const int32_t m = steps[i];
+    const int32_t m = stepsFor(b, entries_.count());
     // The midpoint rule on the speed, per sub-interval.
     for (int32_t j = 1; j <= m; ++j) {
       const float tj = static_cast<float>(j) / m;

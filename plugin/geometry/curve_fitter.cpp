@@ -15,7 +15,7 @@ float b2(float u) { return 3 * u * u * (1 - u); }
 float b3(float u) { return u * u * u; }
 
 // The least-squares terms of a block of points.
-constexpr int32_t kBlock = 32;
+constexpr int32_t kBlock = 8;
 struct LeastSquaresTerms {
   float c00[kBlock], c01[kBlock], c11[kBlock], x0[kBlock], x1[kBlock];
 };
