@@ -118,11 +118,15 @@ SvgChanges SvgBridge::changes(const Document& document) const {
       return it == art.end() || it->second.changed;
     });
     if (!changed) continue;
-    svg::ShapeEdit& edit = result.edits.emplace_back(svg::ShapeEdit{s, {}});
+    svg::ShapeEdit edit{s, {}};
     for (HostArt path : shapeArt_[s]) {
       const auto it = art.find(path);
       if (it != art.end()) edit.subpaths.push_back(subpathOf(it->second));
     }
+    // A shape written back with the geometry it was read with stays as the file has it: anew
+    // it would only gain the noise of the way back to user units (10.000001) and lose the
+    // element it was drawn as.
+    if (!svg::sameGeometry(edit.subpaths, file_->shapes()[s].subpaths)) result.edits.push_back(std::move(edit));
   }
   for (HostArt path : document.paths()) {
     const Art& made = document.art(path);

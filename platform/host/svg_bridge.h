@@ -41,7 +41,8 @@ class SvgBridge {
   std::vector<size_t> selectedShapes(const Document& document) const;
 
   // What to write back: every shape with a path whose geometry changed or that was removed,
-  // with the subpaths of all its paths still in the document, in order; and every path with
+  // with the subpaths of all its paths still in the document, in order, unless they are the
+  // shape's own as read (svg::sameGeometry); and every path with
   // anchors that did not come from the file, styled from its path style.
   SvgChanges changes(const Document& document) const;
 

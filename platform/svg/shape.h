@@ -30,6 +30,11 @@ struct Shape {
   std::vector<Subpath> subpaths;         // empty when the element draws nothing
 };
 
+// Whether two shapes' geometry is the same: as many subpaths, each closed alike, with every
+// anchor and handle the same float. Corner flags are left out: they say how a join is drawn,
+// which the anchors and handles already tell.
+bool sameGeometry(const std::vector<Subpath>& a, const std::vector<Subpath>& b);
+
 // New geometry for shapes()[shape], in document coordinates.
 struct ShapeEdit {
   size_t shape;

@@ -183,6 +183,25 @@ TEST(CliRun, APathThatFailsIsLeftAndTheOthersAreDone) {
   EXPECT_NE(played.err.find("tarquel: warning: " + actions + " left \"long\" as it was"), std::string::npos) << played.err;
 }
 
+// Shapes whose geometry a run leaves as it was stay as the file has them: a rect and a circle
+// are not turned into paths with coordinates like 10.000001.
+TEST(CliRun, ShapesTheFilterLeftAsTheyWereStayByteForByte) {
+  ScratchFolder folder;
+  const std::string drawing =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">\n"
+      "  <rect id=\"r\" x=\"10\" y=\"10\" width=\"30\" height=\"20\" rx=\"3\"/>\n"
+      "  <circle id=\"c\" cx=\"60\" cy=\"60\" r=\"15\"/>\n"
+      "  <path id=\"p\" d=\"M 10 90 C 20 80 30 80 40 90\"/>\n"
+      "</svg>\n";
+  writeFile(folder / "shapes.svg", drawing);
+  const ToolRun run = runTarquel({"run", "straighten", (folder / "shapes.svg").string(), "--set", "degree=0"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, drawing);
+
+  const ToolRun half = runTarquel({"run", "straighten", (folder / "shapes.svg").string(), "--set", "degree=50"});
+  EXPECT_EQ(half.out.find("<rect"), std::string::npos) << "a changed rect becomes a path\n" << half.out;
+}
+
 TEST(CliRun, ABrokenDrawingIsAnInputError) {
   for (const char* file : {"fixtures/broken_xml.svg", "fixtures/bad_path_data.svg", "fixtures/not_svg.svg",
                            "fixtures/missing.svg"}) {

@@ -82,9 +82,11 @@ TEST_F(Bridge, AChangedSubpathWritesBackItsWholeShape) {
   EXPECT_EQ(written.find("L 5 10"), std::string::npos) << written;
 }
 
-TEST_F(Bridge, SettingGeometryCountsAsAChangeButUndoneChangesDoNot) {
+TEST_F(Bridge, ChangedGeometryCountsAsAChangeButTheSameOrUndoneGeometryDoesNot) {
   doc.beginJournal();
-  doc.setClosed(paths[3], false);  // the same value, set: a change all the same
+  doc.setClosed(paths[3], false);  // the same value, set: the geometry as read, no edit
+  EXPECT_TRUE(bridge.changes(doc).edits.empty());
+  doc.setClosed(paths[3], true);
   EXPECT_EQ(bridge.changes(doc).edits.size(), 1u);
   doc.undo();
   EXPECT_TRUE(bridge.changes(doc).edits.empty());
