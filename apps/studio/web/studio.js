@@ -168,9 +168,10 @@ function decodeSegments(text) {
   return Float32Array.from({ length: bytes.length / 4 }, (_, i) => view.getFloat32(i * 4, true));
 }
 
+// Applies a push's paths; false when it changed none (most pushes change the dialogs or menus
+// only, and the paths and the overlay stay as drawn).
 function applyDocument(doc) {
-  // Most pushes change the dialogs or menus only; the paths and the overlay stay as drawn.
-  if (!doc.full && doc.paths.length === 0 && doc.order.length === model.order.length) return;
+  if (!doc.full && doc.paths.length === 0 && doc.order.length === model.order.length) return false;
   if (doc.full) model.paths = new Map();
   const touched = new Set();
   for (const path of doc.paths) {
@@ -187,14 +188,12 @@ function applyDocument(doc) {
     }
   }
   model.order = doc.order;
-  if (!model.drawing) return;
+  if (!model.drawing) return true;
   for (const shape of touched) {
     if (shape === 'new') drawNewPaths(); else drawShape(model.drawing.shapes[shape]);
   }
   if (!view.fitted && model.order.length) fit();
-  // The document is painted first; the selection's marks (thousands of anchors on a large
-  // selection) follow in the next frame.
-  requestAnimationFrame(() => setTimeout(drawOverlay, 0));
+  return true;
 }
 
 // A hundredth of a user unit is finer than any screen shows the drawing at.
@@ -1161,21 +1160,23 @@ async function receive(message) {
   if (event.doc.generation > model.generation) await loadDrawing();
   probe.ui = event.ui;
   probe.version = event.version;
-  const changedPaths = event.doc.paths.length;
-  applyDocument(event.doc);
+  const documentChanged = applyDocument(event.doc);
   renderModal();
   renderActions(event.ui);
   updateStatus();
-  if (changedPaths) {
+  if (documentChanged) {
     const version = event.version;
     const applied = performance.now();
-    // A message posted from the frame's callback is handled once that frame is painted.
+    // A message posted from the frame's callback is handled once that frame is painted. The
+    // document is painted first; the selection's marks (thousands of anchors on a large
+    // selection) follow in the next frame.
     const painted = new MessageChannel();
     painted.port1.onmessage = () => {
       probe.documentArrived = arrived;
       probe.documentApplied = applied;
       probe.documentDrawn = performance.now();
       probe.documentVersion = version;
+      drawOverlay();
     };
     requestAnimationFrame(() => painted.port2.postMessage(null));
   }
