@@ -156,10 +156,14 @@ std::map<HostArt, Studio::SavedPath> Studio::geometry() {
 }
 
 bool Studio::dirty() {
-  const std::map<HostArt, SavedPath> now = geometry();
-  return !std::equal(now.begin(), now.end(), saved_.begin(), saved_.end(), [](const auto& a, const auto& b) {
-    return a.first == b.first && a.second.closed == b.second.closed &&
-           sameSegments(a.second.segments, b.second.segments);
+  // Compared in place: a large preview's document is not copied on every publish.
+  const host::Document& document = host_.document();
+  const std::vector<HostArt> paths = document.paths();
+  if (paths.size() != saved_.size()) return true;
+  return std::any_of(paths.begin(), paths.end(), [&](HostArt id) {
+    const auto saved = saved_.find(id);
+    const host::Art& art = document.art(id);
+    return saved == saved_.end() || saved->second.closed != art.closed || !sameSegments(saved->second.segments, art.segments);
   });
 }
 
