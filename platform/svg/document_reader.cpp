@@ -10,6 +10,7 @@
 
 #include "platform/svg/basic_shapes.h"
 #include "platform/svg/document_path.h"
+#include "platform/svg/entities.h"
 #include "platform/svg/path_data.h"
 #include "platform/svg/svg_error.h"
 #include "platform/svg/tag_scanner.h"
@@ -158,6 +159,30 @@ pugi::xml_node svgRoot(const pugi::xml_document& doc, std::string_view text,
   return root;
 }
 
+// Replaces the references in every attribute value of the document (expandReferences). The
+// elements keep their places in the text: only values are set anew.
+void expandAttributes(pugi::xml_document& doc, const Entities& entities, std::string_view text,
+                      const std::string& source) {
+  std::vector<pugi::xml_node> pending{doc.document_element()};
+  while (!pending.empty()) {
+    const pugi::xml_node node = pending.back();
+    pending.pop_back();
+    for (pugi::xml_attribute a : node.attributes()) {
+      const std::string_view value = a.value();
+      if (value.find('&') == std::string_view::npos) continue;
+      try {
+        a.set_value(expandReferences(value, entities).c_str());
+      } catch (const SvgError& e) {
+        throw SvgError(located(text, source, static_cast<size_t>(node.offset_debug()) - 1,
+                               std::string(a.name()) + ": " + e.what()));
+      }
+    }
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+      if (child.type() == pugi::node_element) pending.push_back(child);
+    }
+  }
+}
+
 }  // namespace
 
 std::string located(std::string_view text, std::string_view source, size_t offset,
@@ -182,12 +207,16 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
       text.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
     throw SvgError(source + ": not UTF-8 (only UTF-8 files are read)");
   pugi::xml_document doc;
-  // Default options: character references and the five predefined entities only; entities
-  // declared in a DOCTYPE stay unexpanded and nothing outside the text is fetched.
-  const pugi::xml_parse_result parsed =
-      doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  // The parser replaces character references and the five predefined entities only; where the
+  // document declares entities of its own, every reference in attribute values is replaced
+  // here instead, in one pass, so that "&amp;ns;" stays the text "&ns;". Nothing outside the
+  // text is fetched.
+  const Entities entities = declaredEntities(text, source);
+  const unsigned options = entities.empty() ? pugi::parse_default : pugi::parse_default & ~pugi::parse_escapes;
+  const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
   if (!parsed)
     throw fail(static_cast<size_t>(parsed.offset), std::string("malformed XML: ") + parsed.description());
+  if (!entities.empty()) expandAttributes(doc, entities, text, source);
   const pugi::xml_node root = svgRoot(doc, text, source);
   const size_t rootOffset = static_cast<size_t>(root.offset_debug()) - 1;
 

@@ -1,5 +1,5 @@
 // Bad input: each broken document fails with an SvgError that names the file, the line and
-// the fault; hostile documents neither crash nor expand entities.
+// the fault; hostile documents neither crash nor fetch or grow entities.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -47,9 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"<svg/><![CDATA[x]]>", "text outside the root element"},
         BrokenCase{"<html><path d='M 0 0 L 1 1'/></html>", "not an SVG document: the root element <html> is not svg"},
         BrokenCase{"<svg xmlns='urn:other'/>", "is not in the SVG namespace"},
-        // Entities declared in a DOCTYPE are not expanded, so they cannot smuggle in data.
-        BrokenCase{"<!DOCTYPE svg [<!ENTITY ns 'http://www.w3.org/2000/svg'>]><svg xmlns='&ns;'/>", "not in the SVG namespace"},
+        // External entities are never fetched, so they cannot smuggle in data; a reference to
+        // an entity escaped as text stays that text.
         BrokenCase{"<!DOCTYPE svg [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>" + body("<path d='&x;'/>"), "bad path data"},
+        BrokenCase{"<!DOCTYPE svg [<!ENTITY ns 'http://www.w3.org/2000/svg'>]><svg xmlns='&amp;ns;'/>",
+                   "not in the SVG namespace"},
+        BrokenCase{"<!DOCTYPE svg [<!ENTITY a '&b;'><!ENTITY b '&a;'>]>" + body("<path id='&a;' d='M 0 0'/>"),
+                   "broken.svg:1: id: the entity 'a' refers to itself"},
         BrokenCase{std::string("\xFF\xFE<\0s\0v\0g\0/\0>\0", 14), "not UTF-8"}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,7 +129,7 @@ TEST(Errors, DeeplyNestedGroupsAreWalkedWithoutRecursion) {
   EXPECT_EQ(file.write({{0, {}}}, {}).size(), text.size() - std::string("M 0 0 L 1 1").size());
 }
 
-TEST(Errors, NestedEntityDeclarationsAreNotExpanded) {
+TEST(Errors, EntitiesThatGrowWithoutBoundAreRefused) {
   std::string text = "<!DOCTYPE svg [<!ENTITY a 'aaaaaaaaaa'>";
   for (char c = 'b'; c <= 'k'; ++c)
   {
@@ -134,9 +138,13 @@ TEST(Errors, NestedEntityDeclarationsAreNotExpanded) {
     text += std::string("<!ENTITY ") + c + " '" + value + "'>";
   }
   text += "]>" + body("<path id='&k;' d='M 0 0 L 1 1'/>");
-  const SvgFile file = SvgFile::parse(text, "laughs.svg");
-  ASSERT_EQ(file.shapes().size(), 1u);
-  EXPECT_EQ(file.shapes()[0].id, "&k;");
+  try {
+    SvgFile::parse(text, "laughs.svg");
+    FAIL() << "ten levels of ten make 10^10 bytes";
+  } catch (const SvgError& e) {
+    EXPECT_NE(std::string(e.what()).find("laughs.svg:1: id: entities make a value of more than 1 MB"), std::string::npos)
+        << e.what();
+  }
 }
 
 }  // namespace
