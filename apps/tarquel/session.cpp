@@ -14,12 +14,18 @@ Session::Session(const std::filesystem::path& pluginFolder, std::ostream& err)
   dialogs_.registerSuites([this](std::string name, int32_t version, const void* suite) {
     host_.suites().add(std::move(name), version, suite);
   });
+  // Where the plug-ins are looked for and how to give others, for every way of finding none.
+  const std::string hint =
+      "\n(tarquel loads the plug-ins, such as Tarquel.aip, of the folder 'plugins' next to the program, in an "
+      "installed tree PREFIX/bin/plugins; put them there, or give the folder with --plugins DIR)";
   std::vector<std::filesystem::path> files;
+  std::vector<loader::Refusal> refused;
   try {
-    files = loader::findPlugins(pluginFolder);
+    files = loader::findPlugins(pluginFolder, refused);
   } catch (const loader::LoadError& e) {
-    throw InputError(e.what());
+    throw InputError(e.what() + hint);
   }
+  for (const loader::Refusal& r : refused) err << "tarquel: warning: not a plug-in: " << r.reason << '\n';
   size_t started = 0;
   for (const std::filesystem::path& file : files) {
     try {
@@ -31,8 +37,8 @@ Session::Session(const std::filesystem::path& pluginFolder, std::ostream& err)
       err << "tarquel: warning: " << e.what() << '\n';
     }
   }
-  if (files.empty()) throw InputError("no plug-in found in " + pluginFolder.string());
-  if (started == 0) throw InputError("no plug-in in " + pluginFolder.string() + " could be started");
+  if (files.empty()) throw InputError("no plug-in found in " + pluginFolder.string() + hint);
+  if (started == 0) throw InputError("no plug-in in " + pluginFolder.string() + " could be started" + hint);
   frontEnd_.clearAlerts();
 }
 

@@ -8,7 +8,22 @@
 
 namespace tarquel::loader {
 
+namespace {
+bool namedAsPlugin(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return extension == ".aip";
+}
+}  // namespace
+
 std::vector<std::filesystem::path> findPlugins(const std::filesystem::path& dir) {
+  std::vector<Refusal> ignored;
+  return findPlugins(dir, ignored);
+}
+
+std::vector<std::filesystem::path> findPlugins(const std::filesystem::path& dir, std::vector<Refusal>& refused) {
   const auto cannotList = [&](const std::error_code& error) {
     return LoadError("plug-in folder " + dir.string() + ": cannot be listed: " + error.message());
   };
@@ -21,8 +36,10 @@ std::vector<std::filesystem::path> findPlugins(const std::filesystem::path& dir)
     try {
       readPluginResources(it->path());
       plugins.push_back(it->path());
-    } catch (const LoadError&) {
-      // Not a plug-in: passed over, like any other file of the folder.
+    } catch (const LoadError& e) {
+      // Not a plug-in: passed over, like any other file of the folder, and named when its
+      // name says it should be one.
+      if (namedAsPlugin(it->path())) refused.push_back({it->path(), e.what()});
     }
   }
   if (error) throw cannotList(error);
