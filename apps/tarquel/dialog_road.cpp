@@ -65,7 +65,7 @@ int runDialogJob(Session& session, const Job& job, const FilterEntry& filter, Di
     recorded.name = filter.name;
     files.push_back(actionSetFile(recorded, *record));
   }
-  writeOutputs(job, files, drawing.result(session.host().document()), console.out);
+  writeOutputs(job, files, drawing.result(session.host().document()), console.out, drawing.file().packed());
   return kExitDone;
 }
 

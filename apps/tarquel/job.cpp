@@ -13,6 +13,7 @@
 #include "platform/actions/action_set_file.h"
 #include "platform/actions/four_char_code.h"
 #include "platform/svg/atomic_write.h"
+#include "platform/svg/gzip.h"
 #include "platform/svg/svg_error.h"
 
 namespace tarquel::cli {
@@ -65,8 +66,14 @@ SideFile actionSetFile(const actions::ActionSet& set, const std::filesystem::pat
   }
 }
 
-void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const std::string& result,
-                  std::ostream& out) {
+void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const std::string& text,
+                  std::ostream& out, bool packedInput) {
+  std::string extension = job.output ? job.output->extension().string() : std::string();
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  const bool pack = job.output ? extension == ".svgz" : packedInput;
+  const std::string result = pack ? svg::gzip(text) : text;
   try {
     svg::OutputFiles files;
     for (const SideFile& side : sideFiles) files.stage(side.path, side.text);
@@ -162,7 +169,7 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
   const std::string shown = held.take();
   if (whole.succeeded()) {
     err << shown;
-    writeOutputs(job, sideFiles(), drawing.result(session.host().document()), out);
+    writeOutputs(job, sideFiles(), drawing.result(session.host().document()), out, drawing.file().packed());
     told();
     return kExitDone;
   }
@@ -196,7 +203,7 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
   const PlayOutcome rest = play();
   held.take();
   if (!rest.succeeded()) return failed(err, shown, what, "", whole);
-  writeOutputs(job, sideFiles(), drawing.result(session.host().document()), out);
+  writeOutputs(job, sideFiles(), drawing.result(session.host().document()), out, drawing.file().packed());
   if (!telling.quiet) {
     for (const auto& [shape, why] : left)
       err << "tarquel: warning: " << what << " left " << drawing.shapeName(shape) << " as it was: " << why << '\n';

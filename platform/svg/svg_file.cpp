@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/svg/document_path.h"
+#include "platform/svg/gzip.h"
 #include "platform/svg/tag_scanner.h"
 
 namespace tarquel::svg {
@@ -133,6 +134,14 @@ SvgFile SvgFile::load(const std::filesystem::path& file) {
 
 SvgFile SvgFile::parse(std::string text, std::string sourceName) {
   SvgFile file;
+  if (isGzip(text)) {
+    try {
+      text = gunzip(text);
+    } catch (const SvgError& e) {
+      throw SvgError(sourceName + ": " + e.what());
+    }
+    file.packed_ = true;
+  }
   file.text_ = std::move(text);
   file.sourceName_ = std::move(sourceName);
   file.document_ = readDocument(file.text_, file.sourceName_);

@@ -14,9 +14,11 @@ namespace tarquel::svg {
 
 class SvgFile {
 public:
-  // Reads and parses the file; throws SvgError when it cannot be read or parse throws.
+  // Reads and parses the file, unpacked first when it is gzip (.svgz); throws SvgError when it
+  // cannot be read or unpacked, or parse throws.
   static SvgFile load(const std::filesystem::path& file);
-  // Parses an SVG document held in UTF-8. sourceName names it in messages. Throws SvgError for
+  // Parses an SVG document held in UTF-8, or gzip of one (unpacked first, as load does).
+  // sourceName names it in messages. Throws SvgError for
   // malformed XML, a root that is not an svg element of the SVG namespace (or of none),
   // path data, transforms, lengths or points that cannot be read, and coordinates that are
   // not finite or lie beyond the range of a float once in document coordinates.
@@ -47,6 +49,8 @@ public:
   std::string write(const std::vector<ShapeEdit>& edits, const std::vector<NewPath>& added) const;
 
   const std::string& sourceName() const { return sourceName_; }
+  // Whether the file was read packed as gzip: written back, it would be so too.
+  bool packed() const { return packed_; }
   // The text as read, and where its shapes and its root element lie in it: for a front end
   // that shows the file as it is drawn.
   const std::string& text() const { return text_; }
@@ -60,6 +64,7 @@ private:
   std::string text_;
   std::string sourceName_;
   DocumentShapes document_;
+  bool packed_ = false;
 };
 
 }  // namespace tarquel::svg

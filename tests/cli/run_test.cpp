@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/svg/gzip.h"
 #include "tests/cli/tool_runner.h"
 
 namespace tarquel::cli::testing {
@@ -200,6 +201,22 @@ TEST(CliRun, ShapesTheFilterLeftAsTheyWereStayByteForByte) {
 
   const ToolRun half = runTarquel({"run", "straighten", (folder / "shapes.svg").string(), "--set", "degree=50"});
   EXPECT_EQ(half.out.find("<rect"), std::string::npos) << "a changed rect becomes a path\n" << half.out;
+}
+
+// A .svgz drawing is read unpacked, and written packed to a .svgz file or to standard output.
+TEST(CliRun, SvgzDrawingsAreReadAndWrittenPacked) {
+  ScratchFolder folder;
+  const ToolRun plain = runTarquel({"run", "reverse-path", kShapes});
+  const std::string packed = (folder / "out.svgz").string();
+  const ToolRun run = runTarquel({"run", "reverse-path", "fixtures/shapes.svgz", "-o", packed});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(svg::isGzip(readFile(packed)));
+  EXPECT_EQ(svg::gunzip(readFile(packed)), plain.out);
+
+  const ToolRun toStdout = runTarquel({"run", "reverse-path", "fixtures/shapes.svgz"});
+  EXPECT_EQ(svg::gunzip(toStdout.out), plain.out) << "packed as its input was";
+  const ToolRun unpacked = runTarquel({"run", "reverse-path", "fixtures/shapes.svgz", "-o", (folder / "out.svg").string()});
+  EXPECT_EQ(readFile(folder / "out.svg"), plain.out);
 }
 
 TEST(CliRun, ABrokenDrawingIsAnInputError) {
