@@ -11,8 +11,32 @@
 #include <vector>
 
 #include "plugin/geometry/check.h"
+#include "plugin/paths/path_list.h"
+#include "plugin/paths/path_selection.h"
 #include "plugin/paths/work_budget.h"
 #include "plugin/paths/worker_pool.h"
+
+// A selected path as read for computing: its Beziers and the selection states of its anchors.
+struct KSelectedPathInput {
+  KPathList path;
+  KPathSelectedList selection;
+};
+
+// read(0), read(1), … on the calling thread until one throws; its exception into failure.
+template <typename Read>
+auto readInOrder(int32_t count, Read& read, std::exception_ptr& failure) {
+  std::vector<std::invoke_result_t<Read&, int32_t>> inputs;
+  inputs.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    try {
+      inputs.push_back(read(i));
+    } catch (...) {
+      failure = std::current_exception();
+      break;
+    }
+  }
+  return inputs;
+}
 
 // For i = 0 … count − 1, read(i) on the calling thread (it may call host suites and check a
 // run's bounds), then compute(input) of each on the pool (it must not call the host), and the
@@ -23,17 +47,8 @@ template <typename Read, typename Compute>
 auto computeInSelectionOrder(int32_t count, Read read, Compute compute) {
   using Input = std::invoke_result_t<Read&, int32_t>;
   using Result = std::invoke_result_t<Compute&, const Input&>;
-  std::vector<Input> inputs;
-  inputs.reserve(static_cast<size_t>(count));
   std::exception_ptr readFailure;
-  for (int32_t i = 0; i < count; ++i) {
-    try {
-      inputs.push_back(read(i));
-    } catch (...) {
-      readFailure = std::current_exception();
-      break;
-    }
-  }
+  std::vector<Input> inputs = readInOrder(count, read, readFailure);
   std::vector<Result> results(inputs.size());
   KWorkerPool::forEach(static_cast<int32_t>(inputs.size()), [&](int32_t i) { results[i] = compute(inputs[i]); });
   if (readFailure) std::rethrow_exception(readFailure);
@@ -58,17 +73,8 @@ auto computeWithinRunBudget(int32_t count, int64_t limit, Read read, Compute com
     std::exception_ptr failure;
     KWorkBudget budget{0};
   };
-  std::vector<Input> inputs;
-  inputs.reserve(static_cast<size_t>(count));
   std::exception_ptr readFailure;
-  for (int32_t i = 0; i < count; ++i) {
-    try {
-      inputs.push_back(read(i));
-    } catch (...) {
-      readFailure = std::current_exception();
-      break;
-    }
-  }
+  std::vector<Input> inputs = readInOrder(count, read, readFailure);
   std::atomic<int64_t> runPool{limit};
   std::vector<Outcome> outcomes(inputs.size());
   KWorkerPool::forEach(static_cast<int32_t>(inputs.size()), [&](int32_t i) {
@@ -79,6 +85,7 @@ auto computeWithinRunBudget(int32_t count, int64_t limit, Read read, Compute com
     } catch (...) {
       o.failure = std::current_exception();
     }
+    o.budget.settle();
   });
   std::vector<Result> results;
   results.reserve(inputs.size());

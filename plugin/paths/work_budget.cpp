@@ -7,7 +7,7 @@
 
 namespace {
 // Units drawn from the run's pool at a time, so that paths computed at once seldom meet on it.
-constexpr int64_t kDrawnAtOnce = 4096;
+constexpr int64_t kDrawnAtOnce = 1024;
 }  // namespace
 
 void KWorkBudget::ask(double n) {
@@ -22,14 +22,25 @@ void KWorkBudget::take(double n) {
   ask(n);
   const int64_t units = static_cast<int64_t>(n);
   if (runPool_ != nullptr && units > drawn_) {
-    const int64_t draw = std::max(units - drawn_, kDrawnAtOnce);
-    if (runPool_->fetch_sub(draw) < draw) {
-      cutShort_ = true;
-      throwCode(kBadParameterCode);
-    }
+    // What is missing, and up to kDrawnAtOnce more while the pool has them.
+    const int64_t needed = units - drawn_;
+    int64_t available = runPool_->load();
+    int64_t draw = 0;
+    do {
+      if (available < needed) {
+        cutShort_ = true;
+        throwCode(kBadParameterCode);
+      }
+      draw = std::min(available, std::max(needed, kDrawnAtOnce));
+    } while (!runPool_->compare_exchange_weak(available, available - draw));
     drawn_ += draw;
   }
   if (runPool_ != nullptr) drawn_ -= units;
   left_ -= units;
   taken_ += units;
+}
+
+void KWorkBudget::settle() {
+  if (runPool_ != nullptr && drawn_ > 0) runPool_->fetch_add(drawn_);
+  drawn_ = 0;
 }

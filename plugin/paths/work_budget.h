@@ -22,6 +22,10 @@ class KWorkBudget {
   // left in this budget and in the run's pool.
   void take(double n);
 
+  // Gives the units drawn from the run's pool and not taken back to it, for the paths still
+  // being computed: for when this path is done.
+  void settle();
+
   int64_t left() const { return left_; }
   // The most this path has asked for: the units it had taken before its largest require or
   // take plus those asked for, granted or not. Not a number after asking for one.

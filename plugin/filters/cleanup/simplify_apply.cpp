@@ -5,23 +5,16 @@
 #include "plugin/paths/path_art.h"
 #include "plugin/paths/selection_order.h"
 
-namespace {
-struct Input {
-  KPathList path;
-  KPathSelectedList selection;
-};
-}  // namespace
-
 void VSimplify::apply(const KArray<HostArt>& selection) const {
   double samples = 0;
   std::vector<KPathList> results = computeInSelectionOrder(
       selection.count(),
       [&](int32_t i) {
-        Input in{readPathList(selection.at(i)), readPathSelection(selection.at(i))};
+        KSelectedPathInput in{readPathList(selection.at(i)), readPathSelection(selection.at(i))};
         samples += sampleCount(in.path, in.selection);
         if (!(samples <= double(kMaxSamples))) throwCode(kBadParameterCode);
         return in;
       },
-      [&](const Input& in) { return applyToList(in.path, in.selection); });
+      [&](const KSelectedPathInput& in) { return applyToList(in.path, in.selection); });
   for (int32_t i = 0; i < selection.count(); ++i) writeToArt(results[i], selection.at(i));
 }

@@ -6,13 +6,6 @@
 #include "plugin/paths/path_art.h"
 #include "plugin/paths/selection_order.h"
 
-namespace {
-struct Input {
-  KPathList path;
-  KPathSelectedList selection;
-};
-}  // namespace
-
 void VSmooth::apply(const KArray<HostArt>& selection) const {
   double samples = 0;
   std::vector<KPathList> results = computeInSelectionOrder(
@@ -21,8 +14,8 @@ void VSmooth::apply(const KArray<HostArt>& selection) const {
         KPathList path = readPathList(selection.at(i));
         samples += sampleCount(path);
         if (!(samples <= double(kMaxSamples))) throwCode(kBadParameterCode);
-        return Input{std::move(path), readPathSelection(selection.at(i))};
+        return KSelectedPathInput{std::move(path), readPathSelection(selection.at(i))};
       },
-      [&](const Input& in) { return applyToList(in.path, in.selection); });
+      [&](const KSelectedPathInput& in) { return applyToList(in.path, in.selection); });
   for (int32_t i = 0; i < selection.count(); ++i) writeToArt(results[i], selection.at(i));
 }

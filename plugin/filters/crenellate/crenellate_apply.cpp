@@ -4,13 +4,6 @@
 #include "plugin/paths/path_art.h"
 #include "plugin/paths/selection_order.h"
 
-namespace {
-struct Input {
-  KPathList path;
-  KPathSelectedList selection;
-};
-}  // namespace
-
 void VCrenellate::apply(const KArray<HostArt>& selection) {
   const bool userShape = params_.crenellateType == kCrenellateSelectedPath;
   if (userShape && params_.userPath != 0) {
@@ -25,7 +18,7 @@ void VCrenellate::apply(const KArray<HostArt>& selection) {
   // The samples are counted for the whole run, not each path.
   std::vector<KPathList> results = computeWithinRunBudget(
       static_cast<int32_t>(targets.size()), kMaxSamples,
-      [&](int32_t i) { return Input{readPathList(targets[i]), readPathSelection(targets[i])}; },
-      [&](const Input& in, KWorkBudget& budget) { return applyToList(in.path, in.selection, budget); });
+      [&](int32_t i) { return KSelectedPathInput{readPathList(targets[i]), readPathSelection(targets[i])}; },
+      [&](const KSelectedPathInput& in, KWorkBudget& budget) { return applyToList(in.path, in.selection, budget); });
   for (size_t i = 0; i < targets.size(); ++i) writeToArt(results[i], targets[i]);
 }

@@ -5,13 +5,6 @@
 #include "plugin/paths/path_art.h"
 #include "plugin/paths/selection_order.h"
 
-namespace {
-struct Input {
-  KPathList path;
-  KPathSelectedList selection;
-};
-}  // namespace
-
 void VPolarNoise::apply(const KArray<HostArt>& selection) const {
   // Centre mode moves away from the centre of everything selected, found once per run.
   KPoint centre{0, 0};
@@ -26,12 +19,12 @@ void VPolarNoise::apply(const KArray<HostArt>& selection) const {
   std::vector<KPathList> results = computeInSelectionOrder(
       selection.count(),
       [&](int32_t i) {
-        Input in{readPathList(selection.at(i)), readPathSelection(selection.at(i))};
+        KSelectedPathInput in{readPathList(selection.at(i)), readPathSelection(selection.at(i))};
         lines += gridLineCount(in.path, in.selection);
         if (!(lines <= double(kMaxGridLines))) throwCode(kBadParameterCode);
         return in;
       },
-      [&](const Input& in) { return applyToList(in.path, in.selection, centre, radius); });
+      [&](const KSelectedPathInput& in) { return applyToList(in.path, in.selection, centre, radius); });
   for (int32_t i = 0; i < selection.count(); ++i) {
     writeToArt(results[i], selection.at(i));
     if (!params_.selected) deselectArt(selection.at(i));

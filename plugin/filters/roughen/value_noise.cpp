@@ -40,7 +40,7 @@ float smoothedFrom(const Lattice& l, int a, int b) {
 float smoothedValue(int32_t i, int32_t j) {
   Lattice l;
   for (int a = 0; a < 3; ++a) {
-    for (int b = 0; b < 3; ++b) l[a][b] = latticeValue(i + a - 1, j + b - 1);
+    for (int b = 0; b < 3; ++b) l[a][b] = latticeValue(i + (a - 1), j + (b - 1));
   }
   return smoothedFrom(l, 1, 1);
 }
@@ -53,7 +53,7 @@ float valueNoise(float x, float y) {
   // The four smoothed values around the point share their lattice values: sixteen of them.
   Lattice l;
   for (int a = 0; a < 4; ++a) {
-    for (int b = 0; b < 4; ++b) l[a][b] = latticeValue(i + a - 1, j + b - 1);
+    for (int b = 0; b < 4; ++b) l[a][b] = latticeValue(i + (a - 1), j + (b - 1));
   }
   const double bottom = interpolate(smoothedFrom(l, 1, 1), smoothedFrom(l, 2, 1), u);
   const double top = interpolate(smoothedFrom(l, 1, 2), smoothedFrom(l, 2, 2), u);
