@@ -7,13 +7,14 @@
 #include "apps/tarquel/commands.h"
 #include "apps/tarquel/demo_drawing.h"
 #include "apps/tarquel/demo_page.h"
+#include "apps/tarquel/demo_view.h"
 #include "apps/tarquel/dialog_road.h"
 #include "apps/tarquel/dialog_script.h"
 #include "apps/tarquel/drawing.h"
 #include "apps/tarquel/job.h"
 #include "apps/tarquel/names.h"
 #include "apps/tarquel/output_file.h"
-#include "apps/tarquel/parameter_value.h"
+#include "apps/tarquel/parameter_text.h"
 #include "apps/tarquel/settings.h"
 #include "platform/actions/four_char_code.h"
 #include "platform/dialogs/dialog_picture.h"
@@ -59,6 +60,28 @@ const ExtraRun kExtraRuns[] = {
     {"roughen", {"size=8", "detail=6"}},
     {"roughen", {"size=6", "smooth=true"}},
 };
+
+// What each filter does, in a sentence, for the page's sections.
+struct Sentence {
+  std::string_view filter;
+  std::string_view text;
+};
+constexpr Sentence kSentences[] = {
+    {"simplify", "Replaces short runs of curves by fewer curves that stay within a tolerance."},
+    {"crenellate", "Replaces stretches of a path by a row of repeated shapes: battlements, spikes, bumps, or a path you drew."},
+    {"roulette", "Rolls a closed shape along each path and traces a point fixed to it."},
+    {"smooth", "Averages each stretch of a path along its length and fits new curves to it."},
+    {"straighten", "Turns the handles of the curves towards their chords and shortens them."},
+    {"roughen", "Moves points sampled along the paths by a smooth noise, for a hand-drawn or torn edge."},
+    {"reverse-path", "Reverses the direction of each path: the arrows point the other way, the shape stays."},
+};
+
+std::string sentenceOf(std::string_view filter) {
+  for (const Sentence& s : kSentences) {
+    if (s.filter == filter) return std::string(s.text);
+  }
+  return {};
+}
 
 struct Planned {
   const FilterEntry* filter;
@@ -110,14 +133,16 @@ std::vector<std::pair<std::string, std::string>> parametersOf(const FilterEntry&
   std::vector<std::pair<std::string, std::string>> shown;
   for (const Parameter& p : filter.parameters) {
     for (const auto& [key, value] : event.values) {
-      if (key == p.key) shown.emplace_back(p.name, formatValue(value));
+      if (key == p.key) shown.emplace_back(p.name, valueText(p, value));
     }
   }
   return shown;
 }
 
 DemoRun describe(const Planned& run, const actions::RecordedEvent& event) {
-  DemoRun shown{run.filter->menuTitle, "tarquel run " + run.filter->name + " before.svg", {}, {}, {}, {}, {}};
+  DemoRun shown;
+  shown.title = run.filter->menuTitle;
+  shown.command = "tarquel run " + run.filter->name + " before.svg";
   for (const std::string& setting : run.settings) shown.command += " --set " + setting;
   shown.parameters = parametersOf(*run.filter, event);
   return shown;
@@ -143,15 +168,24 @@ std::string openingPicture(Session& session, Drawing& drawing, const FilterEntry
   return name;
 }
 
-// One road of kDialogRoads on the drawing, its result and picture written into folder.
+// The paths after a run, to be drawn once every run is done (on one frame).
+struct Drawn {
+  size_t row;  // the run's place in its section
+  PathSet after;
+};
+
+// One road of kDialogRoads on the drawing, its result and picture written into folder; the
+// paths after it in after.
 DemoRun runRoad(Session& session, Drawing& drawing, const FilterEntry& filter, const DialogRoad& road,
-                const std::filesystem::path& folder, std::ostream& err) {
+                const std::filesystem::path& folder, std::ostream& err, PathSet& after) {
   const std::string result = std::string(road.name) + ".svg";
   const std::string picture = std::string(road.name) + "-dialog.svg";
   std::string select;
   for (const std::string& id : road.select) select += (select.empty() ? "" : ",") + id;
-  DemoRun row{filter.menuTitle, "tarquel run " + filter.name + " before.svg --select " + select + " --dialog script.txt",
-              {}, {}, {}, std::string(road.script) + "\npicture " + picture + "\nok", {}};
+  DemoRun row;
+  row.title = filter.menuTitle;
+  row.command = "tarquel run " + filter.name + " before.svg --select " + select + " --dialog script.txt";
+  row.script = std::string(road.script) + "\npicture " + picture + "\nok";
 
   drawing.openIn(session.host(), road.select);
   DialogScript script(std::string(road.script) + "\npicture " + (folder / picture).string() + "\nok",
@@ -168,6 +202,7 @@ DemoRun runRoad(Session& session, Drawing& drawing, const FilterEntry& filter, c
     row.image = result;
     row.dialogImage = picture;
     writeTextFile(folder / result, drawing.result(session.host().document()));
+    after = pathsOf(session.host().document());
     if (!outcome.recorded.events.empty()) row.parameters = parametersOf(filter, outcome.recorded.events.front());
   }
   return row;
@@ -184,24 +219,46 @@ int demoCommand(std::span<const std::string> words, Console& console) {
   const std::filesystem::path folder = args.positional().empty() ? "tarquel-demo" : args.positional()[0];
 
   Session session(pluginFolder(args), console.err);
-  const std::vector<Planned> runs = plan(session.catalog());
+  const Catalog& catalog = session.describedCatalog();
+  const std::vector<Planned> runs = plan(catalog);
   Drawing drawing = Drawing::parse(std::string(demoDrawing()), "demo.svg");
 
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) throw InputError("cannot make the folder " + folder.string() + ": " + error.message());
   writeTextFile(folder / "before.svg", demoDrawing());
+  drawing.openIn(session.host(), {});
+  const PathSet before = pathsOf(session.host().document());
 
-  std::vector<DemoRun> shown;
+  // One section per filter, in the menu's order; each run's paths are drawn at the end.
+  std::vector<DemoSection> sections;
+  std::vector<std::vector<Drawn>> drawn;
+  const auto sectionOf = [&](const FilterEntry& filter) -> size_t {
+    for (size_t i = 0; i < sections.size(); ++i) {
+      if (sections[i].id == filter.name) return i;
+    }
+    sections.push_back({plainTitle(filter.menuTitle), filter.name, sentenceOf(filter.name), {}});
+    drawn.emplace_back();
+    return sections.size() - 1;
+  };
+  const auto add = [&](const FilterEntry& filter, DemoRun row, PathSet after) {
+    const size_t s = sectionOf(filter);
+    row.anchorsBefore = anchorCount(before);
+    row.anchorsAfter = anchorCount(after);
+    drawn[s].push_back({sections[s].runs.size(), std::move(after)});
+    sections[s].runs.push_back(std::move(row));
+  };
   bool failed = false;
   for (const Planned& run : runs) {
     const actions::RecordedEvent event = applySettings(*run.filter, run.settings);
     drawing.openIn(session.host(), {});
     const PlayOutcome outcome = session.play(event);
     DemoRun row = describe(run, event);
+    PathSet after;
     if (outcome.succeeded()) {
       row.image = fileName(run);
       writeTextFile(folder / row.image, drawing.result(session.host().document()));
+      after = pathsOf(session.host().document());
     } else {
       failed = true;
       row.failure = failureOf(outcome);
@@ -210,21 +267,42 @@ int demoCommand(std::span<const std::string> words, Console& console) {
     if (run.settings.empty() && run.filter->hasDialog) {
       row.dialogImage = openingPicture(session, drawing, *run.filter, folder);
     }
-    shown.push_back(std::move(row));
+    add(*run.filter, std::move(row), std::move(after));
   }
   for (const DialogRoad& road : kDialogRoads) {
-    const auto filter = std::find_if(session.catalog().filters().begin(), session.catalog().filters().end(),
+    const auto filter = std::find_if(catalog.filters().begin(), catalog.filters().end(),
                                      [&](const FilterEntry& f) { return f.name == road.filter && f.hasDialog; });
-    if (filter == session.catalog().filters().end()) continue;  // a plug-in without this dialog
-    DemoRun row = runRoad(session, drawing, *filter, road, folder, console.err);
+    if (filter == catalog.filters().end()) continue;  // a plug-in without this dialog
+    PathSet after;
+    DemoRun row = runRoad(session, drawing, *filter, road, folder, console.err, after);
     if (!row.failure.empty()) {
       failed = true;
       console.err << "tarquel: " << road.name << " failed: " << row.failure << '\n';
     }
-    shown.push_back(std::move(row));
+    add(*filter, std::move(row), std::move(after));
+  }
+
+  // Every picture on one frame, so that before and after compare at the same scale.
+  std::vector<const PathSet*> all{&before};
+  for (const auto& section : drawn) {
+    for (const Drawn& d : section) all.push_back(&d.after);
+  }
+  const Frame frame = frameAround(all);
+  for (size_t s = 0; s < sections.size(); ++s) {
+    // The direction of the paths is what Reverse Path changes; elsewhere arrows would crowd.
+    const bool arrows = sections[s].id == "reverse-path";
+    const std::string beforeView = arrows ? "before-arrows-view.svg" : "before-view.svg";
+    writeTextFile(folder / beforeView, viewPicture(before, frame, arrows));
+    for (const Drawn& d : drawn[s]) {
+      DemoRun& row = sections[s].runs[d.row];
+      row.beforeView = beforeView;
+      if (row.image.empty()) continue;
+      row.afterView = row.image.substr(0, row.image.size() - 4) + "-view.svg";
+      writeTextFile(folder / row.afterView, viewPicture(d.after, frame, arrows));
+    }
   }
   const std::filesystem::path page = folder / "index.html";
-  writeTextFile(page, demoPage("before.svg", shown));
+  writeTextFile(page, demoPage(sections));
   console.out << std::filesystem::absolute(page).string() << '\n';
   return failed ? kExitFailed : kExitDone;
 }

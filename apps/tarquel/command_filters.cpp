@@ -46,14 +46,14 @@ int filtersCommand(std::span<const std::string> words, Console& console) {
   const std::vector<std::string> filterHeader{"FILTER", "NAME", "EVENT"};
   Table filters, parameters;
   filters.add(filterHeader);
-  parameters.add(kParameterHeader);
+  parameters.add(parameterHeader());
   for (const FilterEntry& f : catalog.filters()) {
     filters.add(filterCells(f));
     for (const Parameter& p : f.parameters) parameters.add(parameterCells(f, p));
   }
 
   filters.write(console.out, "", filterHeader);
-  parameters.write(console.out, "    ", kParameterHeader);
+  parameters.write(console.out, "    ", parameterHeader());
   for (const FilterEntry& f : catalog.filters()) {
     console.out << '\n';
     filters.write(console.out, "", filterCells(f));

@@ -1,4 +1,6 @@
-// The demo's index.html: one row per run with the drawing before and after side by side.
+// The demo's index.html: a section per filter saying what it does, and a card per run with the
+// drawing before and after at the same scale, the anchor counts, the parameters and the
+// filter's dialog.
 #pragma once
 
 #include <string>
@@ -11,17 +13,28 @@ namespace tarquel::cli {
 struct DemoRun {
   std::string title;    // the filter's menu title
   std::string command;  // the tarquel command line that makes the same result
-  std::vector<std::pair<std::string, std::string>> parameters;  // name and value, as used
+  std::vector<std::pair<std::string, std::string>> parameters;  // name and value (a choice by its text)
   std::string image;    // the result's file name, next to the page; empty when the run failed
   std::string failure;  // why it failed: the alerts it showed
   std::string script;   // the dialog script of a run from the menu; empty for a playback
   std::string dialogImage;  // the picture of the run's dialog, next to the page; may be empty
+  std::string beforeView;   // the pictures of the paths before and after (demo_view.h)
+  std::string afterView;
+  size_t anchorsBefore = 0;
+  size_t anchorsAfter = 0;
 };
 
-// A plain HTML page: a title, then a table of the runs, each with before (the file name
-// before, next to the page) and after as images, the parameters used, the dialog script of
-// a run from the menu and the picture of the dialog. Texts are escaped.
-std::string demoPage(std::string_view before, const std::vector<DemoRun>& runs);
+struct DemoSection {
+  std::string title;     // the filter's plain title, "Straighten"
+  std::string id;        // the filter's name, for links: "straighten"
+  std::string sentence;  // what the filter does
+  std::vector<DemoRun> runs;
+};
+
+// A page that stands alone (its style inside), fitting wide screens and phones alike: a title
+// and an introduction, links to the sections, then each section with its runs as cards. Each
+// picture links to its file, to be seen large. Texts are escaped.
+std::string demoPage(const std::vector<DemoSection>& sections);
 
 // text with &, <, >, " and ' written as character references.
 std::string escapeHtml(std::string_view text);

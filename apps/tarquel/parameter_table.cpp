@@ -24,6 +24,11 @@ size_t Table::width(size_t column) const {
   return w;
 }
 
+const std::vector<std::string>& parameterHeader() {
+  static const std::vector<std::string> header{"KEY", "NAME", "TYPE", "DEFAULT", "VALUES"};
+  return header;
+}
+
 bool sharesName(const FilterEntry& filter, const Parameter& parameter) {
   return std::count_if(filter.parameters.begin(), filter.parameters.end(),
                        [&](const Parameter& q) { return q.name == parameter.name; }) > 1;
@@ -40,9 +45,9 @@ void writeParameters(std::ostream& out, const FilterEntry& filter) {
     return;
   }
   Table table;
-  table.add(kParameterHeader);
+  table.add(parameterHeader());
   for (const Parameter& p : filter.parameters) table.add(parameterCells(filter, p));
-  table.write(out, "    ", kParameterHeader);
+  table.write(out, "    ", parameterHeader());
   bool shared = false;
   for (const Parameter& p : filter.parameters) {
     table.write(out, "    ", parameterCells(filter, p));

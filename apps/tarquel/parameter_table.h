@@ -23,7 +23,8 @@ class Table {
   std::vector<std::vector<std::string>> rows_;
 };
 
-inline const std::vector<std::string> kParameterHeader{"KEY", "NAME", "TYPE", "DEFAULT", "VALUES"};
+// The header row of the parameters' columns.
+const std::vector<std::string>& parameterHeader();
 
 // Whether another parameter of the filter has the same name: --set then takes the key only.
 bool sharesName(const FilterEntry& filter, const Parameter& parameter);

@@ -15,11 +15,18 @@ TEST(CliDemo, WritesOneDrawingPerRunAndAPageShowingThemAll) {
 
   const std::string page = readFile(demo / "index.html");
   EXPECT_EQ(readFile(demo / "before.svg"), readFile("../../examples/demo.svg"));
-  for (const char* title : {"Simplify...", "Smooth...", "Straighten...", "Roughen...", "Reverse Path"}) {
-    EXPECT_NE(page.find("<strong>" + std::string(title) + "</strong>"), std::string::npos) << title;
+  for (const char* section : {"id=\"simplify\">\n<h2>Simplify</h2>", "id=\"smooth\">\n<h2>Smooth</h2>",
+                              "id=\"roughen\">\n<h2>Roughen</h2>", "id=\"reverse-path\">\n<h2>Reverse Path</h2>"}) {
+    EXPECT_NE(page.find(section), std::string::npos) << section;
   }
   EXPECT_NE(page.find("tarquel run straighten before.svg --set degree=50"), std::string::npos);
-  EXPECT_NE(page.find("<li>degree = 50</li>"), std::string::npos);
+  EXPECT_NE(page.find("<li>degree: 50</li>"), std::string::npos);
+  EXPECT_NE(page.find("<li>crenellate-type: Square</li>"), std::string::npos) << "a choice by its text";
+  EXPECT_NE(page.find("<p class=\"anchors\">50 anchors before, 50 after"), std::string::npos) << "Reverse Path's";
+
+  // Arrows show the direction where Reverse Path changes it, and only there.
+  EXPECT_NE(readFile(demo / "before-arrows-view.svg").find("<g fill=\"#d97706\">"), std::string::npos);
+  EXPECT_EQ(readFile(demo / "before-view.svg").find("#d97706"), std::string::npos);
 
   // Every image the page shows is there, and differs from the drawing before.
   size_t images = 0;
@@ -27,7 +34,7 @@ TEST(CliDemo, WritesOneDrawingPerRunAndAPageShowingThemAll) {
     const size_t start = at + 10;
     const std::string name = page.substr(start, page.find('"', start) - start);
     ASSERT_TRUE(std::filesystem::exists(demo / name)) << name;
-    if (name != "before.svg") {
+    if (!name.starts_with("before")) {
       ++images;
       EXPECT_NE(readFile(demo / name), readFile(demo / "before.svg")) << name;
     }
@@ -43,7 +50,9 @@ TEST(CliDemo, ShowsTheDialogsAndTheRoadsOnlyTheyOffer) {
   const std::string page = readFile(demo / "index.html");
   for (const char* picture :
        {"simplify-dialog.svg", "crenellate-user-shape-dialog.svg", "roulette-user-shape-dialog.svg"}) {
-    EXPECT_NE(page.find(std::string("<img class=\"dialog\" src=\"") + picture + "\""), std::string::npos) << picture;
+    EXPECT_NE(page.find(std::string("<div class=\"dialog\"><a href=\"") + picture + "\"><img src=\"" + picture + "\""),
+              std::string::npos)
+        << picture;
   }
   EXPECT_NE(page.find("--select merlon,square --dialog script.txt"), std::string::npos);
   EXPECT_NE(page.find("pick 21 Selected path"), std::string::npos);
