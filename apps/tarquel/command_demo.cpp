@@ -148,14 +148,6 @@ DemoRun describe(const Planned& run, const actions::RecordedEvent& event) {
   return shown;
 }
 
-// The alerts of a run that failed, or its result.
-std::string failureOf(const PlayOutcome& outcome) {
-  std::string failure;
-  for (const std::string& alert : outcome.alerts) failure += (failure.empty() ? "" : "; ") + alert;
-  if (failure.empty()) failure = "result " + actions::describeCode(static_cast<uint32_t>(outcome.result));
-  return failure;
-}
-
 // The filter's dialog as it opens on the whole drawing, drawn into NAME-dialog.svg; the file's
 // name, or empty when the filter showed none.
 std::string openingPicture(Session& session, Drawing& drawing, const FilterEntry& filter,
@@ -196,7 +188,7 @@ DemoRun runRoad(Session& session, Drawing& drawing, const FilterEntry& filter, c
   if (!script.failure().empty()) {
     row.failure = script.failure();
   } else if (!outcome.succeeded()) {
-    row.failure = failureOf(outcome);
+    row.failure = failureText(outcome);
   } else {
     for (const SideFile& file : script.outputs()) writeTextFile(file.path, file.text);
     row.image = result;
@@ -261,7 +253,7 @@ int demoCommand(std::span<const std::string> words, Console& console) {
       after = pathsOf(session.host().document());
     } else {
       failed = true;
-      row.failure = failureOf(outcome);
+      row.failure = failureText(outcome);
       console.err << "tarquel: " << fileName(run) << " failed: " << row.failure << '\n';
     }
     if (run.settings.empty() && run.filter->hasDialog) {

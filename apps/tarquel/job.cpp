@@ -90,14 +90,6 @@ void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const 
 }
 
 namespace {
-// Why a play failed: the texts of its alerts, else its result.
-std::string failureText(const PlayOutcome& outcome) {
-  std::string text;
-  for (const std::string& alert : outcome.alerts) text += (text.empty() ? "" : " ") + alert;
-  if (text.empty()) text = "result " + actions::describeCode(static_cast<uint32_t>(outcome.result));
-  return text;
-}
-
 // What a run did to the paths selected in the document before it.
 struct Tally {
   size_t selected = 0;
@@ -143,6 +135,13 @@ int failed(std::ostream& err, const std::string& shown, const std::string& what,
   return kExitFailed;
 }
 }  // namespace
+
+std::string failureText(const PlayOutcome& outcome) {
+  std::string text;
+  for (const std::string& alert : outcome.alerts) text += (text.empty() ? "" : " ") + alert;
+  if (text.empty()) text = "result " + actions::describeCode(static_cast<uint32_t>(outcome.result));
+  return text;
+}
 
 int runJob(Session& session, const Job& job, const std::string& what, const std::function<PlayOutcome()>& play,
            const std::function<std::vector<SideFile>()>& sideFiles, std::ostream& out, std::ostream& err,

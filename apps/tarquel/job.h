@@ -75,6 +75,9 @@ void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const 
 // the failure was not one shape's (every shape succeeded alone), said on err after the
 // plug-in's alerts with what failed (the filter or the action file). Throws InputError for
 // an input that cannot be read or opened and an output that cannot be written.
+// Why a play failed: the texts of its alerts one after the other, else its result's code.
+std::string failureText(const PlayOutcome& outcome);
+
 // What runJob says besides failures: with quiet, no warnings; with verbose, a line for the
 // run: the paths changed of those selected, their anchors before and after, the time taken.
 struct Telling {
