@@ -16,7 +16,6 @@
 #include "apps/tarquel/output_file.h"
 #include "apps/tarquel/parameter_text.h"
 #include "apps/tarquel/settings.h"
-#include "platform/actions/four_char_code.h"
 #include "platform/dialogs/dialog_picture.h"
 
 namespace tarquel::cli {
