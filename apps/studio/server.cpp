@@ -165,7 +165,14 @@ uint16_t Server::start(uint16_t port) {
       throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + " (is it in use?)");
     port_ = port;
   }
-  thread_ = std::thread([this] { http_->listen_after_bind(); });
+  listenEnded_ = false;
+  thread_ = std::thread([this] {
+    http_->listen_after_bind();
+    listenEnded_ = true;
+  });
+  // The library's stop does nothing until its loop runs; a stop that came before would leave
+  // the loop running for ever, and the join in stop with it.
+  while (!http_->is_running() && !listenEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return port_;
 }
 

@@ -7,6 +7,7 @@
 // the publisher.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,7 @@ class Server {
   uint16_t port_ = 0;
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
+  std::atomic<bool> listenEnded_ = false;
 };
 
 }  // namespace tarquel::studio
