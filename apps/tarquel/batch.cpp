@@ -12,7 +12,8 @@ namespace tarquel::cli {
 
 Batch Batch::from(const Arguments& args, std::span<const std::string> inputs) {
   Batch batch;
-  batch.telling = {args.has("-q"), args.has("-v")};
+  batch.telling.quiet = args.has("-q");
+  batch.telling.verbose = args.has("-v");
   if (batch.telling.quiet && batch.telling.verbose) throw UsageError("-q and -v do not go together");
   const std::optional<std::string> outDir = args.value("--out-dir");
   const bool inPlace = args.has("--in-place");

@@ -1,5 +1,6 @@
 // tarquel play ACTIONS.json IN.svg: a saved action set played on a drawing.
 #include <algorithm>
+#include <chrono>
 #include <ostream>
 #include <vector>
 
@@ -35,7 +36,7 @@ standard input. Several filters in one run are an action set of several actions,
   --in-place           play on each IN.svg on its own and replace each with its result
   -q                   say nothing but errors
   -v                   say for each drawing how many paths changed, their anchors before
-                       and after, and the time it took
+                       and after, and the time it took: for the set, then for each action
   --overwrite          allow -o to name IN.svg
   --plugins DIR        load the plug-ins of DIR instead of those next to the program
 
@@ -72,6 +73,14 @@ nothing is written; 2 a usage or input error, such as an action file that cannot
 an action that no plug-in registered, a key it lacks, or a number outside the range the
 filter's dialog offers.
 )";
+// The name of the filter whose action event is event, else the event's own name.
+std::string filterNameOf(Session& session, const std::string& event) {
+  for (const FilterEntry& f : session.catalog().filters()) {
+    if (f.event == event) return f.name;
+  }
+  return event;
+}
+
 // What the plug-in would refuse without saying why: a key of the filter's action that the
 // event lacks (the plug-in reads every one), or a number outside the range that its filter's
 // dialog offers, as rangeFault says it. Choices are left to the plug-in: a run from the menu
@@ -130,8 +139,26 @@ int playCommand(std::span<const std::string> words, Console& console) {
     console.err << "tarquel: " << file << " holds no actions; nothing written\n";
     return kExitFailed;
   }
-  return runBatch(session, batch, file, [&] { return session.play(set); }, [] { return std::vector<SideFile>(); },
-                  console);
+  // With -v, the actions are played one by one, as the set plays them (up to the first that
+  // fails), so that each can say what it did.
+  std::vector<std::string> steps;
+  const auto play = [&] {
+    if (!batch.telling.verbose) return session.play(set);
+    steps.clear();
+    PlayOutcome outcome;
+    for (size_t i = 0; i < set.events.size() && outcome.succeeded(); ++i) {
+      const host::DocumentContent before = session.host().document().content();
+      const auto started = std::chrono::steady_clock::now();
+      outcome = session.play(set.events[i]);
+      const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+      steps.push_back("action " + std::to_string(i + 1) + " (" + filterNameOf(session, set.events[i].event) + "): " +
+                      changeText(before, session.host().document().content(), took.count()));
+    }
+    return outcome;
+  };
+  Batch told = batch;
+  told.telling.steps = [&] { return steps; };
+  return runBatch(session, told, file, play, [] { return std::vector<SideFile>(); }, console);
 }
 
 }  // namespace tarquel::cli

@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <iostream>
 #include <ostream>
+#include <sstream>
 #include <system_error>
 
 #include "apps/tarquel/cli_error.h"
@@ -125,6 +126,18 @@ Tally tally(const host::DocumentContent& before, const host::DocumentContent& af
   return t;
 }
 
+}  // namespace
+
+std::string changeText(const host::DocumentContent& before, const host::DocumentContent& after, double milliseconds) {
+  const Tally t = tally(before, after);
+  std::ostringstream text;
+  text << "changed " << t.changed << " of " << t.selected << " selected paths, " << t.anchorsBefore
+       << " anchors before and " << t.anchorsAfter << " after, in " << std::fixed << std::setprecision(1)
+       << milliseconds << " ms";
+  return text.str();
+}
+
+namespace {
 // The run's failure as the plug-in showed it, then what the tool did about it.
 int failed(std::ostream& err, const std::string& shown, const std::string& what, const std::string& where,
            const PlayOutcome& outcome) {
@@ -158,11 +171,11 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
   // The run's line of -v, once its outputs are written.
   const auto told = [&] {
     if (!telling.verbose) return;
-    const Tally t = tally(before, session.host().document().content());
     const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-    err << "tarquel: " << what << ": changed " << t.changed << " of " << t.selected << " selected paths, "
-        << t.anchorsBefore << " anchors before and " << t.anchorsAfter << " after, in "
-        << std::fixed << std::setprecision(1) << took.count() << std::defaultfloat << " ms\n";
+    err << "tarquel: " << what << ": " << changeText(before, session.host().document().content(), took.count()) << '\n';
+    if (telling.steps) {
+      for (const std::string& step : telling.steps()) err << "tarquel: " << what << ": " << step << '\n';
+    }
   };
   const PlayOutcome whole = play();
   const std::string shown = held.take();

@@ -79,11 +79,17 @@ void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const 
 std::string failureText(const PlayOutcome& outcome);
 
 // What runJob says besides failures: with quiet, no warnings; with verbose, a line for the
-// run: the paths changed of those selected, their anchors before and after, the time taken.
+// run (changeText), then one for each of the lines that steps gives, if any: the parts of the
+// last play, such as each action of a set.
 struct Telling {
   bool quiet = false;
   bool verbose = false;
+  std::function<std::vector<std::string>()> steps;
 };
+
+// What a run did to the paths selected in before: "changed 3 of 4 selected paths, 12 anchors
+// before and 10 after, in 2.1 ms". Paths the run added count as changed ones.
+std::string changeText(const host::DocumentContent& before, const host::DocumentContent& after, double milliseconds);
 
 int runJob(Session& session, const Job& job, const std::string& what, const std::function<PlayOutcome()>& play,
            const std::function<std::vector<SideFile>()>& sideFiles, std::ostream& out, std::ostream& err,

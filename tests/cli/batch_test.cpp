@@ -141,6 +141,16 @@ TEST(CliBatch, QuietLeavesOutWarningsAndVerboseTellsWhatEachRunDid) {
       << verbose.err;
   EXPECT_NE(verbose.err.find("tarquel: fixtures/user_shapes.svg: straighten: changed "), std::string::npos) << verbose.err;
   EXPECT_EQ(runTarquel({"run", "straighten", kShapes, "-q", "-v"}).status, 2);
+
+  // play -v tells of the set, then of each action; the drawing is the one play always makes.
+  const ToolRun played = runTarquel({"play", "fixtures/tidy.json", kShapes, "-v"});
+  ASSERT_EQ(played.status, 0) << played.err;
+  EXPECT_EQ(played.out, runTarquel({"play", "fixtures/tidy.json", kShapes}).out);
+  for (const char* line : {"tarquel: fixtures/tidy.json: changed 4 of 4 selected paths, 9 anchors before and 9 after",
+                           "\ntarquel: fixtures/tidy.json: action 1 (reverse-path): changed 4 of 4 selected paths",
+                           "\ntarquel: fixtures/tidy.json: action 2 (straighten): changed 4 of 4 selected paths"}) {
+    EXPECT_NE(played.err.find(line), std::string::npos) << line << " in\n" << played.err;
+  }
 }
 
 }  // namespace
