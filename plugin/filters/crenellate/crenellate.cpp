@@ -78,7 +78,7 @@ class StretchMap {
       const KBezLengthInfo last = table_.entryAt(table_.entryCount() - 1);
       at = {last.bezIndex, last.t};
     } else {
-      at = table_.locate(x);
+      at = table_.locate(x, hint_);
     }
     stretch_.pointAndTangentAt(at.bezIndex, at.t, point, tangent);
   }
@@ -96,6 +96,8 @@ class StretchMap {
 
   const KPathList& stretch_;
   const KBezLengthInfoList& table_;
+  // The cells are laid in order along the stretch: each lookup starts where the last one was.
+  mutable int32_t hint_ = 0;
   float length_;
   KPoint first_{}, last_{};
   KPoint startNormal_{}, endNormal_{};
