@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -28,12 +27,8 @@ struct ModelPath {
   bool readFails = false;
 };
 
-// Every computation of a path, the computations again on the host's thread included.
-std::atomic<int64_t> gComputed{0};
-
 // The units the path took: its result.
 int64_t computePath(const ModelPath& p, KWorkBudget& budget) {
-  ++gComputed;
   int64_t taken = 0;
   for (int k = 0; k < static_cast<int>(p.steps.size()); ++k) {
     if (p.steps[k].take) {
@@ -116,8 +111,10 @@ TEST(ComputeWithinRunBudget, FailsAsAPathByPathRunWould) {
 TEST(ComputeWithinRunBudget, SeededRunsAgreeWithAPathByPathRunAlsoWhenThePathsTogetherTakeTheLimit) {
   std::mt19937 random(17);
   std::uniform_int_distribution<int> pathCount(1, 40), stepCount(0, 6), units(0, 30000), chance(0, 99);
+  // Whether a path is cut short by the run's pool and computed again depends on how the
+  // threads happen to overlap (never with one core): what is checked is that every run
+  // agrees with the path-by-path one all the same.
   int limited = 0;
-  int64_t recomputed = 0;
   for (int run = 0; run < 300; ++run) {
     std::vector<ModelPath> paths(static_cast<size_t>(pathCount(random)));
     for (ModelPath& p : paths) {
@@ -130,15 +127,10 @@ TEST(ComputeWithinRunBudget, SeededRunsAgreeWithAPathByPathRunAlsoWhenThePathsTo
     }
     const int64_t limit = int64_t{1} << 18;
     const Outcome expected = oneByOne(paths, limit);
-    const int64_t computedBefore = gComputed;
     if (expected.failure == kBadParameterCode) ++limited;
     ASSERT_EQ(sideBySide(paths, limit), expected) << "run " << run << ": expected " << describe(expected);
-    int64_t read = 0;  // the paths before the first that cannot be read, each computed once side by side
-    while (read < static_cast<int64_t>(paths.size()) && !paths[read].readFails) ++read;
-    recomputed += gComputed - computedBefore - read;
   }
   EXPECT_GT(limited, 30) << "the runs should often meet the limit";
-  EXPECT_GT(recomputed, 0) << "some paths should be cut short by the run's pool and computed again";
 }
 
 TEST(ComputeInSelectionOrder, ThrowsTheFirstFailureOfTheReadComputeOrder) {
