@@ -13,9 +13,6 @@ namespace {
 
 constexpr int32_t kMostThreads = 256;
 
-// Set on the pool's threads, and on the calling thread while it takes part in a job, so that a
-// task that calls forEach again runs that job in line instead of waiting for itself.
-thread_local bool tInJob = false;
 
 // One job at a time: the task, how many calls it takes, the next call to hand out, and the
 // exception of the lowest index that threw.
@@ -25,7 +22,8 @@ class Pool {
 
   void forEach(int32_t count, const std::function<void(int32_t)>& task) {
     if (count <= 0) return;
-    if (tInJob || count == 1) {
+    // A task that calls forEach again runs that job in line instead of waiting for itself.
+    if (count == 1 || inJob()) {
       runInLine(count, task);
       return;
     }
@@ -44,11 +42,10 @@ class Pool {
     failure_ = nullptr;
     ++generation_;
     lock.unlock();
+    jobThread_ = std::this_thread::get_id();
     wake_.notify_all();
-
-    tInJob = true;
     work(task, count);
-    tInJob = false;
+    jobThread_ = std::thread::id();
 
     // Every call is handed out: wait for those still running. A thread that wakes later finds
     // no job, so one the system has not run yet holds nothing up.
@@ -76,6 +73,19 @@ class Pool {
   }
 
  private:
+  // Whether this thread is one of the pool's or the one whose job runs. (Not a thread_local
+  // flag: the plug-in's code is unloaded while the host's threads live on, and their storage
+  // of an unloaded module must not be left behind.)
+  bool inJob() {
+    const std::thread::id self = std::this_thread::get_id();
+    if (jobThread_.load() == self) return true;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (const std::thread& t : threads_) {
+      if (t.get_id() == self) return true;
+    }
+    return false;
+  }
+
   // Makes the threads when there are none; with fewer when the system refuses more.
   void start() {
     if (!threads_.empty()) return;
@@ -90,7 +100,6 @@ class Pool {
   }
 
   void serve(uint64_t seen) {
-    tInJob = true;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
@@ -138,6 +147,7 @@ class Pool {
   std::mutex mutex_;     // guards everything below but next_ and the failure
   std::condition_variable wake_, done_;
   std::vector<std::thread> threads_;
+  std::atomic<std::thread::id> jobThread_{};  // the thread whose job runs, while it runs
   const std::function<void(int32_t)>* task_ = nullptr;
   int32_t count_ = 0;
   std::atomic<int32_t> next_{0};
