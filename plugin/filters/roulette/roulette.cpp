@@ -269,6 +269,9 @@ class Roller {
     base.pointAndTangentAt(k, 1, corner, in);
     KPoint out = base.getBezier(following).derivative(0);
     if (isZero(in) || isZero(out)) return;
+    // The sweep's points are placements of the traced point too: a path of many corners (an
+    // open one repeated back and forth thousands of times) would otherwise pile up millions.
+    placements_.take(kPivotSteps + 1);
     normalize(in);
     normalize(out);
     const double phi = std::acos(std::clamp(double(dot(in, out)), -1.0, 1.0));
