@@ -196,24 +196,91 @@ function applyDocument(doc) {
   return true;
 }
 
-// A hundredth of a user unit is finer than any screen shows the drawing at.
-const round = (v) => String(Math.round(v * 100) / 100);
+// Path data is written as ASCII into one buffer and read out once per element: a large
+// preview would otherwise make a short string of each of its hundreds of thousands of numbers.
+const pathText = { bytes: new Uint8Array(1 << 16), length: 0 };
+const asciiDecoder = new TextDecoder();
+const digits = new Uint8Array(16);
 
-function pathData(path, map) {
+function reserveText(extra) {
+  if (pathText.length + extra <= pathText.bytes.length) return;
+  const bigger = new Uint8Array(Math.max(2 * pathText.bytes.length, pathText.length + extra));
+  bigger.set(pathText.bytes.subarray(0, pathText.length));
+  pathText.bytes = bigger;
+}
+
+function putText(text) {
+  reserveText(text.length);
+  for (let i = 0; i < text.length; i++) pathText.bytes[pathText.length++] = text.charCodeAt(i);
+}
+
+// A hundredth of a user unit is finer than any screen shows the drawing at. The number is
+// written as String(Math.round(v * 100) / 100) would write it: below 1e13 that is the
+// hundredths' decimal digits exactly, as no shorter decimal is as near to the quotient.
+function putNumber(v) {
+  let n = Math.round(v * 100);
+  if (!(Math.abs(n) < 1e15)) { putText(String(n / 100)); return; }
+  const b = pathText.bytes;
+  let at = pathText.length;
+  if (n < 0) { b[at++] = 45; n = -n; }
+  const cents = n % 100;
+  let whole = (n - cents) / 100;
+  let k = 0;
+  do { const q = Math.floor(whole / 10); digits[k++] = whole - q * 10; whole = q; } while (whole > 0);
+  while (k > 0) b[at++] = 48 + digits[--k];
+  if (cents !== 0) {
+    const tenths = Math.floor(cents / 10);
+    b[at++] = 46;
+    b[at++] = 48 + tenths;
+    if (cents !== tenths * 10) b[at++] = 48 + cents - tenths * 10;
+  }
+  pathText.length = at;
+}
+
+// lead (" C", "M", ...) and the point x, y of the path, through map when it is given.
+function putPoint(lead, x, y, map) {
+  reserveText(64);  // enough for lead, comma and two numbers of either kind
+  for (let i = 0; i < lead.length; i++) pathText.bytes[pathText.length++] = lead.charCodeAt(i);
+  if (map) {
+    putNumber(map[0] * x + map[2] * y + map[4]);
+    pathText.bytes[pathText.length++] = 44;
+    putNumber(map[1] * x + map[3] * y + map[5]);
+  } else {
+    putNumber(x);
+    pathText.bytes[pathText.length++] = 44;
+    putNumber(y);
+  }
+}
+
+function putPathData(path, map) {
   const s = path.segments;
   const n = s.length / 6;
-  if (n === 0) return '';
-  const at = (x, y) => map ? round(map[0] * x + map[2] * y + map[4]) + ',' + round(map[1] * x + map[3] * y + map[5])
-                           : round(x) + ',' + round(y);
-  let d = 'M' + at(s[0], s[1]);
+  if (n === 0) return;
+  putPoint('M', s[0], s[1], map);
   const curves = path.closed ? n : n - 1;
   for (let i = 0; i < curves; i++) {
     const a = i * 6;
     const b = ((i + 1) % n) * 6;
     const straight = s[a + 4] === s[a] && s[a + 5] === s[a + 1] && s[b + 2] === s[b] && s[b + 3] === s[b + 1];
-    d += straight ? ' L' + at(s[b], s[b + 1]) : ' C' + at(s[a + 4], s[a + 5]) + ' ' + at(s[b + 2], s[b + 3]) + ' ' + at(s[b], s[b + 1]);
+    if (straight) {
+      putPoint(' L', s[b], s[b + 1], map);
+    } else {
+      putPoint(' C', s[a + 4], s[a + 5], map);
+      putPoint(' ', s[b + 2], s[b + 3], map);
+      putPoint(' ', s[b], s[b + 1], map);
+    }
   }
-  return path.closed ? d + ' Z' : d;
+  if (path.closed) putText(' Z');
+}
+
+// The path data of paths, each through map (null for none), joined by spaces.
+function pathData(paths, map) {
+  pathText.length = 0;
+  paths.forEach((path, i) => {
+    if (i > 0) putText(' ');
+    putPathData(path, map);
+  });
+  return asciiDecoder.decode(pathText.bytes.subarray(0, pathText.length));
 }
 
 const GEOMETRY = new Set(['x', 'y', 'width', 'height', 'rx', 'ry', 'cx', 'cy', 'r', 'x1', 'y1', 'x2', 'y2', 'points']);
@@ -238,7 +305,7 @@ function drawShape(shape) {
     shape.element.replaceWith(path);
     shape.element = path;
   }
-  const d = shape.paths.filter((id) => model.paths.has(id)).map((id) => pathData(model.paths.get(id), shape.toUser)).join(' ');
+  const d = pathData(shape.paths.filter((id) => model.paths.has(id)).map((id) => model.paths.get(id)), shape.toUser);
   shape.element.setAttribute('d', d);
 }
 
@@ -247,7 +314,7 @@ function drawNewPaths() {
   for (const id of model.order) {
     if (model.shapeOfPath.has(id)) continue;
     const path = model.paths.get(id);
-    model.added.append(svgElement('path', { d: pathData(path, null), style: path.style || '' }));
+    model.added.append(svgElement('path', { d: pathData([path], null), style: path.style || '' }));
   }
 }
 
