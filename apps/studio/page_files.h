@@ -12,7 +12,7 @@ struct PageFile {
 };
 
 // The file served at path, or null. "/" is the page itself, whose text holds "{{TOKEN}}"
-// where the run's token goes.
+// where the run's token goes and "{{CHANNEL}}" where the port of the page's channel goes.
 const PageFile* findPageFile(std::string_view path);
 
 }  // namespace tarquel::studio

@@ -36,10 +36,10 @@ bool Publisher::closed() const {
   return closed_;
 }
 
-std::string eventText(const Snapshot& now, const Snapshot* sent) {
+std::string pushMessage(const Snapshot& now, const Snapshot* sent) {
   const bool full = sent == nullptr || sent->generation != now.generation;
   const uint64_t since = full ? 0 : sent->version;
-  std::string text = "data: {\"version\":" + std::to_string(now.version) + ",\"ui\":" + now.ui +
+  std::string text = "{\"version\":" + std::to_string(now.version) + ",\"ui\":" + now.ui +
                      ",\"doc\":{\"generation\":" + std::to_string(now.generation) +
                      ",\"full\":" + (full ? "true" : "false") + ",\"order\":[";
   for (size_t i = 0; i < now.paths.size(); ++i) {
@@ -47,15 +47,27 @@ std::string eventText(const Snapshot& now, const Snapshot* sent) {
     text += std::to_string(now.paths[i].id);
   }
   text += "],\"paths\":[";
+  size_t coordinates = 0;
   bool first = true;
   for (const PathView& path : now.paths) {
     if (path.revision <= since) continue;
     if (!first) text += ',';
     first = false;
-    text += path.json;
+    text += path.state->json;
+    coordinates += path.state->segments.size();
   }
-  text += "]}}\n\n";
-  return text;
+  text += "]}}";
+
+  const auto size = static_cast<uint32_t>(text.size());
+  std::string message;
+  message.reserve(4 + text.size() + 3 + coordinates);
+  for (int k = 0; k < 4; ++k) message += static_cast<char>(size >> (8 * k));
+  message += text;
+  message.resize((message.size() + 3) / 4 * 4, '\0');
+  for (const PathView& path : now.paths) {
+    if (path.revision > since) message += path.state->segments;
+  }
+  return message;
 }
 
 }  // namespace tarquel::studio

@@ -1,7 +1,7 @@
 // What the host thread shows the page, published as immutable snapshots that the server's
 // threads read: the state of the menus, dialogs and alerts as JSON, and the document's paths,
 // each with the version in which it last changed, so that a page that has seen an older
-// version is sent only the paths changed since.
+// version is sent only the paths changed since. A path unchanged is shared between snapshots.
 #pragma once
 
 #include <chrono>
@@ -16,10 +16,16 @@
 
 namespace tarquel::studio {
 
+// A path as the page is sent it: its JSON (pathJson) and its coordinates (segmentBytes).
+struct PathState {
+  std::string json;
+  std::string segments;
+};
+
 struct PathView {
   HostArt id = 0;
-  uint64_t revision = 0;  // the snapshot version in which json last changed
-  std::string json;
+  uint64_t revision = 0;  // the snapshot version in which state last changed
+  std::shared_ptr<const PathState> state;
 };
 
 struct Snapshot {
@@ -49,10 +55,11 @@ class Publisher {
   bool closed_ = false;
 };
 
-// The text of one server-sent event carrying now to a page that was last sent sent (null for
-// none): {"version", "ui", "doc": {"generation", "full", "order", "paths"}}, where "paths"
-// holds every path when full (sent is null or of another generation), else those changed
-// since sent.
-std::string eventText(const Snapshot& now, const Snapshot* sent);
+// The message carrying now to a page that was last sent sent (null for none): the size of a
+// JSON text in 4 bytes, little-endian; the text, {"version", "ui", "doc": {"generation",
+// "full", "order", "paths"}}; zeros up to a multiple of 4 bytes; and the coordinates of the
+// paths of "paths", one after the other. "paths" holds every path when full (sent is null or
+// of another generation), else those changed since sent.
+std::string pushMessage(const Snapshot& now, const Snapshot* sent);
 
 }  // namespace tarquel::studio

@@ -6,10 +6,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
-#include <future>
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
 
 #include "apps/studio/access.h"
 #include "apps/studio/page_files.h"
@@ -17,36 +14,28 @@
 namespace tarquel::studio {
 namespace {
 
-using namespace std::chrono_literals;
-
-// A page whose host thread does not answer within this time is told the studio is busy; the
-// command still runs when its turn comes.
-constexpr auto kAnswerWait = 30s;
-// How long a page's event stream waits before a comment shows that the studio is alive.
-constexpr auto kKeepAlive = 10s;
-
-// The page runs only its own scripts (so a drawing's script or event attribute cannot); the
-// drawing's own style attributes and elements are allowed.
-constexpr const char* kContentPolicy =
-    "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
-    "connect-src 'self'; font-src 'self' data:; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+// The page runs only its own scripts (so a drawing's script or event attribute cannot) and
+// connects only to the server and its channel; the drawing's own style attributes and elements
+// are allowed.
+std::string contentPolicy(uint16_t channelPort) {
+  return "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
+         "connect-src 'self' ws://127.0.0.1:" + std::to_string(channelPort) +
+         "; font-src 'self' data:; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+}
 
 void reply(httplib::Response& response, const Answer& answer) {
   response.status = answer.status;
-  nlohmann::json body = {{"ok", answer.status == 200}};
-  if (!answer.message.empty()) body["message"] = answer.message;
-  if (!answer.reason.empty()) body["reason"] = answer.reason;
-  response.set_content(body.dump(), "application/json");
+  response.set_content(answerJson(answer), "application/json");
 }
 
-std::string withToken(std::string_view text, const std::string& token) {
-  static constexpr std::string_view kMark = "{{TOKEN}}";
+// text with every mark replaced by its value.
+std::string filledIn(std::string_view text, std::string_view mark, const std::string& value) {
   std::string out;
   size_t at = 0;
-  for (size_t found = text.find(kMark); found != std::string_view::npos; found = text.find(kMark, at)) {
+  for (size_t found = text.find(mark); found != std::string_view::npos; found = text.find(mark, at)) {
     out.append(text.substr(at, found - at));
-    out += token;
-    at = found + kMark.size();
+    out += value;
+    at = found + mark.size();
   }
   out.append(text.substr(at));
   return out;
@@ -55,7 +44,11 @@ std::string withToken(std::string_view text, const std::string& token) {
 }  // namespace
 
 Server::Server(RequestQueue& requests, const Publisher& publisher, std::string token)
-    : requests_(requests), publisher_(publisher), token_(std::move(token)), http_(std::make_unique<httplib::Server>()) {
+    : requests_(requests),
+      publisher_(publisher),
+      token_(std::move(token)),
+      http_(std::make_unique<httplib::Server>()),
+      channel_(requests, publisher, token_) {
   route();
 }
 
@@ -63,13 +56,13 @@ Server::~Server() { stop(); }
 
 void Server::route() {
   httplib::Server& http = *http_;
-  // Each page holds one thread with its event stream; a few pages and their commands fit.
+  // A connection kept alive holds a thread; a few pages and scripts fit.
   http.new_task_queue = [] { return new httplib::ThreadPool(16); };
   // The library's default also sets SO_REUSEPORT, which would let a second server (another
   // run, or another program of the same user) share the port and take some of the page's
   // connections; a port in use is refused instead. TCP_NODELAY, which the accepted sockets
-  // inherit: an event is written in pieces (chunk size, data, end), and waiting for the
-  // page's acknowledgement of the first would hold the rest back for tens of milliseconds.
+  // inherit: an answer is written in pieces (head, body), and waiting for the page's
+  // acknowledgement of the first would hold the rest back for tens of milliseconds.
   http.set_socket_options([](socket_t socket) {
     const int yes = 1;
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -78,10 +71,6 @@ void Server::route() {
   http.set_payload_max_length(kMaxBody);
   http.set_keep_alive_timeout(2);
   http.set_read_timeout(10);
-  http.set_default_headers({{"Cache-Control", "no-store"},
-                            {"X-Content-Type-Options", "nosniff"},
-                            {"Referrer-Policy", "no-referrer"},
-                            {"Content-Security-Policy", kContentPolicy}});
 
   http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
     const std::string given = request.has_param("token") ? request.get_param_value("token")
@@ -95,9 +84,11 @@ void Server::route() {
 
   for (const char* path : {"/", "/studio.css", "/studio.js"}) {
     const PageFile* file = findPageFile(path);
-    const std::string text = file->path == "/" ? withToken(file->text, token_) : std::string(file->text);
     const std::string type(file->contentType);
-    http.Get(path, [text, type](const httplib::Request&, httplib::Response& response) {
+    http.Get(path, [this, file, type](const httplib::Request&, httplib::Response& response) {
+      const std::string text = file->path == "/" ? filledIn(filledIn(file->text, "{{TOKEN}}", token_), "{{CHANNEL}}",
+                                                            std::to_string(channelPort_))
+                                                 : std::string(file->text);
       response.set_content(text, type.c_str());
     });
   }
@@ -111,47 +102,8 @@ void Server::route() {
     response.set_content(*now->drawing, "application/json");
   });
 
-  http.Get("/api/events", [this](const httplib::Request&, httplib::Response& response) {
-    auto sent = std::make_shared<std::shared_ptr<const Snapshot>>();
-    response.set_chunked_content_provider("text/event-stream", [this, sent](size_t, httplib::DataSink& sink) {
-      std::shared_ptr<const Snapshot> now = publisher_.waitNewer(*sent ? (*sent)->version : 0, kKeepAlive);
-      if (!now) {
-        if (publisher_.closed()) {
-          sink.done();
-          return true;
-        }
-        static constexpr std::string_view kComment = ": the studio is here\n\n";
-        return sink.write(kComment.data(), kComment.size());
-      }
-      const std::string text = eventText(*now, sent->get());
-      if (!sink.write(text.data(), text.size())) return false;
-      *sent = std::move(now);
-      return true;
-    });
-  });
-
   http.Post("/api/command", [this](const httplib::Request& request, httplib::Response& response) {
-    nlohmann::json command = nlohmann::json::parse(request.body, nullptr, false);
-    if (command.is_discarded() || !command.is_object() || !command.contains("do") || !command["do"].is_string()) {
-      reply(response, {400, "the body is not a JSON object naming its command in \"do\"", {}});
-      return;
-    }
-    if (publisher_.closed()) {
-      reply(response, {503, "the studio has closed", {}});
-      return;
-    }
-    auto queued = std::make_shared<Request>(std::move(command));
-    std::future<Answer> answer = queued->future();
-    requests_.push(std::move(queued));
-    if (answer.wait_for(kAnswerWait) != std::future_status::ready) {
-      reply(response, {503, "the studio is busy; the command waits its turn", {}});
-      return;
-    }
-    try {
-      reply(response, answer.get());
-    } catch (const std::future_error&) {
-      reply(response, {503, "the studio closed before it could answer", {}});
-    }
+    reply(response, submitCommand(requests_, publisher_, request.body));
   });
 }
 
@@ -165,6 +117,11 @@ uint16_t Server::start(uint16_t port) {
       throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + " (is it in use?)");
     port_ = port;
   }
+  channelPort_ = channel_.start(port_);
+  http_->set_default_headers({{"Cache-Control", "no-store"},
+                              {"X-Content-Type-Options", "nosniff"},
+                              {"Referrer-Policy", "no-referrer"},
+                              {"Content-Security-Policy", contentPolicy(channelPort_)}});
   listenEnded_ = false;
   thread_ = std::thread([this] {
     http_->listen_after_bind();
@@ -177,6 +134,7 @@ uint16_t Server::start(uint16_t port) {
 }
 
 void Server::stop() {
+  channel_.stop();
   if (!thread_.joinable()) return;
   http_->stop();
   thread_.join();

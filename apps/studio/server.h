@@ -1,10 +1,10 @@
-// The studio's HTTP server: the page's files, the drawing, a stream of server-sent events
-// carrying each new snapshot, and the page's commands, on 127.0.0.1 only. Every request must
-// carry the run's token (in the query as token=, or in the header X-Tarquel-Token) and a Host
-// header naming 127.0.0.1 and the port served; any other gets 403. Bodies are limited to
-// kMaxBody bytes (413 beyond); a body that is not a JSON object naming a command gets 400.
-// The server's threads never touch the host: commands go into the queue, state comes from
-// the publisher.
+// The studio's HTTP server: the page's files, the drawing and commands (POST /api/command), on
+// 127.0.0.1 only, with the page's channel (channel.h) beside it, which carries the page's own
+// commands and every new snapshot. Every request must carry the run's token (in the query as
+// token=, or in the header X-Tarquel-Token) and a Host header naming 127.0.0.1 and the port
+// served; any other gets 403. Bodies are limited to kMaxBody bytes (413 beyond); a body that
+// is not a JSON object naming a command gets 400. The server's threads never touch the host:
+// commands go into the queue, state comes from the publisher.
 #pragma once
 
 #include <atomic>
@@ -14,16 +14,16 @@
 #include <string>
 #include <thread>
 
+#include "apps/studio/channel.h"
 #include "apps/studio/publisher.h"
 #include "apps/studio/requests.h"
+#include "apps/studio/submit.h"
 
 namespace httplib {
 class Server;
 }
 
 namespace tarquel::studio {
-
-inline constexpr size_t kMaxBody = 1 << 20;
 
 class Server {
  public:
@@ -33,12 +33,16 @@ class Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
-  // Binds 127.0.0.1 on port, or on a free port when port is 0, and starts serving on threads
-  // of its own; returns the port. Throws std::runtime_error when the port cannot be bound.
+  // Binds 127.0.0.1 on port, or on a free port when port is 0, and the page's channel on a
+  // free port, and starts serving on threads of their own; returns the port. Throws
+  // std::runtime_error when a port cannot be bound.
   uint16_t start(uint16_t port);
   // Stops listening and waits for the server's threads (pages still connected are let go:
   // the publisher must be closed first).
   void stop();
+
+  // The port of the page's channel, once started.
+  uint16_t channelPort() const { return channelPort_; }
 
   // The page's address with the token: http://127.0.0.1:<port>/?token=<token>.
   std::string url() const;
@@ -50,7 +54,9 @@ class Server {
   const Publisher& publisher_;
   std::string token_;
   uint16_t port_ = 0;
+  uint16_t channelPort_ = 0;
   std::unique_ptr<httplib::Server> http_;
+  Channel channel_;
   std::thread thread_;
   std::atomic<bool> listenEnded_ = false;
 };

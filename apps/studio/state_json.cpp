@@ -8,27 +8,6 @@
 namespace tarquel::studio {
 namespace {
 
-// The anchors' coordinates as base64 of their 32-bit floats, little-endian, six to an anchor
-// (point, incoming, outgoing handle): exact, and a third of the size of decimal text, which
-// matters to a page that is sent every path of a large preview.
-void appendSegments(std::string& out, const std::vector<HostPathSegment>& segments) {
-  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::vector<unsigned char> bytes;
-  bytes.reserve(segments.size() * 24);
-  for (const HostPathSegment& s : segments) {
-    for (const float v : {s.p.x, s.p.y, s.in.x, s.in.y, s.out.x, s.out.y}) {
-      uint32_t bits = 0;
-      std::memcpy(&bits, &v, sizeof bits);
-      for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<unsigned char>(bits >> (8 * k)));
-    }
-  }
-  // 24 bytes to an anchor: every group of three is whole, no padding.
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    const uint32_t group = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-    for (int k = 3; k >= 0; --k) out += kDigits[(group >> (6 * k)) & 63];
-  }
-}
-
 nlohmann::json rectJson(const dialogs::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 nlohmann::json drawingStepsJson(const dialogs::DisplayList& list) {
@@ -52,10 +31,8 @@ nlohmann::json affineJson(const svg::Affine& m) { return {m.a, m.b, m.c, m.d, m.
 std::string pathJson(HostArt id, const host::Art& art, bool withStyle) {
   std::string out = "{\"id\":" + std::to_string(id) + ",\"closed\":" + (art.closed ? "true" : "false") +
                     ",\"selected\":" + (art.selected ? "true" : "false") +
-                    ",\"changed\":" + (art.changed ? "true" : "false") + ",\"segments\":\"";
-  out.reserve(out.size() + art.segments.size() * 34);
-  appendSegments(out, art.segments);
-  out += "\",\"states\":[";
+                    ",\"changed\":" + (art.changed ? "true" : "false") +
+                    ",\"anchors\":" + std::to_string(art.segments.size()) + ",\"states\":[";
   for (size_t i = 0; i < art.states.size(); ++i) {
     if (i > 0) out += ',';
     out += std::to_string(art.states[i]);
@@ -64,6 +41,19 @@ std::string pathJson(HostArt id, const host::Art& art, bool withStyle) {
   if (withStyle) out += ",\"style\":" + nlohmann::json(host::svgStyle(art.style)).dump();
   out += '}';
   return out;
+}
+
+std::string segmentBytes(const std::vector<HostPathSegment>& segments) {
+  std::string bytes(segments.size() * 24, '\0');
+  char* at = bytes.data();
+  for (const HostPathSegment& s : segments) {
+    for (const float v : {s.p.x, s.p.y, s.in.x, s.in.y, s.out.x, s.out.y}) {
+      uint32_t bits = 0;
+      std::memcpy(&bits, &v, sizeof bits);
+      for (int k = 0; k < 4; ++k) *at++ = static_cast<char>(bits >> (8 * k));
+    }
+  }
+  return bytes;
 }
 
 nlohmann::json dialogJson(const dialogs::DialogState& state) {

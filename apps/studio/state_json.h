@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -11,11 +12,14 @@
 
 namespace tarquel::studio {
 
-// {"id", "closed", "selected", "changed", "segments", "states": [...], "style"}: one path of
-// the document. "segments" is base64 of the anchors' 32-bit floats, little-endian, six to an
-// anchor: point, incoming handle, outgoing handle, x before y. "style" (the SVG style of a new
-// path) only when withStyle.
+// {"id", "closed", "selected", "changed", "anchors", "states": [...], "style"}: one path of
+// the document but for its coordinates (segmentBytes); "anchors" counts them. "style" (the SVG
+// style of a new path) only when withStyle.
 std::string pathJson(HostArt id, const host::Art& art, bool withStyle);
+
+// The anchors' coordinates as 32-bit floats, little-endian, six to an anchor: point, incoming
+// handle, outgoing handle, x before y. Exact, and the page reads them as they are.
+std::string segmentBytes(const std::vector<HostPathSegment>& segments);
 
 // A dialog as the dialog manager keeps it: caption, bounds on the screen, default and cancel
 // items, and every item with its kind ("push button", ...), text, value, range, decimals,

@@ -229,7 +229,7 @@ json Studio::uiJson() {
 
 void Studio::publish() {
   auto snapshot = std::make_shared<Snapshot>();
-  snapshot->version = ++version_;
+  snapshot->version = version_ + 1;
   snapshot->generation = generation_;
   snapshot->drawing = drawingJson_;
   const host::Document& document = host_.document();
@@ -240,15 +240,23 @@ void Studio::publish() {
     CachedPath& cached = cache_[id];
     if (cached.revision == 0 || !(cached.art == art)) {
       cached.art = art;
-      cached.json = pathJson(id, art, !pathShape_.contains(id));
+      cached.state = std::make_shared<const PathState>(
+          PathState{pathJson(id, art, !pathShape_.contains(id)), segmentBytes(art.segments)});
       cached.revision = snapshot->version;
     }
-    snapshot->paths.push_back({id, cached.revision, cached.json});
+    snapshot->paths.push_back({id, cached.revision, cached.state});
   }
   if (cache_.size() > paths.size()) {
     std::erase_if(cache_, [&](const auto& entry) { return !std::binary_search(paths.begin(), paths.end(), entry.first); });
   }
   snapshot->ui = uiJson().dump();
+  if (published_ && published_->generation == snapshot->generation && published_->ui == snapshot->ui &&
+      std::equal(published_->paths.begin(), published_->paths.end(), snapshot->paths.begin(), snapshot->paths.end(),
+                 [](const PathView& a, const PathView& b) { return a.id == b.id && a.revision == b.revision; })) {
+    return;
+  }
+  version_ = snapshot->version;
+  published_ = snapshot;
   publisher_.publish(std::move(snapshot));
 }
 

@@ -66,7 +66,7 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
   };
   struct CachedPath {
     host::Art art;
-    std::string json;
+    std::shared_ptr<const PathState> state;
     uint64_t revision = 0;
   };
 
@@ -75,6 +75,7 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
   void open(const std::filesystem::path& file);
   // Shuts the plug-ins down (Host::shutdown) with every message box answered at once.
   void stopPlugins();
+  // Publishes the state as it is now, unless it is what the last snapshot showed.
   void publish();
   nlohmann::json uiJson();
   bool dirty();
@@ -114,6 +115,7 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
   RequestQueue requests_;
   Publisher publisher_;
   uint64_t version_ = 0;
+  std::shared_ptr<const Snapshot> published_;
   std::map<HostArt, CachedPath> cache_;
   std::vector<nlohmann::json> boxes_;  // the message boxes open, the newest last
   uint64_t lastBox_ = 0;

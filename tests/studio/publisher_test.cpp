@@ -7,6 +7,10 @@
 namespace tarquel::studio {
 namespace {
 
+PathView path(HostArt id, uint64_t revision, std::string json, std::string segments) {
+  return {id, revision, std::make_shared<const PathState>(PathState{std::move(json), std::move(segments)})};
+}
+
 Snapshot snapshot(uint64_t version, uint64_t generation, std::vector<PathView> paths) {
   Snapshot s;
   s.version = version;
@@ -16,28 +20,41 @@ Snapshot snapshot(uint64_t version, uint64_t generation, std::vector<PathView> p
   return s;
 }
 
-nlohmann::json parsed(const std::string& event) {
-  EXPECT_TRUE(event.starts_with("data: ") && event.ends_with("\n\n")) << event;
-  return nlohmann::json::parse(event.substr(6));
+struct Push {
+  nlohmann::json event;
+  std::string coordinates;
+};
+
+Push parsed(const std::string& message) {
+  EXPECT_GE(message.size(), 4u);
+  uint32_t size = 0;
+  for (int k = 3; k >= 0; --k) size = (size << 8) | static_cast<uint8_t>(message[k]);
+  const size_t coordinates = (4 + size + 3) / 4 * 4;
+  EXPECT_LE(coordinates, message.size());
+  EXPECT_EQ(message.substr(4 + size, coordinates - 4 - size), std::string(coordinates - 4 - size, '\0'));
+  return {nlohmann::json::parse(message.substr(4, size)), message.substr(coordinates)};
 }
 
-TEST(StudioPublisher, EventsCarryOnlyThePathsChangedSinceThePageLastHeard) {
-  const Snapshot first = snapshot(1, 1, {{1, 1, R"({"id":1})"}, {2, 1, R"({"id":2})"}});
-  const Snapshot second = snapshot(2, 1, {{1, 1, R"({"id":1})"}, {2, 2, R"({"id":2,"x":1})"}});
-  const Snapshot reopened = snapshot(3, 2, {{1, 3, R"({"id":1})"}});
+TEST(StudioPublisher, PushesCarryOnlyThePathsChangedSinceThePageLastHeard) {
+  const Snapshot first = snapshot(1, 1, {path(1, 1, R"({"id":1})", "aaaa"), path(2, 1, R"({"id":2})", "bbbbbbbb")});
+  const Snapshot second = snapshot(2, 1, {path(1, 1, R"({"id":1})", "aaaa"), path(2, 2, R"({"id":2,"x":1})", "cccc")});
+  const Snapshot reopened = snapshot(3, 2, {path(1, 3, R"({"id":1})", "dddd")});
 
-  nlohmann::json event = parsed(eventText(second, nullptr));
-  EXPECT_TRUE(event["doc"]["full"]);
-  EXPECT_EQ(event["doc"]["paths"].size(), 2u);
+  Push push = parsed(pushMessage(second, nullptr));
+  EXPECT_TRUE(push.event["doc"]["full"]);
+  EXPECT_EQ(push.event["doc"]["paths"].size(), 2u);
+  EXPECT_EQ(push.coordinates, "aaaacccc") << "the coordinates follow in the order of the paths";
 
-  event = parsed(eventText(second, &first));
-  EXPECT_FALSE(event["doc"]["full"]);
-  EXPECT_EQ(event["doc"]["order"], nlohmann::json({1, 2}));
-  EXPECT_EQ(event["doc"]["paths"], nlohmann::json::parse(R"([{"id":2,"x":1}])"));
+  push = parsed(pushMessage(second, &first));
+  EXPECT_FALSE(push.event["doc"]["full"]);
+  EXPECT_EQ(push.event["doc"]["order"], nlohmann::json({1, 2}));
+  EXPECT_EQ(push.event["doc"]["paths"], nlohmann::json::parse(R"([{"id":2,"x":1}])"));
+  EXPECT_EQ(push.coordinates, "cccc");
 
-  event = parsed(eventText(reopened, &second));
-  EXPECT_TRUE(event["doc"]["full"]) << "another drawing is sent whole";
-  EXPECT_EQ(event["doc"]["paths"].size(), 1u);
+  push = parsed(pushMessage(reopened, &second));
+  EXPECT_TRUE(push.event["doc"]["full"]) << "another drawing is sent whole";
+  EXPECT_EQ(push.event["doc"]["paths"].size(), 1u);
+  EXPECT_EQ(push.coordinates, "dddd");
 }
 
 TEST(StudioPublisher, WaitersHearOfNewSnapshotsAndOfTheEnd) {

@@ -7,23 +7,6 @@
 namespace tarquel::studio {
 namespace {
 
-// Base64 back to bytes, as the page's atob does.
-std::vector<unsigned char> fromBase64(const std::string& text) {
-  static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::vector<unsigned char> bytes;
-  uint32_t group = 0;
-  int bits = 0;
-  for (const char c : text) {
-    group = (group << 6) | static_cast<uint32_t>(kDigits.find(c));
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      bytes.push_back(static_cast<unsigned char>(group >> bits));
-    }
-  }
-  return bytes;
-}
-
 TEST(StudioStateJson, PathCoordinatesArriveExactly) {
   host::Art art;
   art.closed = true;
@@ -33,13 +16,15 @@ TEST(StudioStateJson, PathCoordinatesArriveExactly) {
   const nlohmann::json path = nlohmann::json::parse(pathJson(42, art, false));
   EXPECT_EQ(path["id"], 42);
   EXPECT_EQ(path["closed"], true);
+  EXPECT_EQ(path["anchors"], 2);
   EXPECT_EQ(path["states"], nlohmann::json({1, 0}));
   EXPECT_FALSE(path.contains("style"));
-  const std::vector<unsigned char> bytes = fromBase64(path["segments"].get<std::string>());
+  const std::string bytes = segmentBytes(art.segments);
   ASSERT_EQ(bytes.size(), 2u * 6 * 4);
   std::vector<float> values;
   for (size_t i = 0; i < bytes.size(); i += 4) {
-    const uint32_t bits = bytes[i] | (bytes[i + 1] << 8) | (bytes[i + 2] << 16) | (uint32_t{bytes[i + 3]} << 24);
+    uint32_t bits = 0;
+    for (int k = 3; k >= 0; --k) bits = (bits << 8) | static_cast<uint8_t>(bytes[i + k]);
     float v = 0;
     std::memcpy(&v, &bits, sizeof v);
     values.push_back(v);

@@ -138,11 +138,27 @@ function request(target, { method = 'GET', host, token = true, body } = {}) {
   });
 }
 
+// The status that answers an opening of the page's channel: 101 when it opens.
+async function openChannel(token) {
+  const port = await page.evaluate(() => document.querySelector('meta[name="tarquel-channel"]').content);
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: '127.0.0.1', port, path: '/?token=' + token, headers: {
+      Connection: 'Upgrade', Upgrade: 'websocket', 'Sec-WebSocket-Version': '13', 'Sec-WebSocket-Key': 'dGhlIHNhbXBsZSBub25jZQ==',
+    } });
+    req.on('upgrade', (res, socket) => { socket.destroy(); resolve(res.statusCode); });
+    req.on('response', (res) => { res.resume(); resolve(res.statusCode); });
+    req.on('error', reject);
+    req.end();
+  });
+}
+
 test('the server answers only its own page: a token and its loopback address and port', async () => {
   assert.equal((await request('/', { token: false })).status, 403);
   assert.equal((await request('/api/drawing?token=' + '0'.repeat(64), { token: false })).status, 403);
   assert.equal((await request('/api/drawing', { host: 'localhost:' + new URL(url).port })).status, 403);
   assert.equal((await request('/api/drawing')).status, 200);
+  assert.equal(await openChannel('0'.repeat(64)), 403, "the page's channel too");
+  assert.equal(await openChannel(new URL(url).searchParams.get('token')), 101);
   const before = await ui();
   for (const body of ['{not json', '[]', '{"do": 7}']) {
     assert.equal((await request('/api/command', { method: 'POST', body })).status, 400, body);

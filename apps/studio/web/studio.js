@@ -19,10 +19,34 @@ const api = (path) => path + (path.includes('?') ? '&' : '?') + 'token=' + encod
 const probe = { ui: null, version: 0, documentDrawn: 0, documentVersion: 0, sent: 0 };
 window.tarquelStudio = probe;
 
-// ---- commands, one in flight at a time, in order; drags of one slider collapse into one
+// ---- the studio's channel: commands, one in flight at a time, in order, each answered in turn
+// (drags of one slider collapse into one); and the studio's pushes
 
 const outbox = [];
 let sending = false;
+const answers = [];  // for each command sent and not yet answered, oldest first, its resolve
+const UNREACHABLE = { ok: false, status: 0, message: 'The studio cannot be reached: the page has lost its connection to it.' };
+
+const channelPort = document.querySelector('meta[name="tarquel-channel"]').content;
+const channel = new WebSocket(`ws://127.0.0.1:${channelPort}/?token=${encodeURIComponent(TOKEN)}`);
+channel.binaryType = 'arraybuffer';
+const channelOpened = new Promise((resolve) => {
+  channel.addEventListener('open', resolve);
+  channel.addEventListener('close', resolve);
+});
+let receiving = Promise.resolve();
+channel.onmessage = (message) => {
+  if (typeof message.data === 'string') {
+    const resolve = answers.shift();
+    if (resolve) resolve(JSON.parse(message.data));
+    return;
+  }
+  // Pushes are handled one after another, so that a new drawing is read before its paths.
+  receiving = receiving.then(() => receive(message.data)).catch((e) => console.error(e));
+};
+channel.onclose = () => {
+  for (const resolve of answers.splice(0)) resolve({ ...UNREACHABLE });
+};
 
 function send(command) {
   if (command.do === 'dialog' && command.action === 'set') {
@@ -54,20 +78,20 @@ async function pump() {
   sending = true;
   while (outbox.length) {
     const { command, resolve } = outbox.shift();
-    let answer;
-    try {
-      probe.sent++;
-      const response = await fetch(api('/api/command'), {
-        method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(command),
-      });
-      answer = await response.json().catch(() => ({ ok: false, message: response.statusText }));
-      answer.status = response.status;
-    } catch (error) {
-      answer = { ok: false, status: 0, message: 'The studio cannot be reached: ' + error.message };
-    }
+    probe.sent++;
+    const answer = await transmit(command);
     resolve(answer);
   }
   sending = false;
+}
+
+async function transmit(command) {
+  await channelOpened;
+  if (channel.readyState !== WebSocket.OPEN) return { ...UNREACHABLE };
+  return new Promise((resolve) => {
+    answers.push(resolve);
+    channel.send(JSON.stringify(command));
+  });
 }
 
 // A command whose refusal the person should hear of.
@@ -157,15 +181,26 @@ async function loadDrawing() {
   view.fitted = false;
 }
 
-// The anchors' coordinates as the studio sends them: base64 of 32-bit little-endian floats.
+// A push: the size of its JSON text in 4 bytes, little-endian; the text; zeros up to a
+// multiple of 4 bytes; and the coordinates of its paths, one after the other, as 32-bit
+// little-endian floats, six to an anchor.
 const littleEndian = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
-function decodeSegments(text) {
-  const binary = atob(text);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-  if (littleEndian) return new Float32Array(bytes.buffer);
-  const view = new DataView(bytes.buffer);
-  return Float32Array.from({ length: bytes.length / 4 }, (_, i) => view.getFloat32(i * 4, true));
+const textDecoder = new TextDecoder();
+function readPush(buffer) {
+  const size = new DataView(buffer).getUint32(0, true);
+  const event = JSON.parse(textDecoder.decode(new Uint8Array(buffer, 4, size)));
+  let at = Math.ceil((4 + size) / 4) * 4;
+  for (const path of event.doc.paths) {
+    const end = at + path.anchors * 24;
+    if (littleEndian) {
+      path.segments = new Float32Array(buffer.slice(at, end));
+    } else {
+      const view = new DataView(buffer, at, end - at);
+      path.segments = Float32Array.from({ length: path.anchors * 6 }, (_, i) => view.getFloat32(i * 4, true));
+    }
+    at = end;
+  }
+  return event;
 }
 
 // Applies a push's paths; false when it changed none (most pushes change the dialogs or menus
@@ -176,7 +211,6 @@ function applyDocument(doc) {
   const touched = new Set();
   for (const path of doc.paths) {
     path.path2d = null;
-    path.segments = decodeSegments(path.segments);
     model.paths.set(path.id, path);
     touched.add(model.shapeOfPath.has(path.id) ? model.shapeOfPath.get(path.id) : 'new');
   }
@@ -215,21 +249,22 @@ function putText(text) {
 }
 
 // A hundredth of a user unit is finer than any screen shows the drawing at. The number is
-// written as String(Math.round(v * 100) / 100) would write it: below 1e13 that is the
-// hundredths' decimal digits exactly, as no shorter decimal is as near to the quotient.
+// written as String(Math.round(v * 100) / 100) writes it: below 2^31 hundredths that is their
+// decimal digits exactly, as no shorter decimal is as near to the quotient.
 function putNumber(v) {
   let n = Math.round(v * 100);
-  if (!(Math.abs(n) < 1e15)) { putText(String(n / 100)); return; }
+  if (!(Math.abs(n) < 2147483647)) { putText(String(n / 100)); return; }
   const b = pathText.bytes;
   let at = pathText.length;
   if (n < 0) { b[at++] = 45; n = -n; }
+  n |= 0;
   const cents = n % 100;
-  let whole = (n - cents) / 100;
+  let whole = (n / 100) | 0;
   let k = 0;
-  do { const q = Math.floor(whole / 10); digits[k++] = whole - q * 10; whole = q; } while (whole > 0);
+  do { const q = (whole / 10) | 0; digits[k++] = whole - q * 10; whole = q; } while (whole > 0);
   while (k > 0) b[at++] = 48 + digits[--k];
   if (cents !== 0) {
-    const tenths = Math.floor(cents / 10);
+    const tenths = (cents / 10) | 0;
     b[at++] = 46;
     b[at++] = 48 + tenths;
     if (cents !== tenths * 10) b[at++] = 48 + cents - tenths * 10;
@@ -1221,9 +1256,9 @@ function updateStatus() {
 
 // ---- the host's pushes
 
-async function receive(message) {
+async function receive(buffer) {
   const arrived = performance.now();
-  const event = JSON.parse(message.data);
+  const event = readPush(buffer);
   if (event.doc.generation > model.generation) await loadDrawing();
   probe.ui = event.ui;
   probe.version = event.version;
@@ -1248,13 +1283,5 @@ async function receive(message) {
     requestAnimationFrame(() => painted.port2.postMessage(null));
   }
 }
-
-let receiving = Promise.resolve();
-const events = new EventSource(api('/api/events'));
-// Pushes are handled one after another, so that a new drawing is read before its paths.
-events.onmessage = (message) => { receiving = receiving.then(() => receive(message)).catch((e) => console.error(e)); };
-events.onerror = () => {
-  if (probe.ui && probe.ui.closed) events.close();
-};
 
 setTool('select');

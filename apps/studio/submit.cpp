@@ -1,0 +1,42 @@
+#include "apps/studio/submit.h"
+
+#include <chrono>
+#include <future>
+
+#include <nlohmann/json.hpp>
+
+namespace tarquel::studio {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A page whose host thread does not answer within this time is told the studio is busy.
+constexpr auto kAnswerWait = 30s;
+
+}  // namespace
+
+Answer submitCommand(RequestQueue& requests, const Publisher& publisher, std::string_view body) {
+  nlohmann::json command = nlohmann::json::parse(body, nullptr, false);
+  if (command.is_discarded() || !command.is_object() || !command.contains("do") || !command["do"].is_string())
+    return {400, "the body is not a JSON object naming its command in \"do\"", {}};
+  if (publisher.closed()) return {503, "the studio has closed", {}};
+  auto queued = std::make_shared<Request>(std::move(command));
+  std::future<Answer> answer = queued->future();
+  requests.push(std::move(queued));
+  if (answer.wait_for(kAnswerWait) != std::future_status::ready)
+    return {503, "the studio is busy; the command waits its turn", {}};
+  try {
+    return answer.get();
+  } catch (const std::future_error&) {
+    return {503, "the studio closed before it could answer", {}};
+  }
+}
+
+std::string answerJson(const Answer& answer) {
+  nlohmann::json body = {{"ok", answer.status == 200}, {"status", answer.status}};
+  if (!answer.message.empty()) body["message"] = answer.message;
+  if (!answer.reason.empty()) body["reason"] = answer.reason;
+  return body.dump();
+}
+
+}  // namespace tarquel::studio

@@ -1,0 +1,26 @@
+// A command of the page as either way in (an HTTP request, the page's channel) receives it:
+// checked, queued for the host thread and its answer awaited.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "apps/studio/publisher.h"
+#include "apps/studio/requests.h"
+
+namespace tarquel::studio {
+
+// The longest command taken, in bytes.
+inline constexpr size_t kMaxBody = 1 << 20;
+
+// 400 for a body that is not a JSON object naming its command in "do", 503 when the studio
+// has closed, or when it has not answered within 30 s (the command still runs when its turn
+// comes); else the host's answer.
+Answer submitCommand(RequestQueue& requests, const Publisher& publisher, std::string_view body);
+
+// The answer as the page reads it: {"ok", "status", "message", "reason"}, the last two only
+// when not empty.
+std::string answerJson(const Answer& answer);
+
+}  // namespace tarquel::studio
