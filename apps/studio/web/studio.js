@@ -830,8 +830,15 @@ function plainText(text) {
 
 const dialogViews = new Map();  // template number -> {window, client, items: Map}
 
+// What each canvas was last painted with: a push that leaves a drawing as it was (most of
+// them) does not paint it again.
+const paintedDrawings = new WeakMap();
+
 function paintDrawing(canvas, steps, width, height) {
   const ratio = window.devicePixelRatio || 1;
+  const signature = JSON.stringify([steps, width, height, ratio]);
+  if (paintedDrawings.get(canvas) === signature) return;
+  paintedDrawings.set(canvas, signature);
   canvas.width = Math.max(1, Math.round(width * ratio));
   canvas.height = Math.max(1, Math.round(height * ratio));
   canvas.style.width = width + 'px';
