@@ -82,10 +82,14 @@ struct Channel::Connection {
   std::mutex closing;  // fd stays open while held
   std::atomic<bool> open = true;
   std::atomic<bool> finished = false;
+  std::atomic<bool> answering = false;  // a command has been read and not yet answered
+  bool closeSent = false;  // with writing held; nothing is sent after the close
   std::thread thread;
 
   bool send(Opcode opcode, std::string_view payload) {
     std::lock_guard lock(writing);
+    if (closeSent) return false;
+    closeSent = opcode == Opcode::close;
     return sendAll(fd, websocket::frameHeader(opcode, payload.size()), MSG_MORE) && sendAll(fd, payload);
   }
   void sendClose(uint16_t status) {
@@ -265,7 +269,10 @@ void Channel::readCommands(Connection& connection, std::string buffer) {
       return;
     }
     kind = Opcode::continuation;
-    if (!connection.send(Opcode::text, answerJson(submitCommand(requests_, publisher_, message)))) return;
+    connection.answering = true;
+    const bool answered = connection.send(Opcode::text, answerJson(submitCommand(requests_, publisher_, message)));
+    connection.answering = false;
+    if (!answered) return;
   }
 }
 
@@ -275,7 +282,10 @@ void Channel::pushSnapshots(Connection& connection) {
     std::shared_ptr<const Snapshot> now = publisher_.waitNewer(sent ? sent->version : 0, kPushWait);
     if (!now) {
       if (!publisher_.closed()) continue;
-      // The studio has closed, and the page has its last state.
+      // The studio has closed, and the page has its last state; the answer to its last
+      // command (quit, say) goes before the close, after which nothing may be sent.
+      const auto until = std::chrono::steady_clock::now() + kLastPushWait / 2;
+      while (connection.answering && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
       connection.sendClose(kGoingAway);
       break;
     }
