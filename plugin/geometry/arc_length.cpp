@@ -159,7 +159,8 @@ KPathPosition KBezLengthInfoList::locate(float x, int32_t& hint) const {
   check(x >= 0 && x <= totalLength());
   if (!ascending_) return positionAt(x, -1);
   // The last entry at most x, as lastAtMost finds it: walked to from the hint when that lies
-  // at most a few entries before it, searched for otherwise.
+  // at most a few entries before or after it (a step taken again shorter looks back), searched
+  // for otherwise.
   constexpr int32_t kMostSteps = 8;
   const KBezLengthInfo* e = entries_.begin();
   const int32_t n = entries_.count();
@@ -168,6 +169,11 @@ KPathPosition KBezLengthInfoList::locate(float x, int32_t& hint) const {
     const int32_t stop = std::min(n - 1, k + kMostSteps);
     while (k < stop && e[k + 1].length <= x) ++k;
     if (k == stop && k < n - 1 && e[k + 1].length <= x) k = lastAtMost(x);
+  } else if (k > 0 && k < n) {
+    // Entry 0 is 0, at most x: the walk back ends at the first entry at most x.
+    const int32_t stop = std::max(0, k - kMostSteps);
+    while (k > stop && !(e[k].length <= x)) --k;
+    if (!(e[k].length <= x)) k = lastAtMost(x);
   } else {
     k = lastAtMost(x);
   }

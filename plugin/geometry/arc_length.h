@@ -54,8 +54,9 @@ class KBezLengthInfoList {
   // out. Throws 1010 unless the table has two entries and 0 <= x <= totalLength.
   KPathPosition locate(float x) const;
   // The same position, found from the interval of a lookup before, which `hint` holds and
-  // is updated to: lookups that move forward a few entries at a time (a walk along the path)
-  // take as many steps instead of a search. Any hint is allowed; 0 is a good start.
+  // is updated to: lookups that move a few entries at a time (a walk along the path, and a
+  // step taken again shorter) take as many steps instead of a search. Any hint is allowed; 0
+  // is a good start.
   KPathPosition locate(float x, int32_t& hint) const;
 
  private:

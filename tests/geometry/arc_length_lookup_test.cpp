@@ -1,9 +1,10 @@
 // The fast roads of the arc-length table against the plain algorithm: locate's search, its
-// shortcut on a sample's length and the walk from a hint must give exactly the position that a
-// bisection over every entry gives, bit for bit, and a table built in one allocation must hold
-// exactly the entries it always held.
+// shortcut on a sample's length and the walks from a hint, forwards and back, must give exactly
+// the position that a bisection over every entry gives, bit for bit, and a table built in one
+// allocation must hold exactly the entries it always held.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -83,6 +84,12 @@ TEST(ArcLengthLookup, EverySampleMidpointAndSeededDistanceAsTheBisectionFindsIt)
       expectSame(table.locate(x, stale), expected, x, "locate from the end");
       int32_t outside = -5;
       expectSame(table.locate(x, outside), expected, x, "locate from no entry");
+      // A step taken again shorter: from the lookup of a distance a little or far further on.
+      for (const float further : {0.5f, 12.0f, 60.0f}) {
+        int32_t ahead = walking;
+        table.locate(std::min(x + further, table.totalLength()), ahead);
+        expectSame(table.locate(x, ahead), expected, x, "locate from a lookup further on");
+      }
     }
   }
 }
