@@ -31,6 +31,8 @@ class KPathList {
   bool isClosed() const { return closed_; }
   void setClosed(bool closed) { closed_ = closed; }
   const KArray<KBezier>& beziers() const { return beziers_; }
+  // Makes room for n Beziers in one allocation, for a list whose final size is known.
+  void reserve(int32_t n) { beziers_.reserve(n); }
 
   // Appends b unless it is point-sized (p1, p2 and p3 all within 0.00001 of p0 per axis).
   void append(const KBezier& b);

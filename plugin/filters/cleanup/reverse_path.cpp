@@ -2,6 +2,7 @@
 
 KPathList VReversePath::applyToList(const KPathList& in) const {
   KPathList out;
+  out.reserve(in.count());
   out.appendList(in);
   out.setClosed(in.isClosed());
   out.reverse();

@@ -200,6 +200,7 @@ class PathWalk {
   // crenellated). Throws kBadParameterCode for a number of cells that is not a number.
   std::unique_ptr<Stretch> planStretch(int32_t j, int32_t e) {
     auto stretch = std::make_unique<Stretch>();
+    stretch->curves.reserve(e >= j ? e - j + 1 : in_.count() - j + e + 1);
     for (int32_t i = j;; i = next(i)) {
       stretch->curves.append(in_.getBezier(i));
       if (i == e) break;

@@ -35,13 +35,18 @@ class Roller {
 
   KPathList roll(const KPathList& path) {
     KPathList base;
+    base.reserve(path.count());
     base.appendList(path);
     base.setClosed(path.isClosed());
     if (base.count() == 0) return base;
     const int32_t repetitions = std::max(params_.repetitions, 1);
     // Repeated copies have the same lengths; the table of them all must fit the placements.
     placements_.require(KBezLengthInfoList::expectedEntries(base) * repetitions);
-    if (repetitions > 1) base.repeat(repetitions);
+    // Their number is known then: the base grows once.
+    if (repetitions > 1) {
+      base.reserve(base.count() * repetitions);
+      base.repeat(repetitions);
+    }
     baseClosed_ = base.isClosed();
     const KBezLengthInfoList baseTable(base);
     makeRouletteShape(params_, selectedItem_, shape_);
