@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "plugin/geometry/check.h"
@@ -103,10 +104,18 @@ void KCurveFitter::fit() {
   const int32_t n = pointCount();
   check(n > 0);
   if (n == 1) return;
-  u_.resize(points_.size());
-  uNext_.resize(points_.size());
+  const size_t padded = points_.size() + kBlock;
+  xs_.assign(padded, points_.back().x);
+  ys_.assign(padded, points_.back().y);
+  for (int32_t i = 0; i < n; ++i) {
+    xs_[i] = points_[i].x;
+    ys_[i] = points_[i].y;
+  }
+  u_.assign(padded, 0);
+  uNext_.assign(padded, 0);
+  offsetX_.assign(padded, 0);
+  offsetY_.assign(padded, 0);
   gaps_.resize(points_.size());
-  offsets_.resize(points_.size());
   for (int32_t i = 1; i < n; ++i) gaps_[i] = distance(points_[i], points_[i - 1]);
   // Depth first, left half before right, so the Beziers come out in order; an explicit stack
   // keeps deep splits off the call stack.
@@ -153,11 +162,13 @@ void KCurveFitter::fitRange(const Range& r, std::vector<Range>& pending) {
   pending.push_back({first, c, r.t1, tc});
 }
 
-void KCurveFitter::chordLengthParameters(int32_t first, int32_t last, float* u) const {
+void KCurveFitter::chordLengthParameters(int32_t first, int32_t last, float* u) {
   u[first] = 0;
   for (int32_t i = first + 1; i <= last; ++i) u[i] = u[i - 1] + gaps_[i];
   const float total = u[last];
-  for (int32_t i = first + 1; i <= last; ++i) u[i] /= total;
+  for (int32_t start = first + 1; start <= last; start += kBlock) {
+    for (int32_t k = 0; k < kBlock; ++k) u[start + k] /= total;
+  }
 }
 
 KBezier KCurveFitter::leastSquares(int32_t first, int32_t last, const float* u, KPoint t1, KPoint t2) const {
@@ -170,9 +181,8 @@ KBezier KCurveFitter::leastSquares(int32_t first, int32_t last, const float* u, 
   float c00 = 0, c01 = 0, c11 = 0, x0 = 0, x1 = 0;
   // Each point's five terms are independent of the others: they are worked out a block at a
   // time (blockTerms), and then summed point by point in order, so that every float sum comes
-  // out exactly as a single loop gives it. The last block is padded with copies of the last
-  // point, whose terms are not summed.
-  float uk[kBlock], px[kBlock], py[kBlock];
+  // out exactly as a single loop gives it. The terms of the last block's points past the
+  // range are not summed.
   LeastSquaresTerms terms;
   float* const d00 = terms.c00;
   float* const d01 = terms.c01;
@@ -181,12 +191,9 @@ KBezier KCurveFitter::leastSquares(int32_t first, int32_t last, const float* u, 
   float* const dx1 = terms.x1;
   for (int32_t start = first; start <= last; start += kBlock) {
     const int32_t m = std::min(kBlock, last - start + 1);
-    for (int32_t k = 0; k < kBlock; ++k) {
-      const int32_t i = start + std::min(k, m - 1);
-      uk[k] = u[i];
-      px[k] = points_[i].x;
-      py[k] = points_[i].y;
-    }
+    const float* const uk = u + start;
+    const float* const px = xs_.data() + start;
+    const float* const py = ys_.data() + start;
     if (scale1 && scale2) {
       blockTerms<true, true>(uk, px, py, p0, p3, t1, t1Length, t2, t2Length, terms);
     } else if (scale1) {
@@ -221,40 +228,65 @@ KBezier KCurveFitter::leastSquares(int32_t first, int32_t last, const float* u, 
 KCurveFitter::FitError KCurveFitter::maxError(const KBezier& b, int32_t first, int32_t last, const float* u) {
   // Any interior index keeps the split strictly inside, also when every distance is NaN.
   FitError e{0, (first + last) / 2};
-  // The offsets of a block of points at a time (blockOffsets), then the largest in order.
+  // The offsets of a block of points at a time (blockOffsets), then the largest in order,
+  // looked for only in a block that holds one at least as large as the largest so far.
+  // The blocks are copied in and out of local arrays, which the compiler knows to be apart.
   float uk[kBlock], px[kBlock], py[kBlock], vx[kBlock], vy[kBlock], dist[kBlock];
   for (int32_t start = first + 1; start < last; start += kBlock) {
     const int32_t m = std::min(kBlock, last - start);
-    for (int32_t k = 0; k < kBlock; ++k) {
-      const int32_t i = start + std::min(k, m - 1);
-      uk[k] = u[i];
-      px[k] = points_[i].x;
-      py[k] = points_[i].y;
-    }
+    std::memcpy(uk, u + start, sizeof uk);
+    std::memcpy(px, xs_.data() + start, sizeof px);
+    std::memcpy(py, ys_.data() + start, sizeof py);
     blockOffsets(b, uk, px, py, vx, vy, dist);
+    std::memcpy(offsetX_.data() + start, vx, sizeof vx);
+    std::memcpy(offsetY_.data() + start, vy, sizeof vy);
+    bool reaches = false;
+    for (int32_t k = 0; k < kBlock; ++k) reaches |= (k < m) & (dist[k] >= e.max);
+    if (!reaches) continue;
     for (int32_t k = 0; k < m; ++k) {
-      offsets_[start + k] = {vx[k], vy[k]};
       if (dist[k] >= e.max) e = {dist[k], start + k};  // a later index wins a tie
     }
   }
   return e;
 }
 
-bool KCurveFitter::reparameterise(const KBezier& b, int32_t first, int32_t last, const float* u, float* next) const {
+bool KCurveFitter::reparameterise(const KBezier& b, int32_t first, int32_t last, const float* u, float* next) {
   // First and second derivative control points.
   const KPoint d1[3] = {(b.p1 - b.p0) * 3, (b.p2 - b.p1) * 3, (b.p3 - b.p2) * 3};
   const KPoint d2[2] = {(d1[1] - d1[0]) * 2, (d1[2] - d1[1]) * 2};
-  for (int32_t i = first; i <= last; ++i) {
-    const float t = u[i];
-    const float s = 1 - t;
-    const KPoint q1 = d1[0] * (s * s) + d1[1] * (2 * s * t) + d1[2] * (t * t);
-    const KPoint q2 = d2[0] * s + d2[1] * t;
-    const KPoint diff = i == first || i == last ? b.evaluate(t) - points_[i] : offsets_[i];
-    const float num = dot(diff, q1);
-    const float den = dot(q1, q1) + dot(diff, q2);
-    next[i] = std::fabs(den) < 1e-10f ? -1.0f : t - num / den;
-    // The iteration stops here, so the values after this one would never be used.
-    if (!(next[i] >= 0 && next[i] <= 1)) return false;
+  // The end points' offsets, which maxError leaves out.
+  for (const int32_t i : {first, last}) {
+    const KPoint v = b.evaluate(u[i]) - points_[i];
+    offsetX_[i] = v.x;
+    offsetY_[i] = v.y;
+  }
+  // A block of steps at a time, each independent of the others; the iteration stops at the
+  // first block with a value outside [0, 1], and the values after it would never be used.
+  for (int32_t start = first; start <= last; start += kBlock) {
+    const int32_t m = std::min(kBlock, last - start + 1);
+    float uk[kBlock], vx[kBlock], vy[kBlock], den[kBlock], out[kBlock];
+    std::memcpy(uk, u + start, sizeof uk);
+    std::memcpy(vx, offsetX_.data() + start, sizeof vx);
+    std::memcpy(vy, offsetY_.data() + start, sizeof vy);
+    for (int32_t k = 0; k < kBlock; ++k) {
+      const float t = uk[k];
+      const float s = 1 - t;
+      const KPoint q1 = d1[0] * (s * s) + d1[1] * (2 * s * t) + d1[2] * (t * t);
+      const KPoint q2 = d2[0] * s + d2[1] * t;
+      const KPoint diff{vx[k], vy[k]};
+      const float num = dot(diff, q1);
+      den[k] = dot(q1, q1) + dot(diff, q2);
+      out[k] = t - num / den[k];
+    }
+    // A step with a vanishing denominator is none: -1 stops the iteration. In a loop of its
+    // own, which has no division to keep from running ahead.
+    bool outside = false;
+    for (int32_t k = 0; k < kBlock; ++k) {
+      out[k] = std::fabs(den[k]) < 1e-10f ? -1.0f : out[k];
+      outside |= (k < m) & !((out[k] >= 0) & (out[k] <= 1));
+    }
+    std::memcpy(next + start, out, sizeof out);
+    if (outside) return false;
   }
   return true;
 }

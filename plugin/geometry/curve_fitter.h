@@ -51,24 +51,30 @@ class KCurveFitter {
 
   // Fits one range; pushes the two halves onto the pending stack when it must split.
   void fitRange(const Range& r, std::vector<Range>& pending);
-  void chordLengthParameters(int32_t first, int32_t last, float* u) const;
+  void chordLengthParameters(int32_t first, int32_t last, float* u);
   KBezier leastSquares(int32_t first, int32_t last, const float* u, KPoint t1, KPoint t2) const;
   // Also keeps each interior point's offset from the curve for the reparameterisation of the
   // same b and u that follows.
   FitError maxError(const KBezier& b, int32_t first, int32_t last, const float* u);
   // Newton steps of u against b into next, b and u being those of the last maxError; false,
   // with next only partly written, as soon as a value leaves [0, 1].
-  bool reparameterise(const KBezier& b, int32_t first, int32_t last, const float* u, float* next) const;
+  bool reparameterise(const KBezier& b, int32_t first, int32_t last, const float* u, float* next);
 
   KArray<KBezier> beziers_;
   std::vector<KPoint> points_;
-  // Parameters of the range being fitted, indexed like points_: two buffers for the current
-  // and the reparameterised values, allocated once.
+  // The arrays below are indexed like points_ and run a block of eight further, so that
+  // every loop over a range works in whole blocks: the values past a range's last point are
+  // worked out and never used (each range writes its own values before it reads them).
+  // The points' coordinates, one array each.
+  std::vector<float> xs_, ys_;
+  // Parameters of the range being fitted: two buffers for the current and the
+  // reparameterised values, allocated once.
   std::vector<float> u_, uNext_;
   // gaps_[i]: distance from point i − 1 to point i, measured once for every range that uses it.
   std::vector<float> gaps_;
-  // offsets_[i]: b(u[i]) − point i for the interior points of the last maxError.
-  std::vector<KPoint> offsets_;
+  // b(u[i]) − point i for the interior points of the last maxError, and for the end points
+  // once reparameterise has begun.
+  std::vector<float> offsetX_, offsetY_;
   float error_;
   KPoint tHat1_{}, tHat2_{};
   bool splitAtMiddle_ = false;
