@@ -22,11 +22,13 @@ struct LeastSquaresTerms {
 };
 
 // The terms of kBlock points at parameters u, tangents scaled to each point's Bernstein weight
-// (withLength, for tangents whose length is known) unless too short to scale. A loop without
-// branches, for the compiler to vectorise.
+// (withLength, for tangents whose length is known) unless too short to scale. Loops without
+// branches, for the compiler to vectorise: the float work of every point first, then the
+// products in double, so that neither loop needs more registers than there are.
 template <bool scale1, bool scale2>
 void blockTerms(const float* u, const float* px, const float* py, KPoint p0, KPoint p3, KPoint t1, float t1Length,
                 KPoint t2, float t2Length, LeastSquaresTerms& out) {
+  float a1x[kBlock], a1y[kBlock], a2x[kBlock], a2y[kBlock], tx[kBlock], ty[kBlock];
   for (int32_t k = 0; k < kBlock; ++k) {
     const float ui = u[k];
     const float w0 = b0(ui), w1 = b1(ui), w2 = b2(ui), w3 = b3(ui);
@@ -39,10 +41,19 @@ void blockTerms(const float* u, const float* px, const float* py, KPoint p0, KPo
       const float f = w2 / t2Length;
       a2 = {t2.x * f, t2.y * f};
     }
+    a1x[k] = a1.x;
+    a1y[k] = a1.y;
+    a2x[k] = a2.x;
+    a2y[k] = a2.y;
+    const KPoint tmp = KPoint{px[k], py[k]} - (p3 * w3 + p3 * w2 + p0 * w1 + p0 * w0);
+    tx[k] = tmp.x;
+    ty[k] = tmp.y;
+  }
+  for (int32_t k = 0; k < kBlock; ++k) {
+    const KPoint a1{a1x[k], a1y[k]}, a2{a2x[k], a2y[k]}, tmp{tx[k], ty[k]};
     out.c00[k] = dot(a1, a1);
     out.c01[k] = dot(a1, a2);
     out.c11[k] = dot(a2, a2);
-    const KPoint tmp = KPoint{px[k], py[k]} - (p3 * w3 + p3 * w2 + p0 * w1 + p0 * w0);
     out.x0[k] = dot(a1, tmp);
     out.x1[k] = dot(a2, tmp);
   }
