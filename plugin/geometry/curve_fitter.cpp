@@ -71,6 +71,14 @@ void blockOffsets(const KBezier& b, const float* u, const float* px, const float
   }
 }
 
+// Whether one of the first m values lies outside [0, 1] (or is NaN). A loop without branches,
+// for the compiler to vectorise.
+bool anyOutsideUnit(const float (&values)[kBlock], int32_t m) {
+  int32_t any = 0;
+  for (int32_t k = 0; k < kBlock; ++k) any |= !((values[k] >= 0) & (values[k] <= 1)) & (k < m);
+  return any != 0;
+}
+
 // Handles along the tangents, each a third of the chord long.
 KBezier thirdsBezier(KPoint p0, KPoint p3, KPoint t1, KPoint t2) {
   const float d = distance(p0, p3) / 3;
@@ -237,12 +245,17 @@ KBezier KCurveFitter::leastSquares(int32_t first, int32_t last, const float* u, 
 }
 
 KCurveFitter::FitError KCurveFitter::maxError(const KBezier& b, int32_t first, int32_t last, const float* u) {
-  // Any interior index keeps the split strictly inside, also when every distance is NaN.
-  FitError e{0, (first + last) / 2};
-  // The offsets of a block of points at a time (blockOffsets), then the largest in order,
-  // looked for only in a block that holds one at least as large as the largest so far.
+  // The offsets of a block of points at a time (blockOffsets). The largest distance is kept
+  // for each of the block's eight places, with the last index that has it, without branches;
+  // the largest of those and the last index with it are the largest and its index in order.
   // The blocks are copied in and out of local arrays, which the compiler knows to be apart.
   float uk[kBlock], px[kBlock], py[kBlock], vx[kBlock], vy[kBlock], dist[kBlock];
+  float largest[kBlock];
+  int32_t at[kBlock];
+  for (int32_t k = 0; k < kBlock; ++k) {
+    largest[k] = 0;
+    at[k] = -1;
+  }
   for (int32_t start = first + 1; start < last; start += kBlock) {
     const int32_t m = std::min(kBlock, last - start);
     std::memcpy(uk, u + start, sizeof uk);
@@ -251,12 +264,19 @@ KCurveFitter::FitError KCurveFitter::maxError(const KBezier& b, int32_t first, i
     blockOffsets(b, uk, px, py, vx, vy, dist);
     std::memcpy(offsetX_.data() + start, vx, sizeof vx);
     std::memcpy(offsetY_.data() + start, vy, sizeof vy);
-    bool reaches = false;
-    for (int32_t k = 0; k < kBlock; ++k) reaches |= (k < m) & (dist[k] >= e.max);
-    if (!reaches) continue;
-    for (int32_t k = 0; k < m; ++k) {
-      if (dist[k] >= e.max) e = {dist[k], start + k};  // a later index wins a tie
+    for (int32_t k = 0; k < kBlock; ++k) {
+      const bool take = (k < m) & (dist[k] >= largest[k]);  // a later index wins a tie
+      largest[k] = take ? dist[k] : largest[k];
+      at[k] = take ? start + k : at[k];
     }
+  }
+  // Any interior index keeps the split strictly inside, also when every distance is NaN.
+  FitError e{0, (first + last) / 2};
+  bool found = false;
+  for (int32_t k = 0; k < kBlock; ++k) {
+    if (at[k] < 0) continue;
+    if (!found || largest[k] > e.max || (largest[k] == e.max && at[k] > e.split)) e = {largest[k], at[k]};
+    found = true;
   }
   return e;
 }
@@ -291,13 +311,9 @@ bool KCurveFitter::reparameterise(const KBezier& b, int32_t first, int32_t last,
     }
     // A step with a vanishing denominator is none: -1 stops the iteration. In a loop of its
     // own, which has no division to keep from running ahead.
-    bool outside = false;
-    for (int32_t k = 0; k < kBlock; ++k) {
-      out[k] = std::fabs(den[k]) < 1e-10f ? -1.0f : out[k];
-      outside |= (k < m) & !((out[k] >= 0) & (out[k] <= 1));
-    }
+    for (int32_t k = 0; k < kBlock; ++k) out[k] = std::fabs(den[k]) < 1e-10f ? -1.0f : out[k];
     std::memcpy(next + start, out, sizeof out);
-    if (outside) return false;
+    if (anyOutsideUnit(out, m)) return false;
   }
   return true;
 }
