@@ -130,6 +130,7 @@ void KCurveFitter::fit() {
     xs_[i] = points_[i].x;
     ys_[i] = points_[i].y;
   }
+  sums_.assign(padded, 0);
   u_.assign(padded, 0);
   uNext_.assign(padded, 0);
   offsetX_.assign(padded, 0);
@@ -138,7 +139,7 @@ void KCurveFitter::fit() {
   for (int32_t i = 1; i < n; ++i) gaps_[i] = distance(points_[i], points_[i - 1]);
   // Depth first, left half before right, so the Beziers come out in order; an explicit stack
   // keeps deep splits off the call stack.
-  std::vector<Range> pending{{0, n - 1, tHat1_, tHat2_}};
+  std::vector<Range> pending{{0, n - 1, tHat1_, tHat2_, false}};
   while (!pending.empty()) {
     const Range r = pending.back();
     pending.pop_back();
@@ -154,7 +155,7 @@ void KCurveFitter::fitRange(const Range& r, std::vector<Range>& pending) {
   }
   float* u = u_.data();
   float* next = uNext_.data();
-  chordLengthParameters(first, last, u);
+  chordLengthParameters(first, last, r.sumsKept, u);
   KBezier b = leastSquares(first, last, u, r.t1, r.t2);
   FitError e = maxError(b, first, last, u);
   if (e.max < error_) {
@@ -177,16 +178,25 @@ void KCurveFitter::fitRange(const Range& r, std::vector<Range>& pending) {
   }
   const int32_t c = splitAtMiddle_ ? (first + last) / 2 : e.split;
   const KPoint tc = normalized(((points_[c - 1] - points_[c]) + (points_[c] - points_[c + 1])) * 0.5f);
-  pending.push_back({c, last, -tc, r.t2});
-  pending.push_back({first, c, r.t1, tc});
+  // The left half is fitted next, from the same first point: the sums of the gaps stay.
+  pending.push_back({c, last, -tc, r.t2, false});
+  pending.push_back({first, c, r.t1, tc, true});
 }
 
-void KCurveFitter::chordLengthParameters(int32_t first, int32_t last, float* u) {
+void KCurveFitter::chordLengthParameters(int32_t first, int32_t last, bool sumsKept, float* u) {
+  float* const sums = sums_.data();
+  if (!sumsKept) {
+    sums[first] = 0;
+    for (int32_t i = first + 1; i <= last; ++i) sums[i] = sums[i - 1] + gaps_[i];
+  }
+  const float total = sums[last];
   u[first] = 0;
-  for (int32_t i = first + 1; i <= last; ++i) u[i] = u[i - 1] + gaps_[i];
-  const float total = u[last];
+  // Through a local array, which the compiler knows to be apart from both.
+  float block[kBlock];
   for (int32_t start = first + 1; start <= last; start += kBlock) {
-    for (int32_t k = 0; k < kBlock; ++k) u[start + k] /= total;
+    std::memcpy(block, sums + start, sizeof block);
+    for (int32_t k = 0; k < kBlock; ++k) block[k] /= total;
+    std::memcpy(u + start, block, sizeof block);
   }
 }
 

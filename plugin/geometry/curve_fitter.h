@@ -43,6 +43,7 @@ class KCurveFitter {
   struct Range {
     int32_t first, last;
     KPoint t1, t2;  // t1 at first pointing forward, t2 at last pointing back
+    bool sumsKept;  // sums_ from first to last are this range's, left by the range it halves
   };
   struct FitError {
     float max;
@@ -51,7 +52,8 @@ class KCurveFitter {
 
   // Fits one range; pushes the two halves onto the pending stack when it must split.
   void fitRange(const Range& r, std::vector<Range>& pending);
-  void chordLengthParameters(int32_t first, int32_t last, float* u);
+  // The gaps summed from first on into sums_ (unless sumsKept), and each sum over the total.
+  void chordLengthParameters(int32_t first, int32_t last, bool sumsKept, float* u);
   KBezier leastSquares(int32_t first, int32_t last, const float* u, KPoint t1, KPoint t2) const;
   // Also keeps each interior point's offset from the curve for the reparameterisation of the
   // same b and u that follows.
@@ -72,6 +74,8 @@ class KCurveFitter {
   std::vector<float> u_, uNext_;
   // gaps_[i]: distance from point i − 1 to point i, measured once for every range that uses it.
   std::vector<float> gaps_;
+  // sums_[i]: the gaps of the range being fitted summed from its first point to point i.
+  std::vector<float> sums_;
   // b(u[i]) − point i for the interior points of the last maxError, and for the end points
   // once reparameterise has begun.
   std::vector<float> offsetX_, offsetY_;
