@@ -12,6 +12,9 @@ using namespace std::chrono_literals;
 
 // A page whose host thread does not answer within this time is told the studio is busy.
 constexpr auto kAnswerWait = 30s;
+// How often a command waiting for its answer looks whether the studio has closed, after
+// which no answer comes.
+constexpr auto kCloseCheck = 100ms;
 
 }  // namespace
 
@@ -23,8 +26,13 @@ Answer submitCommand(RequestQueue& requests, const Publisher& publisher, std::st
   auto queued = std::make_shared<Request>(std::move(command));
   std::future<Answer> answer = queued->future();
   requests.push(std::move(queued));
-  if (answer.wait_for(kAnswerWait) != std::future_status::ready)
-    return {503, "the studio is busy; the command waits its turn", {}};
+  const auto until = std::chrono::steady_clock::now() + kAnswerWait;
+  while (answer.wait_for(kCloseCheck) != std::future_status::ready) {
+    // The host answers a last command (quit) before it closes.
+    if (publisher.closed() && answer.wait_for(0s) != std::future_status::ready)
+      return {503, "the studio closed before it could answer", {}};
+    if (std::chrono::steady_clock::now() >= until) return {503, "the studio is busy; the command waits its turn", {}};
+  }
   try {
     return answer.get();
   } catch (const std::future_error&) {
@@ -36,7 +44,8 @@ std::string answerJson(const Answer& answer) {
   nlohmann::json body = {{"ok", answer.status == 200}, {"status", answer.status}};
   if (!answer.message.empty()) body["message"] = answer.message;
   if (!answer.reason.empty()) body["reason"] = answer.reason;
-  return body.dump();
+  // A message may quote a file's name, which need not be UTF-8.
+  return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace tarquel::studio

@@ -15,12 +15,12 @@ namespace tarquel::studio {
 inline constexpr size_t kMaxBody = 1 << 20;
 
 // 400 for a body that is not a JSON object naming its command in "do", 503 when the studio
-// has closed, or when it has not answered within 30 s (the command still runs when its turn
-// comes); else the host's answer.
+// has closed (or closes before answering), or when it has not answered within 30 s (the
+// command still runs when its turn comes); else the host's answer.
 Answer submitCommand(RequestQueue& requests, const Publisher& publisher, std::string_view body);
 
 // The answer as the page reads it: {"ok", "status", "message", "reason"}, the last two only
-// when not empty.
+// when not empty; bytes of the message that are not UTF-8 become U+FFFD.
 std::string answerJson(const Answer& answer);
 
 }  // namespace tarquel::studio
