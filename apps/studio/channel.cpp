@@ -1,108 +1,431 @@
 #include "apps/studio/channel.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
 
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <optional>
+#include <deque>
+#include <future>
+#include <set>
 #include <stdexcept>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "apps/studio/access.h"
 #include "apps/studio/submit.h"
-#include "apps/studio/websocket.h"
 
 namespace tarquel::studio {
 namespace {
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
 using namespace std::chrono_literals;
-using websocket::Opcode;
 
-// Each page holds a connection and two threads; a few pages fit.
-constexpr size_t kMaxPages = 8;
+// Pages and openings still being read, together; further connections wait in the backlog.
+constexpr size_t kMaxConnections = 2 * kMaxPages;
 constexpr size_t kMaxOpening = 8192;
-constexpr int kOpeningWaitMs = 10000;
-// How long a push may wait for a page that does not read before the page is let go.
-constexpr timeval kSendWait{10, 0};
-// How often a connection's pushing thread looks whether its page has gone.
-constexpr auto kPushWait = 500ms;
-// How long stop waits for the pages to have been sent the last snapshot.
+constexpr auto kOpeningWait = 10s;
+// How long a message may take to reach a page that does not read before the page is let go.
+constexpr auto kSendWait = 10s;
+// How long a close waits for the page's own.
+constexpr auto kCloseWait = 2s;
+// How long stop waits for the pages to have been sent the last snapshot and the close.
 constexpr auto kLastPushWait = 2s;
+// How often the watching thread looks whether the channel is stopping.
+constexpr auto kWatchWait = 100ms;
+// How long accepting pauses after a failure (no file descriptor left, say).
+constexpr auto kAcceptPause = 100ms;
 
-constexpr uint16_t kGoingAway = 1001;
-constexpr uint16_t kProtocolError = 1002;
-constexpr uint16_t kUnsupported = 1003;
+std::string_view viewOf(beast::string_view text) { return {text.data(), text.size()}; }
 
-bool sendAll(int fd, std::string_view data, int flags = 0) {
-  while (!data.empty()) {
-    const ssize_t sent = ::send(fd, data.data(), data.size(), flags | MSG_NOSIGNAL);
-    if (sent < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(sent));
+// The value of the parameter token in target's query, as it is written; empty when absent.
+std::string_view tokenOf(std::string_view target) {
+  const size_t question = target.find('?');
+  if (question == std::string_view::npos) return {};
+  std::string_view query = target.substr(question + 1);
+  while (!query.empty()) {
+    const std::string_view pair = query.substr(0, query.find('&'));
+    if (pair.starts_with("token=")) return pair.substr(6);
+    query.remove_prefix(std::min(query.size(), pair.size() + 1));
   }
-  return true;
-}
-
-// Appends what the socket has to buffer; false at its end, on an error, or when nothing came
-// within waitMs (-1: no limit).
-bool receive(int fd, std::string& buffer, int waitMs) {
-  pollfd ready{fd, POLLIN, 0};
-  int polled = 0;
-  while ((polled = ::poll(&ready, 1, waitMs)) < 0 && errno == EINTR) {
-  }
-  if (polled <= 0) return false;
-  char chunk[65536];
-  ssize_t got = 0;
-  while ((got = ::recv(fd, chunk, sizeof chunk, 0)) < 0 && errno == EINTR) {
-  }
-  if (got <= 0) return false;
-  buffer.append(chunk, static_cast<size_t>(got));
-  return true;
-}
-
-std::string refusal(int status, std::string_view reason, std::string_view text) {
-  return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
-         "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + std::to_string(text.size()) +
-         "\r\nConnection: close\r\n\r\n" + std::string(text);
+  return {};
 }
 
 }  // namespace
 
-struct Channel::Connection {
-  int fd = -1;
-  std::mutex writing;  // one message at a time
-  std::mutex closing;  // fd stays open while held
-  std::atomic<bool> open = true;
-  std::atomic<bool> finished = false;
-  std::atomic<bool> answering = false;  // a command has been read and not yet answered
-  bool closeSent = false;  // with writing held; nothing is sent after the close
-  std::thread thread;
+// One start's sockets and threads.
+class Channel::Serving {
+ public:
+  Serving(RequestQueue& requests, const Publisher& publisher, const std::string& token, uint16_t pagePort);
+  Serving(const Serving&) = delete;
+  Serving& operator=(const Serving&) = delete;
 
-  bool send(Opcode opcode, std::string_view payload) {
-    std::lock_guard lock(writing);
-    if (closeSent) return false;
-    closeSent = opcode == Opcode::close;
-    return sendAll(fd, websocket::frameHeader(opcode, payload.size()), MSG_MORE) && sendAll(fd, payload);
-  }
-  void sendClose(uint16_t status) {
-    const char code[2] = {static_cast<char>(status >> 8), static_cast<char>(status & 0xFF)};
-    send(Opcode::close, std::string_view(code, 2));
-  }
-  // Ends both ways of the connection; what was sent still reaches the page.
-  void hangUp() {
-    open = false;
-    std::lock_guard lock(closing);
-    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
-  }
+  uint16_t port() const { return port_; }
+  void stop();
+
+ private:
+  class Connection;
+
+  // These run on the serving thread.
+  void accept();
+  void connected(tcp::socket socket);
+  void forget(const std::shared_ptr<Connection>& connection);
+  // The studio has closed, or the channel stops: every page is sent what it has not had yet
+  // and a close.
+  void finishAll();
+  void noteDrained();
+
+  // The watching thread's: every new snapshot passed to the pages, then the studio's end.
+  void watch();
+
+  RequestQueue& requests_;
+  const Publisher& publisher_;
+  const std::string& token_;
+  const std::string origin_;  // the page's
+  uint16_t port_ = 0;
+
+  asio::io_context io_;
+  // Keeps the serving thread running while nothing is pending (every page waiting for an
+  // answer, say), until stop.
+  asio::executor_work_guard<asio::io_context::executor_type> work_{io_.get_executor()};
+  tcp::acceptor acceptor_{io_};
+  asio::steady_timer acceptPause_{io_};
+  // Where commands wait for the host's answers: one thread for each page that may be open.
+  asio::thread_pool answering_{kMaxPages};
+
+  // The serving thread's.
+  std::set<std::shared_ptr<Connection>> connections_;
+  size_t pages_ = 0;        // connections admitted as pages
+  bool accepting_ = false;  // an accept is pending or paused
+  bool closing_ = false;    // the studio has closed: pages are sent the last snapshot and a close
+  bool draining_ = false;   // stop waits for the connections to end
+  std::promise<void> drained_;
+
+  std::atomic<bool> stopping_ = false;
+  std::thread serving_;
+  std::thread watching_;
 };
+
+// A page's connection: its opening read and checked, then its commands read one at a time,
+// and what is sent to it (answers, pushes, the close) written one message at a time in turn.
+// Lives on the serving thread; its asynchronous steps hold it.
+class Channel::Serving::Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(Serving& serving, tcp::socket socket) : serving_(serving), ws_(std::move(socket)), sendWait_(serving.io_) {}
+
+  bool isPage() const { return admitted_; }
+
+  // Reads the opening request.
+  void open() {
+    opening_.header_limit(kMaxOpening);
+    ws_.next_layer().expires_after(kOpeningWait);
+    http::async_read(ws_.next_layer(), buffer_, opening_,
+                     [self = shared_from_this()](beast::error_code error, size_t) { self->opened(error); });
+  }
+
+  // Queues snapshot for the page, unless it has been sent that one or a newer one. A push that
+  // has not started yet takes the newer snapshot in place of the older.
+  void push(std::shared_ptr<const Snapshot> snapshot) {
+    if (!open_ || closing_ || dropped_ || !snapshot) return;
+    const std::shared_ptr<const Snapshot>& newest = pending_ ? pending_ : sent_;
+    if (newest && snapshot->version <= newest->version) return;
+    if (!pending_) queue_.push_back({true, {}});
+    pending_ = std::move(snapshot);
+    flush();
+  }
+
+  // Closes the channel ("going away") once what is queued, and the answer to a command in
+  // progress, have been sent. An opening still being read when the channel stops is let go.
+  void finish() {
+    finishing_ = true;
+    if (open_) {
+      flush();
+    } else if (!admitted_ && serving_.draining_) {
+      drop();
+    }
+  }
+
+  // Ends the connection at once.
+  void drop() {
+    if (dropped_) return;
+    dropped_ = true;
+    sendWait_.cancel();
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+    serving_.forget(shared_from_this());
+  }
+
+ private:
+  struct Outgoing {
+    bool push = false;  // the pending snapshot, else text
+    std::string text;
+  };
+
+  void opened(beast::error_code error) {
+    if (dropped_) return;
+    if (error == http::error::end_of_stream || error == http::error::partial_message || error == beast::error::timeout) {
+      drop();
+      return;
+    }
+    if (error) {
+      refuse(http::status::bad_request, "The channel takes an HTTP/1.1 request to open.\n");
+      return;
+    }
+    const http::request<http::empty_body>& request = opening_.get();
+    const auto origin = request.find(http::field::origin);
+    if (!sameToken(tokenOf(viewOf(request.target())), serving_.token_) || request.count(http::field::host) != 1 ||
+        !isOwnHost(viewOf(request[http::field::host]), serving_.port_) || request.count(http::field::origin) > 1 ||
+        (origin != request.end() && viewOf(origin->value()) != serving_.origin_)) {
+      refuse(http::status::forbidden, "Forbidden: open the address that 'tarquel studio' printed.\n");
+    } else if (!websocket::is_upgrade(request)) {
+      refuse(http::status::bad_request, "The channel is a WebSocket: the request asks for no upgrade to one.\n");
+    } else if (buffer_.size() != 0) {
+      // A page waits for the channel to open before it sends a message.
+      refuse(http::status::bad_request, "The page sent data before the channel opened.\n");
+    } else if (serving_.pages_ >= kMaxPages) {
+      refuse(http::status::service_unavailable, "Too many pages are open on the studio.\n");
+    } else {
+      // Counted from now, so that no other opening passes the limit while this one is answered.
+      admitted_ = true;
+      ++serving_.pages_;
+      ws_.next_layer().expires_never();
+      ws_.set_option(websocket::stream_base::timeout{kCloseWait, websocket::stream_base::none(), false});
+      ws_.read_message_max(kMaxBody);
+      ws_.auto_fragment(false);
+      // The library answers an opening it cannot take (another version, no key) with 400 itself.
+      ws_.async_accept(request, [self = shared_from_this()](beast::error_code error) { self->accepted(error); });
+    }
+  }
+
+  void refuse(http::status status, std::string_view reason) {
+    refusal_.result(status);
+    refusal_.version(11);
+    refusal_.set(http::field::content_type, "text/plain; charset=utf-8");
+    refusal_.keep_alive(false);
+    refusal_.body() = reason;
+    refusal_.prepare_payload();
+    ws_.next_layer().expires_after(kSendWait);
+    http::async_write(ws_.next_layer(), refusal_, [self = shared_from_this()](beast::error_code, size_t) {
+      beast::error_code ignored;
+      self->ws_.next_layer().socket().shutdown(tcp::socket::shutdown_send, ignored);
+      self->drop();
+    });
+  }
+
+  void accepted(beast::error_code error) {
+    if (dropped_) return;
+    if (error) {
+      drop();
+      return;
+    }
+    open_ = true;
+    finishing_ = finishing_ || serving_.closing_;
+    push(serving_.publisher_.latest());
+    flush();
+    if (!finishing_) read();
+  }
+
+  void read() {
+    ws_.async_read(message_, [self = shared_from_this()](beast::error_code error, size_t) { self->received(error); });
+  }
+
+  void received(beast::error_code error) {
+    if (dropped_) return;
+    // The page has closed the channel, or sent what no page sends (the library has closed it
+    // then with the reason: a message too long, say).
+    if (error) {
+      drop();
+      return;
+    }
+    if (!ws_.got_text()) {
+      closeCode_ = websocket::close_code::unknown_data;
+      finish();
+      return;
+    }
+    answering_ = true;
+    asio::post(serving_.answering_, [self = shared_from_this(), command = beast::buffers_to_string(message_.data())] {
+      std::string answer = answerJson(submitCommand(self->serving_.requests_, self->serving_.publisher_, command));
+      asio::post(self->serving_.io_, [self, answer = std::move(answer)]() mutable { self->answered(std::move(answer)); });
+    });
+    message_.consume(message_.size());
+  }
+
+  void answered(std::string answer) {
+    answering_ = false;
+    if (dropped_ || closing_) return;
+    queue_.push_back({false, std::move(answer)});
+    flush();
+    if (!finishing_) read();
+  }
+
+  // Starts writing the next message when none is being written, or the close once all have.
+  void flush() {
+    if (dropped_ || writing_ || closing_) return;
+    if (queue_.empty()) {
+      if (finishing_ && !answering_) {
+        closing_ = true;
+        ws_.async_close(closeCode_, [self = shared_from_this()](beast::error_code) { self->drop(); });
+      }
+      return;
+    }
+    const bool push = queue_.front().push;
+    if (push) {
+      out_ = pushMessage(*pending_, sent_.get());
+      sent_ = std::move(pending_);
+    } else {
+      out_ = std::move(queue_.front().text);
+    }
+    queue_.pop_front();
+    writing_ = true;
+    ws_.binary(push);
+    sendWait_.expires_after(kSendWait);
+    sendWait_.async_wait([self = shared_from_this()](beast::error_code error) {
+      if (!error) self->drop();
+    });
+    ws_.async_write(asio::buffer(out_), [self = shared_from_this()](beast::error_code error, size_t) {
+      self->writing_ = false;
+      self->sendWait_.cancel();
+      if (error) {
+        self->drop();
+        return;
+      }
+      self->flush();
+    });
+  }
+
+  Serving& serving_;
+  websocket::stream<beast::tcp_stream> ws_;
+  beast::flat_buffer buffer_;  // the bytes of the opening, and any that came after it
+  http::request_parser<http::empty_body> opening_;
+  http::response<http::string_body> refusal_;
+  beast::flat_buffer message_;
+  asio::steady_timer sendWait_;  // ends the connection when a message takes too long
+
+  std::deque<Outgoing> queue_;
+  std::string out_;  // the message being written
+  std::shared_ptr<const Snapshot> sent_;     // the last snapshot pushed
+  std::shared_ptr<const Snapshot> pending_;  // the one to push next
+  websocket::close_code closeCode_ = websocket::close_code::going_away;
+
+  bool admitted_ = false;   // the opening passed the checks
+  bool open_ = false;       // the channel is open
+  bool answering_ = false;  // a command waits for its answer
+  bool writing_ = false;
+  bool finishing_ = false;  // a close is to follow what is queued
+  bool closing_ = false;    // the close has been started: nothing more is sent
+  bool dropped_ = false;
+};
+
+Channel::Serving::Serving(RequestQueue& requests, const Publisher& publisher, const std::string& token,
+                          uint16_t pagePort)
+    : requests_(requests), publisher_(publisher), token_(token), origin_("http://127.0.0.1:" + std::to_string(pagePort)) {
+  const tcp::endpoint loopback(asio::ip::address_v4::loopback(), 0);
+  beast::error_code error;
+  acceptor_.open(loopback.protocol(), error);
+  if (!error) acceptor_.bind(loopback, error);
+  if (!error) acceptor_.listen(16, error);
+  if (!error) port_ = acceptor_.local_endpoint(error).port();
+  if (error) throw std::runtime_error("cannot listen on any port of 127.0.0.1 for the page's channel");
+  accept();
+  serving_ = std::thread([this] { io_.run(); });
+  watching_ = std::thread([this] { watch(); });
+}
+
+void Channel::Serving::stop() {
+  stopping_ = true;
+  watching_.join();
+  std::future<void> drained = drained_.get_future();
+  asio::post(io_, [this] {
+    draining_ = true;
+    beast::error_code ignored;
+    acceptor_.close(ignored);
+    acceptPause_.cancel();
+    finishAll();
+    noteDrained();
+  });
+  drained.wait_for(kLastPushWait);
+  // Pages slow to take their last messages are let go.
+  asio::post(io_, [this] {
+    for (const std::shared_ptr<Connection>& connection : std::vector(connections_.begin(), connections_.end()))
+      connection->drop();
+    io_.stop();
+  });
+  serving_.join();
+  // The commands still waiting are answered 503 once the publisher has closed.
+  answering_.join();
+}
+
+void Channel::Serving::accept() {
+  accepting_ = true;
+  acceptor_.async_accept([this](beast::error_code error, tcp::socket socket) {
+    if (!acceptor_.is_open()) return;
+    if (error) {
+      acceptPause_.expires_after(kAcceptPause);
+      acceptPause_.async_wait([this](beast::error_code paused) {
+        if (!paused && acceptor_.is_open()) accept();
+      });
+      return;
+    }
+    connected(std::move(socket));
+    accepting_ = connections_.size() < kMaxConnections;
+    if (accepting_) accept();
+  });
+}
+
+void Channel::Serving::connected(tcp::socket socket) {
+  beast::error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);
+  const std::shared_ptr<Connection>& connection = *connections_.insert(std::make_shared<Connection>(*this, std::move(socket))).first;
+  connection->open();
+}
+
+void Channel::Serving::forget(const std::shared_ptr<Connection>& connection) {
+  if (connection->isPage()) --pages_;
+  connections_.erase(connection);
+  if (!accepting_ && acceptor_.is_open()) accept();
+  noteDrained();
+}
+
+void Channel::Serving::finishAll() {
+  closing_ = true;
+  for (const std::shared_ptr<Connection>& connection : std::vector(connections_.begin(), connections_.end()))
+    connection->finish();
+}
+
+void Channel::Serving::noteDrained() {
+  if (!draining_ || !connections_.empty()) return;
+  draining_ = false;
+  drained_.set_value();
+}
+
+void Channel::Serving::watch() {
+  uint64_t seen = 0;
+  while (!stopping_) {
+    std::shared_ptr<const Snapshot> now = publisher_.waitNewer(seen, kWatchWait);
+    if (now) {
+      seen = now->version;
+      asio::post(io_, [this, now = std::move(now)] {
+        for (const std::shared_ptr<Connection>& connection : connections_) connection->push(now);
+      });
+    } else if (publisher_.closed()) {
+      asio::post(io_, [this] { finishAll(); });
+      return;
+    }
+  }
+}
 
 Channel::Channel(RequestQueue& requests, const Publisher& publisher, std::string token)
     : requests_(requests), publisher_(publisher), token_(std::move(token)) {}
@@ -110,189 +433,14 @@ Channel::Channel(RequestQueue& requests, const Publisher& publisher, std::string
 Channel::~Channel() { stop(); }
 
 uint16_t Channel::start(uint16_t pagePort) {
-  pagePort_ = pagePort;
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
-      ::pipe2(wake_, O_CLOEXEC) != 0) {
-    stop();
-    throw std::runtime_error("cannot listen on any port of 127.0.0.1 for the page's channel");
-  }
-  port_ = ntohs(address.sin_port);
-  accepting_ = std::thread([this] { acceptPages(); });
-  return port_;
+  serving_ = std::make_unique<Serving>(requests_, publisher_, token_, pagePort);
+  return serving_->port();
 }
 
 void Channel::stop() {
-  if (accepting_.joinable()) {
-    const char wake = 1;
-    while (::write(wake_[1], &wake, 1) < 0 && errno == EINTR) {
-    }
-    accepting_.join();
-  }
-  for (int* fd : {&listener_, &wake_[0], &wake_[1]}) {
-    if (*fd >= 0) ::close(*fd);
-    *fd = -1;
-  }
-  std::lock_guard lock(mutex_);
-  // Each page is sent the last snapshot and let go by its own threads; one that is slow to
-  // take it is let go all the same.
-  const auto until = std::chrono::steady_clock::now() + kLastPushWait;
-  const auto allFinished = [&] {
-    for (const auto& c : connections_) {
-      if (!c->finished) return false;
-    }
-    return true;
-  };
-  while (!allFinished() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
-  for (const auto& c : connections_) c->hangUp();
-  for (const auto& c : connections_) c->thread.join();
-  connections_.clear();
-}
-
-void Channel::acceptPages() {
-  while (true) {
-    pollfd ready[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    if (::poll(ready, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (ready[1].revents != 0) return;
-    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    const int yes = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &kSendWait, sizeof kSendWait);
-    std::lock_guard lock(mutex_);
-    std::erase_if(connections_, [](const std::unique_ptr<Connection>& c) {
-      if (!c->finished) return false;
-      c->thread.join();
-      return true;
-    });
-    if (connections_.size() >= kMaxPages) {
-      sendAll(fd, refusal(503, "Service Unavailable", "Too many pages are open on the studio.\n"));
-      ::close(fd);
-      continue;
-    }
-    Connection& connection = *connections_.emplace_back(std::make_unique<Connection>());
-    connection.fd = fd;
-    connection.thread = std::thread([this, &connection] {
-      serve(connection);
-      connection.finished = true;
-    });
-  }
-}
-
-void Channel::serve(Connection& connection) {
-  std::string buffer;
-  size_t headEnd = std::string::npos;
-  while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos && buffer.size() <= kMaxOpening &&
-         receive(connection.fd, buffer, kOpeningWaitMs)) {
-  }
-  if (headEnd != std::string::npos && admit(connection, std::string_view(buffer).substr(0, headEnd))) {
-    std::thread pushing([this, &connection] { pushSnapshots(connection); });
-    readCommands(connection, buffer.substr(headEnd + 4));
-    connection.hangUp();
-    pushing.join();
-  }
-  std::lock_guard lock(connection.closing);
-  ::close(connection.fd);
-  connection.fd = -1;
-}
-
-bool Channel::admit(Connection& connection, std::string_view head) {
-  const std::optional<websocket::OpeningRequest> request = websocket::parseOpeningRequest(head);
-  const std::string* host = request ? request->header("host") : nullptr;
-  const std::string* origin = request ? request->header("origin") : nullptr;
-  std::string answer;
-  if (!request) {
-    answer = refusal(400, "Bad Request", "The channel takes an HTTP/1.1 request to open.\n");
-  } else if (!sameToken(websocket::queryValue(request->target, "token"), token_) || host == nullptr ||
-             !isOwnHost(*host, port_) || (origin != nullptr && *origin != "http://127.0.0.1:" + std::to_string(pagePort_))) {
-    answer = refusal(403, "Forbidden", "Forbidden: open the address that 'tarquel studio' printed.\n");
-  } else if (const std::string problem = websocket::upgradeProblem(*request); !problem.empty()) {
-    answer = refusal(400, "Bad Request", problem + "\n");
-  } else {
-    return sendAll(connection.fd, "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                                  "Sec-WebSocket-Accept: " + websocket::acceptKey(*request->header("sec-websocket-key")) + "\r\n\r\n");
-  }
-  sendAll(connection.fd, answer);
-  return false;
-}
-
-void Channel::readCommands(Connection& connection, std::string buffer) {
-  std::string message;
-  Opcode kind = Opcode::continuation;  // of the message whose frames are coming; none between messages
-  while (connection.open) {
-    std::optional<websocket::Frame> frame;
-    try {
-      frame = websocket::takeFrame(buffer, kMaxBody);
-    } catch (const websocket::ProtocolError&) {
-      connection.sendClose(kProtocolError);
-      return;
-    }
-    if (!frame) {
-      if (!receive(connection.fd, buffer, -1)) return;
-      continue;
-    }
-    switch (frame->opcode) {
-      case Opcode::ping:
-        connection.send(Opcode::pong, frame->payload);
-        continue;
-      case Opcode::pong:
-        continue;
-      case Opcode::close:
-        connection.send(Opcode::close, frame->payload.substr(0, 2));
-        return;
-      case Opcode::continuation:
-        if (kind == Opcode::continuation || message.size() + frame->payload.size() > kMaxBody) {
-          connection.sendClose(kProtocolError);
-          return;
-        }
-        message += frame->payload;
-        break;
-      default:
-        if (kind != Opcode::continuation) {
-          connection.sendClose(kProtocolError);
-          return;
-        }
-        kind = frame->opcode;
-        message = std::move(frame->payload);
-    }
-    if (!frame->final) continue;
-    if (kind != Opcode::text) {
-      connection.sendClose(kUnsupported);
-      return;
-    }
-    kind = Opcode::continuation;
-    connection.answering = true;
-    const bool answered = connection.send(Opcode::text, answerJson(submitCommand(requests_, publisher_, message)));
-    connection.answering = false;
-    if (!answered) return;
-  }
-}
-
-void Channel::pushSnapshots(Connection& connection) {
-  std::shared_ptr<const Snapshot> sent;
-  while (connection.open) {
-    std::shared_ptr<const Snapshot> now = publisher_.waitNewer(sent ? sent->version : 0, kPushWait);
-    if (!now) {
-      if (!publisher_.closed()) continue;
-      // The studio has closed, and the page has its last state; the answer to its last
-      // command (quit, say) goes before the close, after which nothing may be sent.
-      const auto until = std::chrono::steady_clock::now() + kLastPushWait / 2;
-      while (connection.answering && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
-      connection.sendClose(kGoingAway);
-      break;
-    }
-    if (!connection.send(Opcode::binary, pushMessage(*now, sent.get()))) break;
-    sent = std::move(now);
-  }
-  connection.hangUp();
+  if (!serving_) return;
+  serving_->stop();
+  serving_.reset();
 }
 
 }  // namespace tarquel::studio

@@ -1,23 +1,29 @@
-// The page's channel: a WebSocket on a port of 127.0.0.1 of its own, beside the HTTP server.
-// The page sends its commands as text messages, each answered in turn by a text message
-// (answerJson); the studio pushes every new snapshot as a binary message (pushMessage) with
-// only the paths changed since the last one it pushed over that connection, so a page that
-// connects again is sent the whole document. Opening it takes what every request to the
-// server takes (the run's token in the query as token=, a Host header naming 127.0.0.1 and the
-// channel's port) and, from a browser, the page's own origin; any other opening gets 403.
+// The page's channel: a WebSocket on a port of 127.0.0.1 of its own, beside the HTTP server,
+// served by Boost.Beast. The page sends its commands as text messages, each answered in turn
+// by a text message (answerJson); the studio pushes every new snapshot as a binary message
+// (pushMessage) with only the paths changed since the last one it pushed over that
+// connection, so a page that connects again is sent the whole document. Opening it takes what
+// every request to the server takes (the run's token in the query as token=, a Host header
+// naming 127.0.0.1 and the channel's port) and, from a browser, the page's own origin; any
+// other opening gets 403, a request that asks for no WebSocket 400.
+//
+// The sockets are served on one thread of the channel's own; a command waits for the host's
+// answer on another of a few, and the snapshots are watched for on a third, so a page that is
+// slow to read holds up neither the host nor the other pages.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "apps/studio/publisher.h"
 #include "apps/studio/requests.h"
 
 namespace tarquel::studio {
+
+// The most pages open on the channel at once; one more is answered 503.
+inline constexpr size_t kMaxPages = 8;
 
 class Channel {
  public:
@@ -31,29 +37,18 @@ class Channel {
   // pagePort; returns the channel's port. Throws std::runtime_error when no port can be bound.
   uint16_t start(uint16_t pagePort);
   // Stops listening and waits for the channel's threads. Pages still connected are sent what
-  // the publisher still has for them and let go: the publisher must be closed first.
+  // the publisher still has for them, the answer to a command in progress, and a close
+  // ("going away"); a page slow to take them is let go after 2 s. The publisher must be
+  // closed first, or a command in progress holds stop until the host answers it.
   void stop();
 
  private:
-  struct Connection;
-
-  void acceptPages();
-  void serve(Connection& connection);
-  // Whether the opening request in head may open the channel; else answers it with the reason.
-  bool admit(Connection& connection, std::string_view head);
-  void readCommands(Connection& connection, std::string buffer);
-  void pushSnapshots(Connection& connection);
+  class Serving;
 
   RequestQueue& requests_;
   const Publisher& publisher_;
   std::string token_;
-  uint16_t pagePort_ = 0;
-  uint16_t port_ = 0;
-  int listener_ = -1;
-  int wake_[2] = {-1, -1};  // written to end the accepting thread
-  std::thread accepting_;
-  std::mutex mutex_;
-  std::list<std::unique_ptr<Connection>> connections_;
+  std::unique_ptr<Serving> serving_;  // while started
 };
 
 }  // namespace tarquel::studio

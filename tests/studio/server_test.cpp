@@ -1,20 +1,102 @@
 #include "apps/studio/server.h"
 
-#include <arpa/inet.h>
-#include <httplib.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <httplib.h>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <chrono>
+#include <optional>
 #include <thread>
-
-#include "apps/studio/websocket.h"
 
 namespace tarquel::studio {
 namespace {
 
-// A server with a stand-in host thread that answers every command with its name.
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using namespace std::chrono_literals;
+
+// A page's connection to the channel through the library's client, each step given 10 s.
+class Page {
+ public:
+  // Opens the channel with the request's target, Host and, unless empty, Origin.
+  Page(uint16_t port, const std::string& target, const std::string& host, const std::string& origin = "") {
+    const asio::ip::tcp::endpoint channel(asio::ip::address_v4::loopback(), port);
+    EXPECT_FALSE(run([&](auto done) { beast::get_lowest_layer(ws_).async_connect(channel, done); }));
+    ws_.set_option(websocket::stream_base::decorator([origin](websocket::request_type& request) {
+      if (!origin.empty()) request.set(beast::http::field::origin, origin);
+    }));
+    run([&](auto done) { ws_.async_handshake(answer_, host, target, done); });
+  }
+
+  // The status that answered the opening: 101 when it opened.
+  int status() const { return answer_.result_int(); }
+
+  void send(std::string_view message, bool text = true) {
+    ws_.text(text);
+    EXPECT_FALSE(run([&](auto done) { ws_.async_write(asio::buffer(message), done); }));
+  }
+
+  struct Message {
+    bool text = false;
+    std::string data;
+  };
+  // The studio's next message; nullopt once the channel has closed (closeCode() says why).
+  std::optional<Message> next() {
+    beast::flat_buffer buffer;
+    if (run([&](auto done) { ws_.async_read(buffer, done); })) return std::nullopt;
+    return Message{ws_.got_text(), beast::buffers_to_string(buffer.data())};
+  }
+  // The JSON of the studio's next message, a push.
+  nlohmann::json nextPush() {
+    const std::optional<Message> message = next();
+    if (!message || message->text || message->data.size() < 4) {
+      ADD_FAILURE() << "no push came";
+      return {};
+    }
+    uint32_t size = 0;
+    for (int k = 3; k >= 0; --k) size = (size << 8) | static_cast<uint8_t>(message->data[k]);
+    return nlohmann::json::parse(message->data.substr(4, size));
+  }
+  // The status of the answer to the next message, a command's.
+  int nextAnswer() {
+    const std::optional<Message> message = next();
+    if (!message || !message->text) {
+      ADD_FAILURE() << "no answer came";
+      return 0;
+    }
+    return nlohmann::json::parse(message->data)["status"];
+  }
+  uint16_t closeCode() const { return ws_.reason().code; }
+
+ private:
+  // Runs the operation that start starts with its completion handler until it completes.
+  template <typename Start>
+  beast::error_code run(Start start) {
+    std::optional<beast::error_code> result;
+    start([&result](beast::error_code error, auto&&...) { result = error; });
+    io_.restart();
+    io_.run_for(10s);
+    if (!result) {
+      ADD_FAILURE() << "the channel did not answer within 10 s";
+      beast::get_lowest_layer(ws_).close();
+      io_.restart();
+      io_.run();
+    }
+    return *result;
+  }
+
+  asio::io_context io_;
+  websocket::stream<beast::tcp_stream> ws_{io_};
+  websocket::response_type answer_;
+};
+
+// A server with a stand-in host thread that answers every command with its name, and that
+// closes like the studio when it is told to quit.
 class StudioServer : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,7 +111,11 @@ class StudioServer : public ::testing::Test {
         const std::shared_ptr<Request> request = requests_.pop();
         if (request->name() == "stop") break;
         ++served_;
-        request->answer({200, request->name(), {}});
+        request->answer({200, request->name() == "latin1" ? "caf\xe9" : request->name(), {}});
+        if (request->name() == "quit") {
+          publisher_.close();
+          break;
+        }
       }
     });
   }
@@ -40,94 +126,19 @@ class StudioServer : public ::testing::Test {
     server_.stop();
   }
 
-  httplib::Result get(const std::string& path, const httplib::Headers& headers = {}) {
-    httplib::Client client("127.0.0.1", port_);
+  httplib::Result get(const std::string& path, const httplib::Headers& headers = {}, uint16_t port = 0) {
+    httplib::Client client("127.0.0.1", port == 0 ? port_ : port);
     return client.Get(path.c_str(), headers);
   }
-  // A connection to the page's channel, opened with the request head less its last blank line.
-  class Page {
-   public:
-    Page(uint16_t port, const std::string& head) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_port = htons(port);
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-      const std::string request = head + "\r\n";
-      EXPECT_EQ(::send(fd_, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
-      while (buffer_.find("\r\n\r\n") == std::string::npos && more()) {
-      }
-      const size_t end = buffer_.find("\r\n\r\n");
-      answer_ = buffer_.substr(0, end);
-      buffer_.erase(0, end == std::string::npos ? buffer_.size() : end + 4);
-    }
-    ~Page() { ::close(fd_); }
-    Page(const Page&) = delete;
-    Page& operator=(const Page&) = delete;
-
-    // The status line and headers that answered the opening.
-    const std::string& answer() const { return answer_; }
-    void sendText(std::string_view text) {
-      std::string frame = "\x81";
-      frame += static_cast<char>(0x80 | text.size());
-      frame += std::string("\x01\x02\x03\x04", 4);
-      for (size_t i = 0; i < text.size(); ++i) frame += static_cast<char>(text[i] ^ (i % 4 + 1));
-      EXPECT_EQ(::send(fd_, frame.data(), frame.size(), 0), static_cast<ssize_t>(frame.size()));
-    }
-    // The studio's next message, its opcode and payload.
-    std::pair<int, std::string> next() {
-      while (true) {
-        if (buffer_.size() >= 2) {
-          const auto byte = [&](size_t i) { return static_cast<uint8_t>(buffer_[i]); };
-          size_t size = byte(1) & 0x7F, at = 2;
-          if (size >= 126) {
-            const size_t digits = size == 126 ? 2 : 8;
-            size = 0;
-            for (size_t k = 0; k < digits && at + k < buffer_.size(); ++k) size = (size << 8) | byte(at + k);
-            at += digits;
-          }
-          if (buffer_.size() >= at + size) {
-            std::pair<int, std::string> message{byte(0) & 0x0F, buffer_.substr(at, size)};
-            buffer_.erase(0, at + size);
-            return message;
-          }
-        }
-        if (!more()) return {-1, ""};
-      }
-    }
-    // The JSON of the studio's next message, a push.
-    nlohmann::json nextPush() {
-      const auto [opcode, payload] = next();
-      EXPECT_EQ(opcode, 2);
-      uint32_t size = 0;
-      for (int k = 3; k >= 0; --k) size = (size << 8) | static_cast<uint8_t>(payload[k]);
-      return nlohmann::json::parse(payload.substr(4, size));
-    }
-
-   private:
-    bool more() {
-      char chunk[4096];
-      const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
-      if (got <= 0) return false;
-      buffer_.append(chunk, static_cast<size_t>(got));
-      return true;
-    }
-    int fd_;
-    std::string buffer_;
-    std::string answer_;
-  };
-
-  std::string opening(const std::string& token, const std::string& host, const std::string& origin = "") {
-    return "GET /?token=" + token + " HTTP/1.1\r\nHost: " + host +
-           "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
-           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n" + (origin.empty() ? "" : "Origin: " + origin + "\r\n");
-  }
-  std::string channelHost() const { return "127.0.0.1:" + std::to_string(server_.channelPort()); }
-
   httplib::Result post(const std::string& body) {
     httplib::Client client("127.0.0.1", port_);
     return client.Post(("/api/command?token=" + token_).c_str(), body, "application/json");
   }
+  // A page opening the channel with the run's token, the channel's own Host and no Origin.
+  std::unique_ptr<Page> openPage() {
+    return std::make_unique<Page>(server_.channelPort(), "/?token=" + token_, channelHost());
+  }
+  std::string channelHost() const { return "127.0.0.1:" + std::to_string(server_.channelPort()); }
 
   const std::string token_ = std::string(64, 'a');
   RequestQueue requests_;
@@ -165,56 +176,97 @@ TEST_F(StudioServer, MalformedOrOversizedCommandsAreRefusedWithoutReachingTheHos
 
 TEST_F(StudioServer, ThePagesChannelOpensOnlyForItsOwnPage) {
   const std::string page = "http://127.0.0.1:" + std::to_string(port_);
+  const std::string withToken = "/?token=" + token_;
   struct Case {
-    std::string head;
-    const char* status;
+    std::string target, host, origin;
+    int status;
   };
-  for (const Case& c : {Case{opening(std::string(64, 'b'), channelHost()), "403"},
-                        Case{opening(token_, "localhost:" + std::to_string(server_.channelPort())), "403"},
-                        Case{opening(token_, "127.0.0.1:" + std::to_string(port_)), "403"},
-                        Case{opening(token_, channelHost(), "http://elsewhere.example"), "403"},
-                        Case{"GET /?token=" + token_ + " HTTP/1.1\r\nHost: " + channelHost() + "\r\n", "400"},
-                        Case{opening(token_, channelHost(), page), "101"}}) {
-    Page connection(server_.channelPort(), c.head);
-    EXPECT_TRUE(connection.answer().starts_with(std::string("HTTP/1.1 ") + c.status)) << c.head << connection.answer();
+  for (const Case& c : {Case{"/?token=" + std::string(64, 'b'), channelHost(), "", 403},
+                        Case{"/", channelHost(), "", 403},
+                        Case{withToken, "localhost:" + std::to_string(server_.channelPort()), "", 403},
+                        Case{withToken, "127.0.0.1:" + std::to_string(port_), "", 403},
+                        Case{withToken, channelHost(), "http://elsewhere.example", 403},
+                        Case{withToken, channelHost(), page + "0", 403},
+                        Case{withToken, channelHost(), page, 101},
+                        Case{"/?mode=x&token=" + token_, channelHost(), "", 101}}) {
+    EXPECT_EQ(Page(server_.channelPort(), c.target, c.host, c.origin).status(), c.status)
+        << c.target << " " << c.host << " " << c.origin;
   }
-  Page connection(server_.channelPort(), opening(token_, channelHost()));
-  EXPECT_NE(connection.answer().find("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo="), std::string::npos);
+  const httplib::Result plain = get(withToken, {}, server_.channelPort());
+  EXPECT_EQ(plain->status, 400) << "a request that asks for no WebSocket";
+  EXPECT_EQ(get("/", {}, server_.channelPort())->status, 403) << "is refused first when it has no token";
 
-  const httplib::Result html = get("/?token=" + token_);
+  const httplib::Result html = get(withToken);
   EXPECT_NE(html->body.find("content=\"" + std::to_string(server_.channelPort()) + "\""), std::string::npos)
       << "the page is told where its channel is";
   EXPECT_NE(html->get_header_value("Content-Security-Policy").find("ws://" + channelHost()), std::string::npos);
 }
 
 TEST_F(StudioServer, ThePagesChannelAnswersCommandsInTurnAndPushesWhatChanged) {
-  Page page(server_.channelPort(), opening(token_, channelHost()));
-  nlohmann::json push = page.nextPush();
+  const std::unique_ptr<Page> page = openPage();
+  ASSERT_EQ(page->status(), 101);
+  nlohmann::json push = page->nextPush();
   EXPECT_EQ(push["version"], 1);
   EXPECT_TRUE(push["doc"]["full"]);
 
-  page.sendText(R"({"do": "select"})");
-  page.sendText("[1]");
-  page.sendText(R"({"do": "undo"})");
-  for (const int status : {200, 400, 200}) {
-    const auto [opcode, payload] = page.next();
-    EXPECT_EQ(opcode, 1);
-    EXPECT_EQ(nlohmann::json::parse(payload)["status"], status);
-  }
-  EXPECT_EQ(served_, 2) << "a malformed command does not reach the host";
+  page->send(R"({"do": "select"})");
+  page->send("[1]");
+  page->send(R"({"do": "latin1"})");
+  page->send(R"({"do": "undo"})");
+  for (const int status : {200, 400, 200, 200}) EXPECT_EQ(page->nextAnswer(), status);
+  EXPECT_EQ(served_, 3) << "a malformed command does not reach the host";
 
   auto second = std::make_shared<Snapshot>();
   second->version = 2;
   second->ui = "{}";
   publisher_.publish(second);
-  push = page.nextPush();
+  push = page->nextPush();
   EXPECT_EQ(push["version"], 2);
   EXPECT_FALSE(push["doc"]["full"]) << "the page has had the document of this generation";
-  Page another(server_.channelPort(), opening(token_, channelHost()));
-  EXPECT_TRUE(another.nextPush()["doc"]["full"]) << "a page that connects later is sent it whole";
+  const std::unique_ptr<Page> another = openPage();
+  EXPECT_TRUE(another->nextPush()["doc"]["full"]) << "a page that connects later is sent it whole";
 
   publisher_.close();
-  EXPECT_EQ(page.next().first, 8) << "a closed studio closes the channel";
+  EXPECT_FALSE(page->next()) << "a closed studio closes the channel";
+  EXPECT_EQ(page->closeCode(), websocket::close_code::going_away);
+}
+
+TEST_F(StudioServer, TheAnswerToTheLastCommandComesBeforeTheClose) {
+  const std::unique_ptr<Page> page = openPage();
+  page->nextPush();
+  page->send(R"({"do": "quit"})");
+  EXPECT_EQ(page->nextAnswer(), 200);
+  EXPECT_FALSE(page->next());
+  EXPECT_EQ(page->closeCode(), websocket::close_code::going_away);
+}
+
+TEST_F(StudioServer, TheChannelClosesOnMessagesNoPageSends) {
+  struct Case {
+    std::string message;
+    bool text;
+    uint16_t code;
+  };
+  for (const Case& c : {Case{std::string(kMaxBody + 1, ' '), true, websocket::close_code::too_big},
+                        Case{R"({"do": "select"})", false, websocket::close_code::unknown_data}}) {
+    const std::unique_ptr<Page> page = openPage();
+    page->nextPush();
+    page->send(c.message, c.text);
+    EXPECT_FALSE(page->next());
+    EXPECT_EQ(page->closeCode(), c.code);
+  }
+  EXPECT_EQ(served_, 0);
+}
+
+TEST_F(StudioServer, OnlySoManyPagesAreOpenAtOnce) {
+  std::vector<std::unique_ptr<Page>> pages;
+  for (size_t i = 0; i < kMaxPages; ++i) {
+    pages.push_back(openPage());
+    EXPECT_EQ(pages.back()->status(), 101);
+  }
+  EXPECT_EQ(openPage()->status(), 503);
+  pages.front()->nextPush();
+  pages.front()->send(R"({"do": "select"})");
+  EXPECT_EQ(pages.front()->nextAnswer(), 200) << "the open pages are served as before";
 }
 
 TEST_F(StudioServer, APortInUseIsRefusedNotShared) {
