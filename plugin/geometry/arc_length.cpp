@@ -1,7 +1,9 @@
 #include "plugin/geometry/arc_length.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 // A table this large would describe a path some 50 million units long; refuse it rather
@@ -109,37 +111,36 @@ int32_t KBezLengthInfoList::lastAtMost(float x) const {
   return static_cast<int32_t>(base - e);
 }
 
-KPathPosition KBezLengthInfoList::positionAt(float x, int32_t k) const {
+bool KBezLengthInfoList::onSampleAlone(float x, int32_t k) const {
   const KBezLengthInfo* e = entries_.begin();
+  const int32_t n = entries_.count();
+  return k >= 0 && e[k].length == x && (k == 0 || e[k - 1].length < x) && (k == n - 1 || e[k + 1].length > x);
+}
+
+int32_t KBezLengthInfoList::intervalAt(float x, int32_t k) const {
+  const KBezLengthInfo* e = entries_.begin();
+  const int32_t n = entries_.count();
   // x strictly inside an interval of an ascending table: no other interval holds it, so that
   // is the one the bisection finds. On a sample, or in any other table, the bisection decides
   // which of the intervals that hold x is taken.
-  const int32_t n = entries_.count();
-  int32_t i = -1;
-  if (k >= 0 && k + 1 < n && e[k].length < x) {
-    i = k;
-  } else if (k >= 0 && e[k].length == x && (k == 0 || e[k - 1].length < x) && (k == n - 1 || e[k + 1].length > x)) {
-    // x is the length of sample k alone: the two intervals that meet there hold it, and the
-    // bisection takes whichever of k − 1 and k it meets first. Every other entry it looks at
-    // lies wholly before or after x, so its turns follow from the indices alone.
-    for (int32_t lo = 0, hi = n - 1;;) {
-      check(hi > lo);
-      const int32_t mid = (lo + hi) / 2;
-      if (mid == k - 1 || mid == k) {
-        i = mid;
-        break;
-      }
-      if (mid < k) {
-        lo = mid;
-      } else {
-        hi = mid;
-      }
-    }
-  } else {
-    i = bisect(x);
+  if (k >= 0 && k + 1 < n && e[k].length < x) return k;
+  if (!onSampleAlone(x, k)) return bisect(x);
+  // x is the length of sample k alone: the two intervals that meet there hold it, and the
+  // bisection takes whichever of k − 1 and k it meets first. Every other entry it looks at
+  // lies wholly before or after x, so its turns follow from the indices alone. Its steps
+  // depend on one another: each is a few operations without a branch.
+  for (int32_t lo = 0, hi = n - 1;;) {
+    check(hi > lo);
+    const int32_t mid = (lo + hi) >> 1;  // (lo + hi) / 2, both at least 0
+    if (static_cast<uint32_t>(mid - (k - 1)) <= 1) return mid;  // mid is k − 1 or k
+    lo = mid < k ? mid : lo;
+    hi = mid < k ? hi : mid;
   }
-  const KBezLengthInfo& e0 = e[i];
-  const KBezLengthInfo& e1 = e[i + 1];
+}
+
+KPathPosition KBezLengthInfoList::positionIn(int32_t i, float x) const {
+  const KBezLengthInfo& e0 = entries_.begin()[i];
+  const KBezLengthInfo& e1 = entries_.begin()[i + 1];
   const float t0 = e0.t;
   const float t1 = e1.bezIndex > e0.bezIndex ? 1.0f : e1.t;
   const double span = double(e1.length) - e0.length;
@@ -151,13 +152,13 @@ KPathPosition KBezLengthInfoList::positionAt(float x, int32_t k) const {
 KPathPosition KBezLengthInfoList::locate(float x) const {
   check(entries_.count() >= 2);
   check(x >= 0 && x <= totalLength());
-  return positionAt(x, ascending_ ? lastAtMost(x) : -1);
+  return positionIn(intervalAt(x, ascending_ ? lastAtMost(x) : -1), x);
 }
 
-KPathPosition KBezLengthInfoList::locate(float x, int32_t& hint) const {
+int32_t KBezLengthInfoList::lastAtMostFrom(float x, int32_t& hint) const {
   check(entries_.count() >= 2);
   check(x >= 0 && x <= totalLength());
-  if (!ascending_) return positionAt(x, -1);
+  if (!ascending_) return -1;
   // The last entry at most x, as lastAtMost finds it: walked to from the hint when that lies
   // at most a few entries before or after it (a step taken again shorter looks back), searched
   // for otherwise.
@@ -178,5 +179,22 @@ KPathPosition KBezLengthInfoList::locate(float x, int32_t& hint) const {
     k = lastAtMost(x);
   }
   hint = k;
-  return positionAt(x, k);
+  return k;
+}
+
+KPathPosition KBezLengthInfoList::locate(float x, int32_t& hint) const {
+  return positionIn(intervalAt(x, lastAtMostFrom(x, hint)), x);
+}
+
+KPoint KBezLengthInfoList::pointAt(const KPathList& list, float x, int32_t& hint) const {
+  const int32_t k = lastAtMostFrom(x, hint);
+  // On a sample between two curves both intervals give the same point when the curves meet
+  // there bit for bit: whichever the bisection takes, no search needs to tell.
+  if (k > 0 && k < entries_.count() - 1 && onSampleAlone(x, k)) {
+    const KPathPosition before = positionIn(k - 1, x), after = positionIn(k, x);
+    const KPoint a = list.pointAt(before.bezIndex, before.t), b = list.pointAt(after.bezIndex, after.t);
+    if (std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b)) return a;
+  }
+  const KPathPosition at = positionIn(intervalAt(x, k), x);
+  return list.pointAt(at.bezIndex, at.t);
 }

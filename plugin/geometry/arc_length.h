@@ -58,15 +58,26 @@ class KBezLengthInfoList {
   // step taken again shorter) take as many steps instead of a search. Any hint is allowed; 0
   // is a good start.
   KPathPosition locate(float x, int32_t& hint) const;
+  // The point of the list (the one the table was built from) at arc length x, exactly as
+  // list.pointAt gives it at locate(x, hint), found from the hint likewise. Where two curves
+  // meet bit for bit on a sample it needs no search to tell which of them locate takes.
+  KPoint pointAt(const KPathList& list, float x, int32_t& hint) const;
 
  private:
   // The index of the interval that holds x, as the bisection over the entries finds it.
   int32_t bisect(float x) const;
   // The last entry of an ascending table whose length is at most x, for 0 <= x.
   int32_t lastAtMost(float x) const;
-  // The position at x in the interval the bisection would take, given the last entry k whose
-  // length is at most x (-1 when the table is not ascending).
-  KPathPosition positionAt(float x, int32_t k) const;
+  // The same, walked to from the hint as locate(x, hint) describes, the hint updated to it;
+  // -1 when the table is not ascending. Throws as locate does.
+  int32_t lastAtMostFrom(float x, int32_t& hint) const;
+  // Whether x is the length of entry k and of no other, k being the last entry at most x.
+  bool onSampleAlone(float x, int32_t k) const;
+  // The interval the bisection would take for x, given the last entry k whose length is at
+  // most x (-1 when the table is not ascending).
+  int32_t intervalAt(float x, int32_t k) const;
+  // The position at x in interval i.
+  KPathPosition positionIn(int32_t i, float x) const;
 
   KArray<KBezLengthInfo> entries_;
   // No entry is shorter than the one before it (false after a second build without clear).

@@ -1,10 +1,11 @@
 // The fast roads of the arc-length table against the plain algorithm: locate's search, its
 // shortcut on a sample's length and the walks from a hint, forwards and back, must give exactly
-// the position that a bisection over every entry gives, bit for bit, and a table built in one
-// allocation must hold exactly the entries it always held.
+// the position that a bisection over every entry gives, bit for bit, the point lookup the point
+// there, and a table built in one allocation must hold exactly the entries it always held.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -89,6 +90,30 @@ TEST(ArcLengthLookup, EverySampleMidpointAndSeededDistanceAsTheBisectionFindsIt)
         int32_t ahead = walking;
         table.locate(std::min(x + further, table.totalLength()), ahead);
         expectSame(table.locate(x, ahead), expected, x, "locate from a lookup further on");
+      }
+    }
+  }
+}
+
+TEST(ArcLengthLookup, APointIsThePointOfThePositionTheBisectionFinds) {
+  for (int32_t curves : {2, 3, 7, 300, 5000}) {
+    SCOPED_TRACE(testing::Message() << curves << " curves");
+    KPathList list = ring(curves);
+    // Every fifth curve starts a little off the end of the one before: the two curves give
+    // different points on the sample between them.
+    for (int32_t i = 0; i < curves; i += 5) list.bezierAt(i).p0.x += 0.01f;
+    const KBezLengthInfoList table(list);
+    int32_t hint = 0;
+    for (int32_t k = 0; k < table.entryCount(); ++k) {
+      const float sample = table.entryAt(k).length;
+      const float between = k + 1 < table.entryCount() ? (sample + table.entryAt(k + 1).length) / 2 : sample;
+      for (const float x : {sample, between}) {
+        const KPathPosition at = bisected(table, x);
+        const KPoint expected = list.pointAt(at.bezIndex, at.t);
+        const KPoint got = table.pointAt(list, x, hint);
+        ASSERT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(expected))
+            << "at " << x << ": (" << got.x << ", " << got.y << ") instead of (" << expected.x << ", " << expected.y
+            << ")";
       }
     }
   }

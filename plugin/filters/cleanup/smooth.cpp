@@ -141,8 +141,7 @@ KPoint SmoothWalk::pathPoint(double q, int32_t& hint) const {
       if (q < 0) q += total;
     }
   }
-  const KPathPosition at = table_.locate(static_cast<float>(q), hint);
-  return in_.pointAt(at.bezIndex, at.t);
+  return table_.pointAt(in_, static_cast<float>(q), hint);
 }
 
 KPoint SmoothWalk::smoothedPoint(double p, double r) {
