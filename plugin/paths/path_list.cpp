@@ -27,6 +27,17 @@ void KPathList::appendArray(const KArray<KBezier>& array) {
   for (int32_t i = 0; i < n; ++i) append(array.at(i));
 }
 
+void KPathList::appendReversed(const KPathList& other) {
+  check(&other != this);
+  // Judged before reversing: a reversed Bezier may look point-sized where the original does not.
+  for (int32_t i = other.count() - 1; i >= 0; --i) {
+    KBezier b = other.beziers_.at(i);
+    if (b.isPointSized()) continue;
+    b.reverse();
+    beziers_.append(b);
+  }
+}
+
 KPoint KPathList::pointAt(int32_t i, float t) const {
   check(t >= 0 && t <= 1);
   return beziers_.at(i).evaluate(t);

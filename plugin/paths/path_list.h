@@ -41,6 +41,10 @@ class KPathList {
   void appendList(const KPathList& other);
   // Appends each element of the array, as append does; the array may be this list's own.
   void appendArray(const KArray<KBezier>& array);
+  // Appends the other list drawn the other way: its Beziers that are not point-sized, last
+  // first, each reversed, as appendList and then reverse would leave them. The closed flag is
+  // not copied. The other list must not be this one.
+  void appendReversed(const KPathList& other);
 
   // Bezier i; throws 1010 for an invalid index.
   KBezier getBezier(int32_t i) const { return beziers_.at(i); }

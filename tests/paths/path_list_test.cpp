@@ -115,6 +115,27 @@ TEST(PathList, ReverseSwapsAndReversesEveryBezier) {
   EXPECT_TRUE(list.isClosed());
 }
 
+TEST(PathList, AppendReversedLeavesWhatAppendListAndReverseLeave) {
+  KPathList source;
+  source.append(kFirst);
+  source.append(kSecond);
+  // Near a point: not point-sized as it is, though it would be judged so reversed.
+  source.append({{6, 3}, {6.000008f, 3}, {6.000016f, 3}, {6.000008f, 3}});
+  source.append({{6.000008f, 3}, {7, 5}, {9, 5}, {9, 0}});
+  source.bezierAt(1) = {{3, 0}, {3, 0}, {3, 0}, {3, 0}};  // point-sized, as an edit may leave it
+  KPathList expected;
+  expected.appendList(source);
+  expected.reverse();
+  KPathList list;
+  list.append(kFirst);
+  list.appendReversed(source);
+  ASSERT_EQ(list.count(), 4);
+  EXPECT_EQ(list.getBezier(0), kFirst);
+  const std::vector<KBezier> appended(list.beziers().begin() + 1, list.beziers().end());
+  EXPECT_EQ(appended, beziersOf(expected));
+  EXPECT_FALSE(list.isClosed());
+}
+
 TEST(PathList, ReversingTwiceGivesTheListBack) {
   std::mt19937 rng(2718);
   std::uniform_real_distribution<float> coord(-50, 50);

@@ -3,8 +3,7 @@
 KPathList VReversePath::applyToList(const KPathList& in) const {
   KPathList out;
   out.reserve(in.count());
-  out.appendList(in);
+  out.appendReversed(in);
   out.setClosed(in.isClosed());
-  out.reverse();
   return out;
 }
