@@ -26,6 +26,10 @@ constexpr const char* kActionSetName = "Studio actions";
 // Far more than any drawing holds; a longer list is no selection a page makes.
 constexpr size_t kMaxListed = 1'000'000;
 
+// The page's text of value: a file name that is not UTF-8 (the system allows it) is shown with
+// U+FFFD in place of its stray bytes instead of failing the whole state.
+std::string pageText(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 bool sameSegments(const std::vector<HostPathSegment>& a, const std::vector<HostPathSegment>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const HostPathSegment& l, const HostPathSegment& r) {
     return l.p.x == r.p.x && l.p.y == r.p.y && l.in.x == r.in.x && l.in.y == r.in.y && l.out.x == r.out.x &&
@@ -142,7 +146,7 @@ void Studio::open(const std::filesystem::path& file) {
   cache_.clear();  // a new document numbers its art from 1 again
   ++generation_;
   shown["generation"] = generation_;
-  drawingJson_ = std::make_shared<const std::string>(shown.dump());
+  drawingJson_ = std::make_shared<const std::string>(pageText(shown));
 }
 
 std::map<HostArt, Studio::SavedPath> Studio::geometry() {
@@ -249,7 +253,7 @@ void Studio::publish() {
   if (cache_.size() > paths.size()) {
     std::erase_if(cache_, [&](const auto& entry) { return !std::binary_search(paths.begin(), paths.end(), entry.first); });
   }
-  snapshot->ui = uiJson().dump();
+  snapshot->ui = pageText(uiJson());
   if (published_ && published_->generation == snapshot->generation && published_->ui == snapshot->ui &&
       std::equal(published_->paths.begin(), published_->paths.end(), snapshot->paths.begin(), snapshot->paths.end(),
                  [](const PathView& a, const PathView& b) { return a.id == b.id && a.revision == b.revision; })) {

@@ -1,0 +1,35 @@
+// tarquel studio started as a user starts it, on drawings whose names POSIX allows but which
+// are not UTF-8: it serves the drawing and quits on Ctrl-C.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/cli/tool_runner.h"
+
+namespace tarquel::cli::testing {
+namespace {
+
+// Starts the studio on file, waits for the address it prints (or its end), sends it SIGINT
+// and gives back what it printed and how it ended.
+ToolRun startAndInterrupt(const std::filesystem::path& file) {
+  const char* script =
+      "out=$(mktemp) || exit 99\n"
+      "\"$0\" studio \"$1\" > \"$out\" 2>&1 & pid=$!\n"
+      "i=0; while [ $i -lt 600 ] && ! grep -q 'token=' \"$out\" && kill -0 $pid 2>/dev/null; do sleep 0.1; i=$((i+1)); done\n"
+      "kill -INT $pid 2>/dev/null; wait $pid; status=$?\n"
+      "cat \"$out\"; rm -f \"$out\"; exit $status\n";
+  return runProgram("/bin/sh", {"-c", script, TARQUEL_PROGRAM, file.string()});
+}
+
+TEST(CliStudio, ServesADrawingWhoseNameIsNotUtf8) {
+  ScratchFolder folder;
+  const std::filesystem::path drawing = folder / "d\xe9mo.svg";
+  writeFile(drawing, R"(<svg xmlns="http://www.w3.org/2000/svg"><path id="p" d="M0 0L10 10"/></svg>)");
+  const ToolRun run = startAndInterrupt(drawing);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("http://127.0.0.1:"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("invalid UTF-8"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace tarquel::cli::testing
