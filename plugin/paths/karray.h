@@ -98,11 +98,12 @@ class KArray {
   }
 
  private:
+  // In place where the allocator can (a large block is moved by remapping its pages, not by
+  // copying them); the elements are bytes to it. A failed reallocation leaves the array as
+  // it was.
   void reallocate(int32_t newCapacity) {
-    T* fresh = static_cast<T*>(std::malloc(sizeof(T) * static_cast<size_t>(newCapacity)));
+    T* fresh = static_cast<T*>(std::realloc(static_cast<void*>(items_), sizeof(T) * static_cast<size_t>(newCapacity)));
     if (fresh == nullptr) throw std::bad_alloc();
-    if (items_ != nullptr) std::memcpy(static_cast<void*>(fresh), items_, sizeof(T) * count_);
-    std::free(items_);
     items_ = fresh;
     capacity_ = newCapacity;
   }
