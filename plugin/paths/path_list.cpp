@@ -52,6 +52,13 @@ void KPathList::pointAndTangentAt(int32_t i, float t, KPoint& point, KPoint& tan
 
 bool KPathList::isSingleStraight() const { return count() == 1 && beziers_.at(0).isStraight(); }
 
+bool KPathList::hasPointSized() const {
+  for (const KBezier& b : beziers_) {
+    if (b.isPointSized()) return true;
+  }
+  return false;
+}
+
 KCornerSearch KPathList::findCorner(int32_t s) const {
   check(s >= 0 && s < count() && s <= INT16_MAX);
   for (int32_t i = s; i + 1 < count(); ++i) {

@@ -58,6 +58,8 @@ class KPathList {
 
   // One Bezier, and that one straight.
   bool isSingleStraight() const;
+  // Whether a Bezier is point-sized: append never adds one, but one may be changed in place.
+  bool hasPointSized() const;
   // From Bezier s on, the first Bezier that does not join the next smoothly; (count − 1, true)
   // when the run reaches the end. The closing join of a closed list is not examined.
   // Throws 1010 unless 0 <= s < count.

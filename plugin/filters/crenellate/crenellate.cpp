@@ -120,7 +120,7 @@ class PathWalk {
       if (!piece.stretch) {
         result_.append(in_.getBezier(piece.curve));
       } else if (piece.stretch->cells == 0) {
-        result_.appendList(piece.stretch->curves);
+        result_.appendList(*piece.stretch->curves);
       } else {
         crenellateStretch(*piece.stretch);
       }
@@ -131,9 +131,11 @@ class PathWalk {
 
  private:
   // A stretch with its arc-length table and its number of cells; none when it is shorter
-  // than dontDoUnder and stays as it is.
+  // than dontDoUnder and stays as it is. Its curves are a copy, or the path itself when the
+  // stretch is the whole path and the copy would hold the same curves.
   struct Stretch {
-    KPathList curves;
+    KPathList copy;
+    const KPathList* curves = &copy;
     KBezLengthInfoList table;
     int32_t cells = 0;
   };
@@ -189,7 +191,7 @@ class PathWalk {
       }
       pieces_.push_back({j, planStretch(j, e)});
       const Stretch& stretch = *pieces_.back().stretch;
-      count(stretch.cells > 0 ? stretch.cells : stretch.curves.count());
+      count(stretch.cells > 0 ? stretch.cells : stretch.curves->count());
       if (e == endIndex_) return;
       j = next(e);
     }
@@ -200,13 +202,17 @@ class PathWalk {
   // crenellated). Throws kBadParameterCode for a number of cells that is not a number.
   std::unique_ptr<Stretch> planStretch(int32_t j, int32_t e) {
     auto stretch = std::make_unique<Stretch>();
-    stretch->curves.reserve(e >= j ? e - j + 1 : in_.count() - j + e + 1);
-    for (int32_t i = j;; i = next(i)) {
-      stretch->curves.append(in_.getBezier(i));
-      if (i == e) break;
+    if (j == 0 && e == in_.count() - 1 && !in_.hasPointSized()) {
+      stretch->curves = &in_;
+    } else {
+      stretch->copy.reserve(e >= j ? e - j + 1 : in_.count() - j + e + 1);
+      for (int32_t i = j;; i = next(i)) {
+        stretch->copy.append(in_.getBezier(i));
+        if (i == e) break;
+      }
     }
-    budget_.take(KBezLengthInfoList::expectedEntries(stretch->curves));
-    stretch->table.build(stretch->curves);
+    budget_.take(KBezLengthInfoList::expectedEntries(*stretch->curves));
+    stretch->table.build(*stretch->curves);
     const float length = stretch->table.totalLength();
     if (params_.dontDoUnder > length) return stretch;
     const double ratio = double(length) / params_.distance;
@@ -217,10 +223,10 @@ class PathWalk {
   }
 
   void crenellateStretch(const Stretch& stretch) {
-    const StretchMap map(stretch.curves, stretch.table);
+    const StretchMap map(*stretch.curves, stretch.table);
     const float length = map.length();
     const int32_t m = stretch.cells;
-    const bool straightStretch = stretch.curves.isSingleStraight();
+    const bool straightStretch = stretch.curves->isSingleStraight();
     CrenellateParams cell = params_;
     for (int32_t q = 0; q < m; ++q) {
       // The first cell takes the start values, the last (m − 1) / m of the way to the end values.

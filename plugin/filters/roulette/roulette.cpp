@@ -34,18 +34,24 @@ class Roller {
       : params_(params), selectedItem_(selectedItem), placements_(placements) {}
 
   KPathList roll(const KPathList& path) {
-    KPathList base;
-    base.reserve(path.count());
-    base.appendList(path);
-    base.setClosed(path.isClosed());
-    if (base.count() == 0) return base;
     const int32_t repetitions = std::max(params_.repetitions, 1);
+    // The shape rolls on the path itself, or on a copy when it is traversed more than once or
+    // has point-sized curves, which the copy drops.
+    KPathList copy;
+    const bool copied = repetitions > 1 || path.hasPointSized();
+    if (copied) {
+      copy.reserve(path.count());
+      copy.appendList(path);
+    }
+    copy.setClosed(path.isClosed());
+    const KPathList& base = copied ? copy : path;
+    if (base.count() == 0) return copy;
     // Repeated copies have the same lengths; the table of them all must fit the placements.
     placements_.require(KBezLengthInfoList::expectedEntries(base) * repetitions);
-    // Their number is known then: the base grows once.
+    // Their number is known then: the copy grows once.
     if (repetitions > 1) {
-      base.reserve(base.count() * repetitions);
-      base.repeat(repetitions);
+      copy.reserve(copy.count() * repetitions);
+      copy.repeat(repetitions);
     }
     baseClosed_ = base.isClosed();
     const KBezLengthInfoList baseTable(base);
