@@ -112,6 +112,15 @@ TEST(Crenellate, SmoothClosedPathIsOneStretchFromItsFirstAnchor) {
   EXPECT_NEAR(distance(out.getBezier(out.count() - 1).p3, {120, 0}), 0, 1e-3f);
 }
 
+TEST(Crenellate, AStretchIsMeasuredWithoutItsPointSizedCurves) {
+  // The whole path one stretch, its only curve point-sized (changed in place): without it
+  // there is nothing to measure.
+  KPathList path = pathFrom("M 0,0 L 100,0");
+  path.bezierAt(0) = {{5, 5}, {5, 5}, {5, 5}, {5, 5}};
+  ASSERT_TRUE(path.hasPointSized());
+  EXPECT_TRUE(throwsCode(kInternalCheckFailure, [&] { crenellate(params(2, 50, 50), path); }));
+}
+
 TEST(Crenellate, ClosedPathIsEnteredAtItsFirstCorner) {
   // A circle whose third quarter leaves its start at a right angle to the second's arrival.
   KPathList path;

@@ -254,6 +254,26 @@ TEST(Roulette, RefusesPathsItCannotRollOn) {
   for (const auto& c : cases) EXPECT_TRUE(throwsCode(c.code, [&] { roll(c.params, c.path); })) << c.name;
 }
 
+// The path with a point-sized curve after its first, as a change in place may leave one
+// (append never adds one).
+KPathList withPointSizedCurve(const KPathList& path) {
+  KPathList out;
+  const KPoint p = path.getBezier(0).p3;
+  out.append(path.getBezier(0));
+  out.append({p, p + KPoint{1, 1}, p + KPoint{2, 1}, p});
+  out.bezierAt(1) = {p, p, p, p};
+  for (int32_t i = 1; i < path.count(); ++i) out.append(path.getBezier(i));
+  out.setClosed(path.isClosed());
+  return out;
+}
+
+TEST(Roulette, APointSizedCurveRollsAsIfItWereNotThere) {
+  const KPathList ring = circle(60);
+  const KPathList with = withPointSizedCurve(ring);
+  ASSERT_TRUE(with.hasPointSized());
+  EXPECT_EQ(beziersOf(roll(kDefaultRouletteParams, with)), beziersOf(roll(kDefaultRouletteParams, ring)));
+}
+
 TEST(Roulette, PathWithoutCurvesGivesNothing) { EXPECT_EQ(roll(kDefaultRouletteParams, KPathList()).count(), 0); }
 
 }  // namespace
