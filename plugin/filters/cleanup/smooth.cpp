@@ -41,8 +41,9 @@ class SmoothWalk {
   const KBezLengthInfoList table_;
   const float total_;
   std::vector<float> lengths_;           // arc length of each curve, as the table measures it
-  std::vector<double> startOf_;          // arc length before each curve, and the total at n
   std::vector<char> selected_;           // whether each curve is selected
+  // For a path not selected as a whole (limited() is never asked otherwise):
+  std::vector<double> startOf_;          // arc length before each curve, and the total at n
   std::vector<int32_t> unselectedBefore_;  // per curve, the nearest unselected one behind it
   std::vector<int32_t> unselectedAfter_;   // and ahead of it (round a closed path), or kNone
   // The lookups of each of the five window points walk forwards along the table.
@@ -67,30 +68,29 @@ SmoothWalk::SmoothWalk(const KPathList& in, const KPathSelectedList& sel, float 
 }
 
 // The table's lengthOfBezier for every curve at once: each curve's length runs from its first
-// entry (its start marker) to the next curve's, or to the total for the last.
+// entry (its start marker) to the next curve's, or to the total for the last. The starts are
+// gathered in lengths_ first and turned into lengths in place.
 void SmoothWalk::measureCurves() {
-  std::vector<float> start(static_cast<size_t>(n_), 0.0f);
+  lengths_.assign(static_cast<size_t>(n_), 0.0f);
   int32_t previous = kNone;
   for (int32_t k = 0; k < table_.entryCount(); ++k) {
     const KBezLengthInfo e = table_.entryAt(k);
-    if (e.bezIndex != previous) start[e.bezIndex] = e.length;
+    if (e.bezIndex != previous) lengths_[e.bezIndex] = e.length;
     previous = e.bezIndex;
   }
-  lengths_.resize(static_cast<size_t>(n_));
+  for (int32_t i = 0; i < n_; ++i) lengths_[i] = (i == n_ - 1 ? total_ : lengths_[i + 1]) - lengths_[i];
+  if (pathAllSelected_) return;
   startOf_.assign(static_cast<size_t>(n_) + 1, 0.0);
-  for (int32_t i = 0; i < n_; ++i) {
-    lengths_[i] = (i == n_ - 1 ? total_ : start[i + 1]) - start[i];
-    startOf_[i + 1] = startOf_[i] + lengths_[i];
-  }
+  for (int32_t i = 0; i < n_; ++i) startOf_[i + 1] = startOf_[i] + lengths_[i];
 }
 
 // A window walking back from curve i stops at the first unselected curve it meets: on an open
 // path among curves i − 1 … 0, on a closed path among all other curves, round the end.
 // Likewise forwards.
 void SmoothWalk::findUnselectedNeighbours() {
+  if (pathAllSelected_) return;
   unselectedBefore_.assign(static_cast<size_t>(n_), kNone);
   unselectedAfter_.assign(static_cast<size_t>(n_), kNone);
-  if (pathAllSelected_) return;
   int32_t last = kNone, first = kNone;
   if (pathClosed_) {
     for (int32_t k = 0; k < n_; ++k) {
