@@ -15,12 +15,6 @@ constexpr double kPi = 3.1415927410125732;
 // A quarter turn rounded to float.
 constexpr float kQuarterTurn = static_cast<float>(3.14159265358979323846 / 2);
 
-// A place on a curve of the path.
-struct Sample {
-  int32_t curve;
-  float t;
-};
-
 // Grid lines k·g for k = first … last that cross the interval [lo, hi]: first and last with
 // the lattice index of each end. False when an end lies beyond kMaxGridCells or is NaN.
 bool gridRange(float lo, float hi, float g, double& first, double& last) {
@@ -61,9 +55,10 @@ class RoughenWalk {
   int32_t successor(int32_t i) const;
   void findTraversal();
   void roughenRun(int32_t a, int32_t b);
-  void sampleRun(int32_t a, int32_t b);
   void crossings(const KBezier& curve);
   KPoint moved(KPoint p, KPoint tangent, bool pinned) const;
+  // The point at t on the curve, moved; the curve from the last point taken to it is appended.
+  void take(int32_t curve, float t, bool pinned);
 
   const RoughenParams& params_;
   const KPathList& in_;
@@ -75,9 +70,10 @@ class RoughenWalk {
   std::vector<char> selected_;
   std::vector<char> smoothAfter_;  // whether curve i joins its successor smoothly
   int32_t runStart_ = 0, runEnd_ = 0;
-  std::vector<Sample> samples_;
   std::vector<float> ts_;
-  std::vector<KPoint> base_, moved_;
+  // The last point taken on the run, where it was and where it moved; none at a run's start.
+  bool havePrevious_ = false;
+  KPoint previousBase_{}, previousMoved_{};
   KPathList out_;
 };
 
@@ -160,19 +156,6 @@ void RoughenWalk::crossings(const KBezier& curve) {
   std::sort(ts_.begin(), ts_.end());
 }
 
-// The run's two ends and every place where its curves cross the lines x = k·g and y = k·g,
-// in order along the run.
-void RoughenWalk::sampleRun(int32_t a, int32_t b) {
-  samples_.clear();
-  samples_.push_back({a, 0});
-  for (int32_t c = a;; c = successor(c)) {
-    crossings(in_.beziers().at(c));
-    for (float t : ts_) samples_.push_back({c, t});
-    if (c == b) break;
-  }
-  samples_.push_back({b, 1});
-}
-
 KPoint RoughenWalk::moved(KPoint p, KPoint tangent, bool pinned) const {
   float m = params_.size * valueNoise(static_cast<float>(double(p.x) / params_.detail),
                                       static_cast<float>(double(p.y) / params_.detail));
@@ -208,30 +191,37 @@ void RoughenWalk::roughenRun(int32_t a, int32_t b) {
     endPinned = (b < n_ - 1 && !selected_[b + 1]) || (b == n_ - 1 && closed_ && !selected_[0]);
   }
 
-  sampleRun(a, b);
-  const size_t count = samples_.size();
-  base_.resize(count);
-  moved_.resize(count);
-  for (size_t k = 0; k < count; ++k) {
-    const Sample& s = samples_[k];
-    KPoint p{}, tangent{};
-    if (mode_ == kAngleTangent) {
-      in_.pointAndTangentAt(s.curve, s.t, p, tangent);
-    } else {
-      p = in_.pointAt(s.curve, s.t);
-    }
-    const bool pinned = (k == 0 && startPinned) || (k == count - 1 && endPinned);
-    base_[k] = p;
-    moved_[k] = moved(p, tangent, pinned);
+  // The run's two ends and every place where its curves cross the lines x = k·g and y = k·g,
+  // in order along the run, each joined to the one before.
+  havePrevious_ = false;
+  take(a, 0, startPinned);
+  for (int32_t c = a;; c = successor(c)) {
+    crossings(in_.beziers().at(c));
+    for (const float t : ts_) take(c, t, false);
+    if (c == b) break;
   }
-  for (size_t k = 0; k + 1 < count; ++k) {
-    const KPoint d0 = moved_[k], d1 = moved_[k + 1];
+  take(b, 1, endPinned);
+}
+
+void RoughenWalk::take(int32_t curve, float t, bool pinned) {
+  KPoint p{}, tangent{};
+  if (mode_ == kAngleTangent) {
+    in_.pointAndTangentAt(curve, t, p, tangent);
+  } else {
+    p = in_.pointAt(curve, t);
+  }
+  const KPoint d1 = moved(p, tangent, pinned);
+  if (havePrevious_) {
+    const KPoint d0 = previousMoved_;
     if (params_.smooth) {
-      out_.append({d0, smoothHandle(base_[k], d0, base_[k + 1]), smoothHandle(base_[k + 1], d1, base_[k]), d1});
+      out_.append({d0, smoothHandle(previousBase_, d0, p), smoothHandle(p, d1, previousBase_), d1});
     } else {
       out_.append({d0, d0, d1, d1});
     }
   }
+  previousBase_ = p;
+  previousMoved_ = d1;
+  havePrevious_ = true;
 }
 }  // namespace
 
