@@ -75,8 +75,10 @@ HostPoint hostPoint(KPoint p) { return {p.x, p.y}; }
 }  // namespace
 
 KArray<HostPathSegment> readSegments(HostArt art, bool& closed) {
+  const std::vector<HostPathSegment> anchors = readAnchors(art, closed);
   KArray<HostPathSegment> segments;
-  for (const HostPathSegment& s : readAnchors(art, closed)) segments.append(s);
+  segments.reserve(static_cast<int32_t>(anchors.size()));
+  for (const HostPathSegment& s : anchors) segments.append(s);
   return segments;
 }
 
@@ -86,6 +88,7 @@ KPathList readPathList(HostArt art) {
   const std::vector<HostPathSegment> segments = readAnchors(art, closed);
   if (segments.size() < 2) return list;
   list.setClosed(closed);
+  list.reserve(static_cast<int32_t>(closed ? segments.size() : segments.size() - 1));
   forEachBezier(segments, closed, [&](int32_t, const KBezier& b) { list.append(b); });
   return list;
 }
@@ -96,6 +99,7 @@ KPathSelectedList readPathSelection(HostArt art) {
   const int32_t count = static_cast<int32_t>(segments.size());
   if (count < 2) return {};
   KArray<int32_t> states;
+  states.reserve(count);
   for (int16_t i = 0; i < count; ++i) {
     int16_t state = 0;
     checkHost(sPath()->getPathSegmentSelected(art, i, &state));
@@ -170,6 +174,7 @@ bool writeToArt(KPathList& list, HostArt art) {
   const bool closed = list.isClosed();
 
   KArray<HostPathSegment> segments;
+  segments.reserve(n);
   for (int32_t i = 0; i < n; ++i) {
     HostPathSegment s{};
     if (!closed && i == n - 1) {

@@ -6,6 +6,7 @@ KPathSelectedList::KPathSelectedList(const int32_t* states, int32_t count, bool 
   if (count < 2) return;
   closed_ = closed;
   allSelected_ = true;
+  states_.reserve(count);
   for (int32_t i = 0; i < count; ++i) {
     if (states[i] != 1) allSelected_ = false;
     states_.append(states[i]);
