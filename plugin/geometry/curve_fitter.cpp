@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "plugin/geometry/check.h"
@@ -124,18 +125,15 @@ void KCurveFitter::fit() {
   check(n > 0);
   if (n == 1) return;
   const size_t padded = points_.size() + kBlock;
-  xs_.assign(padded, points_.back().x);
-  ys_.assign(padded, points_.back().y);
+  float** const arrays[] = {&xs_, &ys_, &u_, &uNext_, &gaps_, &sums_, &offsetX_, &offsetY_};
+  work_.assign(std::size(arrays) * padded, 0);
+  for (size_t a = 0; a < std::size(arrays); ++a) *arrays[a] = work_.data() + a * padded;
+  std::fill(xs_ + n, xs_ + padded, points_.back().x);
+  std::fill(ys_ + n, ys_ + padded, points_.back().y);
   for (int32_t i = 0; i < n; ++i) {
     xs_[i] = points_[i].x;
     ys_[i] = points_[i].y;
   }
-  sums_.assign(padded, 0);
-  u_.assign(padded, 0);
-  uNext_.assign(padded, 0);
-  offsetX_.assign(padded, 0);
-  offsetY_.assign(padded, 0);
-  gaps_.resize(points_.size());
   for (int32_t i = 1; i < n; ++i) gaps_[i] = distance(points_[i], points_[i - 1]);
   // Depth first, left half before right, so the Beziers come out in order; an explicit stack
   // keeps deep splits off the call stack.
@@ -153,8 +151,8 @@ void KCurveFitter::fitRange(const Range& r, std::vector<Range>& pending) {
     beziers_.append(thirdsBezier(points_[first], points_[last], r.t1, r.t2));
     return;
   }
-  float* u = u_.data();
-  float* next = uNext_.data();
+  float* u = u_;
+  float* next = uNext_;
   chordLengthParameters(first, last, r.sumsKept, u);
   KBezier b = leastSquares(first, last, u, r.t1, r.t2);
   FitError e = maxError(b, first, last, u);
@@ -184,7 +182,7 @@ void KCurveFitter::fitRange(const Range& r, std::vector<Range>& pending) {
 }
 
 void KCurveFitter::chordLengthParameters(int32_t first, int32_t last, bool sumsKept, float* u) {
-  float* const sums = sums_.data();
+  float* const sums = sums_;
   if (!sumsKept) {
     sums[first] = 0;
     for (int32_t i = first + 1; i <= last; ++i) sums[i] = sums[i - 1] + gaps_[i];
@@ -221,8 +219,8 @@ KBezier KCurveFitter::leastSquares(int32_t first, int32_t last, const float* u, 
   for (int32_t start = first; start <= last; start += kBlock) {
     const int32_t m = std::min(kBlock, last - start + 1);
     const float* const uk = u + start;
-    const float* const px = xs_.data() + start;
-    const float* const py = ys_.data() + start;
+    const float* const px = xs_ + start;
+    const float* const py = ys_ + start;
     if (scale1 && scale2) {
       blockTerms<true, true>(uk, px, py, p0, p3, t1, t1Length, t2, t2Length, terms);
     } else if (scale1) {
@@ -269,11 +267,11 @@ KCurveFitter::FitError KCurveFitter::maxError(const KBezier& b, int32_t first, i
   for (int32_t start = first + 1; start < last; start += kBlock) {
     const int32_t m = std::min(kBlock, last - start);
     std::memcpy(uk, u + start, sizeof uk);
-    std::memcpy(px, xs_.data() + start, sizeof px);
-    std::memcpy(py, ys_.data() + start, sizeof py);
+    std::memcpy(px, xs_ + start, sizeof px);
+    std::memcpy(py, ys_ + start, sizeof py);
     blockOffsets(b, uk, px, py, vx, vy, dist);
-    std::memcpy(offsetX_.data() + start, vx, sizeof vx);
-    std::memcpy(offsetY_.data() + start, vy, sizeof vy);
+    std::memcpy(offsetX_ + start, vx, sizeof vx);
+    std::memcpy(offsetY_ + start, vy, sizeof vy);
     for (int32_t k = 0; k < kBlock; ++k) {
       const bool take = (k < m) & (dist[k] >= largest[k]);  // a later index wins a tie
       largest[k] = take ? dist[k] : largest[k];
@@ -307,8 +305,8 @@ bool KCurveFitter::reparameterise(const KBezier& b, int32_t first, int32_t last,
     const int32_t m = std::min(kBlock, last - start + 1);
     float uk[kBlock], vx[kBlock], vy[kBlock], den[kBlock], out[kBlock];
     std::memcpy(uk, u + start, sizeof uk);
-    std::memcpy(vx, offsetX_.data() + start, sizeof vx);
-    std::memcpy(vy, offsetY_.data() + start, sizeof vy);
+    std::memcpy(vx, offsetX_ + start, sizeof vx);
+    std::memcpy(vy, offsetY_ + start, sizeof vy);
     for (int32_t k = 0; k < kBlock; ++k) {
       const float t = uk[k];
       const float s = 1 - t;

@@ -22,6 +22,9 @@ class KCurveFitter {
   // Copies the n points, dropping each that equals its predecessor within 0.00001 per axis,
   // and takes the end tangents from the end chords. Throws 1010 for n <= 0.
   KCurveFitter(int32_t n, const KPoint* points, float error);
+  // The work arrays point into the fitter's own storage.
+  KCurveFitter(const KCurveFitter&) = delete;
+  KCurveFitter& operator=(const KCurveFitter&) = delete;
   virtual ~KCurveFitter() = default;
 
   void setSplitAtMiddle(bool middle) { splitAtMiddle_ = middle; }
@@ -64,21 +67,25 @@ class KCurveFitter {
 
   KArray<KBezier> beziers_;
   std::vector<KPoint> points_;
-  // The arrays below are indexed like points_ and run a block of eight further, so that
-  // every loop over a range works in whole blocks: the values past a range's last point are
-  // worked out and never used (each range writes its own values before it reads them).
+  // The arrays below, all in work_, taken once by fit: each is indexed like points_ and runs a
+  // block of eight further, so that every loop over a range works in whole blocks: the values
+  // past a range's last point are worked out and never used (each range writes its own
+  // values before it reads them).
+  std::vector<float> work_;
   // The points' coordinates, one array each.
-  std::vector<float> xs_, ys_;
-  // Parameters of the range being fitted: two buffers for the current and the
-  // reparameterised values, allocated once.
-  std::vector<float> u_, uNext_;
+  float* xs_ = nullptr;
+  float* ys_ = nullptr;
+  // Parameters of the range being fitted: the current and the reparameterised values.
+  float* u_ = nullptr;
+  float* uNext_ = nullptr;
   // gaps_[i]: distance from point i − 1 to point i, measured once for every range that uses it.
-  std::vector<float> gaps_;
+  float* gaps_ = nullptr;
   // sums_[i]: the gaps of the range being fitted summed from its first point to point i.
-  std::vector<float> sums_;
+  float* sums_ = nullptr;
   // b(u[i]) − point i for the interior points of the last maxError, and for the end points
   // once reparameterise has begun.
-  std::vector<float> offsetX_, offsetY_;
+  float* offsetX_ = nullptr;
+  float* offsetY_ = nullptr;
   float error_;
   KPoint tHat1_{}, tHat2_{};
   bool splitAtMiddle_ = false;
