@@ -128,8 +128,6 @@ void KCurveFitter::fit() {
   float** const arrays[] = {&xs_, &ys_, &u_, &uNext_, &gaps_, &sums_, &offsetX_, &offsetY_};
   work_.assign(std::size(arrays) * padded, 0);
   for (size_t a = 0; a < std::size(arrays); ++a) *arrays[a] = work_.data() + a * padded;
-  std::fill(xs_ + n, xs_ + padded, points_.back().x);
-  std::fill(ys_ + n, ys_ + padded, points_.back().y);
   for (int32_t i = 0; i < n; ++i) {
     xs_[i] = points_[i].x;
     ys_[i] = points_[i].y;
