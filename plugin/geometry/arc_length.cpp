@@ -10,13 +10,46 @@ namespace {
 // than exhaust memory.
 constexpr int32_t kMaxEntries = 10'000'000;
 
-// One sample about every 5 units, at least two per Bezier. NaN lengths get two.
-int32_t stepsFor(const KBezier& b, int32_t entriesSoFar) {
+// One sample about every 5 units, at least two per Bezier (NaN lengths get two); more than a
+// table may hold comes out as one more than it may hold.
+int32_t stepsFor(const KBezier& b) {
   const float perFive = b.estimateLength() / 5;
   if (!(perFive >= 2)) return 2;
-  check(perFive <= float(kMaxEntries - entriesSoFar));
-  return static_cast<int32_t>(perFive);
+  return perFive > float(kMaxEntries) ? kMaxEntries + 1 : static_cast<int32_t>(perFive);
 }
+
+constexpr int32_t kBlock = 8;
+
+// Steps first … first + kBlock − 1 of a Bezier cut into m (those past m are worked out and not
+// used): their parameters j / m and the lengths of their sub-intervals by the midpoint rule on
+// the speed, |B′(mid)| / m with mid halfway between (j − 1) / m and j / m. Loops without
+// branches, for the compiler to vectorise; the rare midpoint where the derivative vanishes
+// takes the fallback of KBezier::derivative after them. The float square root is the
+// correctly rounded one, as fsqrt is.
+struct KStepBlock {
+  float t[kBlock], piece[kBlock];
+
+  KStepBlock(const KBezier& b, int32_t first, int32_t m) {
+    const KDerivativeTerms terms(b);
+    const float steps = static_cast<float>(m);
+    float mid[kBlock], dx[kBlock], dy[kBlock];
+    for (int32_t k = 0; k < kBlock; ++k) {
+      t[k] = static_cast<float>(first + k) / steps;
+      mid[k] = (static_cast<float>(first + k - 1) / steps + t[k]) * 0.5f;
+    }
+    for (int32_t k = 0; k < kBlock; ++k) {
+      dx[k] = terms.xAt(mid[k]);
+      dy[k] = terms.yAt(mid[k]);
+    }
+    for (int32_t k = 0; k < kBlock; ++k) {
+      piece[k] = std::sqrt(static_cast<float>(double(dx[k]) * dx[k] + double(dy[k]) * dy[k])) / steps;
+    }
+    int32_t vanishes = 0;
+    for (int32_t k = 0; k < kBlock; ++k) vanishes |= std::max(std::fabs(dx[k]), std::fabs(dy[k])) < kTolerance;
+    if (vanishes == 0) return;
+    for (int32_t k = 0; k < kBlock; ++k) piece[k] = length(b.derivative(mid[k])) / steps;
+  }
+};
 }  // namespace
 
 double KBezLengthInfoList::expectedEntries(const KPathList& list) {
@@ -39,28 +72,28 @@ void KBezLengthInfoList::build(const KPathList& list) {
   // once. Counting the steps again below costs less than keeping them.
   int32_t entries = entries_.count() + 1;
   for (const KBezier& b : list.beziers()) {
-    const int32_t steps = stepsFor(b, entries);
+    const int32_t steps = stepsFor(b);
     check(steps <= kMaxEntries - entries);
     entries += steps;
   }
-  entries_.reserve(entries);
-  entries_.append({0, 0, 0});
+  // Written in place: the samples are worked out a block at a time, and a block copied in
+  // would be read back before its stores have landed.
+  KBezLengthInfo* out = entries_.extend(entries - entries_.count());
+  *out++ = {0, 0, 0};
   float total = 0;
   for (int32_t i = 0; i < n; ++i) {
     const KBezier& b = list.beziers().at(i);
-    const int32_t m = stepsFor(b, entries_.count());
-    // The midpoint rule on the speed, per sub-interval.
-    for (int32_t j = 1; j <= m; ++j) {
-      const float tj = static_cast<float>(j) / m;
-      const float tprev = static_cast<float>(j - 1) / m;
-      const float mid = (tprev + tj) * 0.5f;
-      total += length(b.derivative(mid)) / m;
-      if (j == m && i < n - 1) {
-        entries_.append({i + 1, 0, total});
-      } else {
-        entries_.append({i, tj, total});
+    const int32_t m = stepsFor(b);
+    for (int32_t first = 1; first <= m; first += kBlock) {
+      const KStepBlock steps(b, first, m);
+      const int32_t count = std::min(kBlock, m - first + 1);
+      for (int32_t k = 0; k < count; ++k) {
+        total += steps.piece[k];
+        *out++ = {i, steps.t[k], total};
       }
     }
+    // The last sample of a Bezier before the last marks the start of the next.
+    if (i < n - 1) out[-1] = {i + 1, 0, total};
   }
 }
 

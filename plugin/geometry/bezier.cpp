@@ -12,16 +12,6 @@ bool inClosedRange(float v, float a, float b) { return v >= std::min(a, b) && v 
 
 bool strictSignChange(float a, float b) { return (a > 0 && b < 0) || (a < 0 && b > 0); }
 
-// One coordinate of the derivative at t, from that coordinate of the four points.
-float derivativeComponent(double a, double b, double c, double d, float t) {
-  return narrow(3 * (b - a) + 2.0 * t * (3 * a - 6 * b + 3 * c) + 3.0 * t * t * (-a + 3 * b - 3 * c + d));
-}
-
-KPoint derivativeAt(const KBezier& c, float t) {
-  return {derivativeComponent(c.p0.x, c.p1.x, c.p2.x, c.p3.x, t),
-          derivativeComponent(c.p0.y, c.p1.y, c.p2.y, c.p3.y, t)};
-}
-
 // evaluate(t).y and derivative(t).y, for the root search, which looks at nothing else. The
 // derivative's x is needed only to tell whether the fallback of derivative applies, which it
 // cannot while the y part is 0.00001 or more.
@@ -31,7 +21,7 @@ float yAt(const KBezier& c, float t) {
                 c.p3.y * (double(t) * t * t));
 }
 float ySpeedAt(const KBezier& c, float t) {
-  const float dy = derivativeComponent(c.p0.y, c.p1.y, c.p2.y, c.p3.y, t);
+  const float dy = KDerivativeTerms(c).yAt(t);
   return std::fabs(dy) < kTolerance ? c.derivative(t).y : dy;
 }
 
@@ -84,9 +74,10 @@ double turnedEndAllowance(const KLine& line) {
 }  // namespace
 
 KPoint KBezier::derivative(float t) const {
-  const KPoint d = derivativeAt(*this, t);
+  const KDerivativeTerms terms(*this);
+  const KPoint d = terms.at(t);
   if (!isZero(d)) return d;
-  return derivativeAt(*this, t == 0 ? kTangentStep : narrow(double(t) - kTangentStep));
+  return terms.at(t == 0 ? kTangentStep : narrow(double(t) - kTangentStep));
 }
 
 float KBezier::polygonLength() const { return distance(p0, p1) + distance(p1, p2) + distance(p2, p3); }

@@ -69,6 +69,26 @@ inline KPoint KBezier::evaluate(float t) const {
           static_cast<float>(p0.y * b0 + p1.y * b1 + p2.y * b2 + p3.y * b3)};
 }
 
+// The derivative as a polynomial in t, its coefficients worked out once for a curve that is
+// evaluated at many parameters. at(t) is derivative(t) before the fallback where the
+// derivative vanishes: the same floats.
+struct KDerivativeTerms {
+  double x0, x1, x2;  // 3(p1 − p0), 3p0 − 6p1 + 3p2 and −p0 + 3p1 − 3p2 + p3, along x
+  double y0, y1, y2;  // the same along y
+
+  explicit KDerivativeTerms(const KBezier& c)
+      : x0(3 * (double(c.p1.x) - c.p0.x)),
+        x1(3.0 * c.p0.x - 6.0 * c.p1.x + 3.0 * c.p2.x),
+        x2(-double(c.p0.x) + 3.0 * c.p1.x - 3.0 * c.p2.x + c.p3.x),
+        y0(3 * (double(c.p1.y) - c.p0.y)),
+        y1(3.0 * c.p0.y - 6.0 * c.p1.y + 3.0 * c.p2.y),
+        y2(-double(c.p0.y) + 3.0 * c.p1.y - 3.0 * c.p2.y + c.p3.y) {}
+
+  float xAt(float t) const { return static_cast<float>(x0 + 2.0 * t * x1 + 3.0 * t * t * x2); }
+  float yAt(float t) const { return static_cast<float>(y0 + 2.0 * t * y1 + 3.0 * t * t * y2); }
+  KPoint at(float t) const { return {xAt(t), yAt(t)}; }
+};
+
 // The real roots of a·x² + b·x + c = 0, unsorted, into roots[0..count); returns count (0..2).
 // A double root is reported once; a ≈ 0 gives the single root −c/b; a = b = 0 gives none.
 int solveQuadratic(double a, double b, double c, double roots[2]);

@@ -48,8 +48,21 @@ class KArray {
       check(capacity_ <= INT32_MAX - 10000);
       reallocate(grownCapacity(capacity_));
     }
-    std::memcpy(static_cast<void*>(items_ + count_), &element, sizeof(T));
+    items_[count_] = element;  // stored field by field, not through a copy on the stack
     ++count_;
+  }
+  // Adds n elements at the end, growing first as n appends would, and returns the first of
+  // them: the caller fills them all in before the array is used again. For a table whose
+  // elements are worked out in place. Throws std::bad_alloc.
+  T* extend(int32_t n) {
+    check(n >= 0 && n <= INT32_MAX - count_);
+    while (capacity_ - count_ < n) {
+      check(capacity_ <= INT32_MAX - 10000);
+      reallocate(grownCapacity(capacity_));
+    }
+    T* first = items_ + count_;
+    count_ += n;
+    return first;
   }
   // Makes room for at least `capacity` elements in one allocation, for an array whose final
   // size is known: appends up to it never grow the array step by step. Does nothing when the
