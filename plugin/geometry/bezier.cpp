@@ -12,31 +12,41 @@ bool inClosedRange(float v, float a, float b) { return v >= std::min(a, b) && v 
 
 bool strictSignChange(float a, float b) { return (a > 0 && b < 0) || (a < 0 && b > 0); }
 
-// evaluate(t).y and derivative(t).y, for the root search, which looks at nothing else. The
-// derivative's x is needed only to tell whether the fallback of derivative applies, which it
-// cannot while the y part is 0.00001 or more.
-float yAt(const KBezier& c, float t) {
-  const double s = 1.0 - t;
-  return narrow(c.p0.y * (s * s * s) + c.p1.y * (3.0 * t * s * s) + c.p2.y * (3.0 * t * t * s) +
-                c.p3.y * (double(t) * t * t));
-}
-float ySpeedAt(const KBezier& c, float t) {
-  const float dy = KDerivativeTerms(c).yAt(t);
-  return std::fabs(dy) < kTolerance ? c.derivative(t).y : dy;
-}
+// A curve's y and its speed along y, for the root search, which looks at nothing else: the
+// same floats as evaluate(t).y and derivative(t).y, the derivative's terms worked out once. Its
+// x is needed only to tell whether the fallback of derivative applies, which it cannot while
+// the y part is 0.00001 or more.
+class KCurveY {
+ public:
+  explicit KCurveY(const KBezier& c) : c_(c), terms_(c) {}
+
+  float at(float t) const {
+    const double s = 1.0 - t;
+    return narrow(c_.p0.y * (s * s * s) + c_.p1.y * (3.0 * t * s * s) + c_.p2.y * (3.0 * t * t * s) +
+                  c_.p3.y * (double(t) * t * t));
+  }
+  float speedAt(float t) const {
+    const float dy = terms_.yAt(t);
+    return std::fabs(dy) < kTolerance ? c_.derivative(t).y : dy;
+  }
+
+ private:
+  const KBezier& c_;
+  const KDerivativeTerms terms_;
+};
 
 // A root of the curve's y in [t1, t2], where y(t1) = y1 and y(t2) = y2 change sign strictly:
 // Newton–Raphson steps, falling back to bisection whenever a step leaves the bracket.
 // On a steep curve no float t may bring |y| within 0.00001; the search then ends when a
 // Newton step can no longer move t, or after its 21 steps, with the closest point it met
 // rather than with the last bisection, which may lie far from the root.
-float safeguardedRoot(const KBezier& c, float y1, float t1, float y2, float t2) {
+float safeguardedRoot(const KCurveY& curve, float y1, float t1, float y2, float t2) {
   check(t1 >= 0 && t1 < t2 && t2 <= 1);
   check(strictSignChange(y1, y2));
   float lo = t1, hi = t2, ylo = y1, yhi = y2;
   float t = (t1 + t2) * 0.5f;
-  float y = yAt(c, t);
-  float dy = ySpeedAt(c, t);
+  float y = curve.at(t);
+  float dy = curve.speedAt(t);
   float best = t, bestY = std::fabs(y);
   for (int i = 0; i < 21; ++i) {
     check(strictSignChange(ylo, yhi));
@@ -47,8 +57,8 @@ float safeguardedRoot(const KBezier& c, float y1, float t1, float y2, float t2) 
       if (lo < newton && newton < hi) next = newton;
     }
     t = next;
-    y = yAt(c, t);
-    dy = ySpeedAt(c, t);
+    y = curve.at(t);
+    dy = curve.speedAt(t);
     if (y > 0) {
       if (yhi > 0) hi = t, yhi = y;
       else lo = t, ylo = y;
@@ -199,7 +209,7 @@ KCrossings KBezier::intersectLine(const KLine& line) const {
     if (ya == 0) {
       out.t[out.count++] = ta;
     } else if (yb != 0) {
-      out.t[out.count++] = safeguardedRoot(c, ya, ta, yb, tb);
+      out.t[out.count++] = safeguardedRoot(KCurveY(c), ya, ta, yb, tb);
     }
   }
   const double run = double(end.x) - line.start.x;
