@@ -5,7 +5,8 @@
 //   (an error of 2.5² in our squared units), every sample checked to lie within it;
 // - an arc-length table of each of 100,000 seeded cubics in a box of 200 by 200 points (the
 //   length of each);
-// - the crossings of each of those cubics with a seeded line.
+// - the crossings of each of those cubics with a seeded line (all of them, and for comparison
+//   with bezier-js, which looks only between the line's ends, those between its ends).
 // Usage: peer_timings DIR. Writes DIR/points-N.txt ("x y" a line), DIR/cubics.txt (the eight
 // coordinates of a cubic, then the four of its line, a line each) and DIR/ours.txt.
 #include <algorithm>
@@ -117,7 +118,14 @@ int main(int argc, char** argv) {
     crossings = 0;
     for (int i = 0; i < kCubics; ++i) crossings += cubics[i].getBezier(0).intersectLine(lines[i]).count;
   });
+  // bezier-js reports only the crossings between the line's two ends; ours are along the whole
+  // line, those between its ends having a line parameter in [0, 1].
+  int64_t withinEnds = 0;
+  for (int i = 0; i < kCubics; ++i) {
+    const KCrossings found = cubics[i].getBezier(0).intersectLine(lines[i]);
+    for (int k = 0; k < found.count; ++k) withinEnds += found.lineT[k] >= 0 && found.lineT[k] <= 1;
+  }
   ours << "length " << lengthNs / kCubics << " " << totalLength << "\n";
-  ours << "crossings " << crossingNs / kCubics << " " << crossings << "\n";
+  ours << "crossings " << crossingNs / kCubics << " " << crossings << " " << withinEnds << "\n";
   return ours ? 0 : 1;
 }

@@ -46,7 +46,10 @@ let failed = false;
 for (const n of [1000, 10000, 100000]) {
   const points = numbersOf(`points-${n}.txt`).map(([x, y]) => new paper.Point(x, y));
   let curves = 0;
-  const ns = median(n >= 100000 ? 1 : n >= 10000 ? 3 : 11, () => {
+  // Paper.js's times swing by half from one run of node to the next, with its compiler's
+  // choices: a fit to warm up first, then the median of several.
+  new paper.Path({ segments: points, insert: false }).simplify(kTolerance);
+  const ns = median(n >= 100000 ? 3 : n >= 10000 ? 7 : 31, () => {
     const p = new paper.Path({ segments: points, insert: false });
     const start = process.hrtime.bigint();
     p.simplify(kTolerance);
@@ -85,7 +88,7 @@ const crossingNs = median(9, () => {
 rows.push(['arc length (ns/cubic)', ours.length[0], lengthNs / beziers.length,
            `total ${ours.length[1].toExponential(4)} / ${total.toExponential(4)}`, 10]);
 rows.push(['line crossing (ns/cubic)', ours.crossings[0], crossingNs / beziers.length,
-           `${ours.crossings[1]} / ${crossings} crossings`, 10]);
+           `${ours.crossings[2]} / ${crossings} crossings within the line's ends (ours ${ours.crossings[1]} on the whole line)`, 10]);
 
 console.log(`${'work'.padEnd(30)} ${'Tarquel'.padStart(10)} ${'peer'.padStart(10)} ${'ratio'.padStart(8)}  target  ours / peer's`);
 for (const [what, us, them, note, target] of rows) {
