@@ -68,6 +68,18 @@ TEST(ArcLength, EachLaterBezierStartsAtAMarker) {
   EXPECT_GT(early.t, 0);
 }
 
+TEST(ArcLength, AMidpointAtACuspTakesTheSpeedJustBeforeIt) {
+  // The curve stops dead at t = 0.5, the midpoint of the second of its three steps: that
+  // step is measured with the derivative 0.0001 before the cusp, not as nothing.
+  const KBezier cusp{{0, 0}, {12, 6}, {4, 6}, {8, 0}};
+  ASSERT_EQ(KDerivativeTerms(cusp).at(0.5f), (KPoint{0, 0}));
+  const KBezLengthInfoList table(listOf({cusp}));
+  ASSERT_EQ(table.entryCount(), 4);
+  const float before = table.entryAt(1).length;
+  EXPECT_EQ(table.entryAt(2).length, before + length(cusp.derivative(0.5f)) / 3);
+  EXPECT_GT(table.entryAt(2).length, before);
+}
+
 TEST(ArcLength, LocateInterpolatesTheParameter) {
   const KBezLengthInfoList table(listOf({kStraight20}));
   const KPathPosition start = table.locate(0);
