@@ -23,9 +23,9 @@ constexpr int32_t kBlock = 8;
 // Steps first … first + kBlock − 1 of a Bezier cut into m (those past m are worked out and not
 // used): their parameters j / m and the lengths of their sub-intervals by the midpoint rule on
 // the speed, |B′(mid)| / m with mid halfway between (j − 1) / m and j / m. Loops without
-// branches, for the compiler to vectorise; the rare midpoint where the derivative vanishes
-// takes the fallback of KBezier::derivative after them. The float square root is the
-// correctly rounded one, as fsqrt is.
+// branches, for the compiler to vectorise; a block with a midpoint where the derivative
+// vanishes (below 0.00001 on both axes) is worked out again through KBezier::derivative,
+// which steps off it. The float square root is the correctly rounded one, as fsqrt is.
 struct KStepBlock {
   float t[kBlock], piece[kBlock];
 
@@ -76,8 +76,7 @@ void KBezLengthInfoList::build(const KPathList& list) {
     check(steps <= kMaxEntries - entries);
     entries += steps;
   }
-  // Written in place: the samples are worked out a block at a time, and a block copied in
-  // would be read back before its stores have landed.
+  // Each entry is written in place as its length is summed, in order.
   KBezLengthInfo* out = entries_.extend(entries - entries_.count());
   *out++ = {0, 0, 0};
   float total = 0;
