@@ -71,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Along the line y = 3 the curve reports its ends as crossings: duplicates, dropped.
         ResampleCase{"AlongAGridLine", "M 1,3 L 5,3", {{1, 3}, {3, 3}, {5, 3}}},
         // An anchor inside a run (a smooth joint) is kept only where it lies on a grid line.
-        ResampleCase{"InnerAnchorsGo", "M 1,1 L 2,1.5 L 4,2.5", {{1, 1}, {3, 2}, {4, 2.5f}}}),
+        ResampleCase{"InnerAnchorsGo", "M 1,1 L 2,1.5 L 4,2.5", {{1, 1}, {3, 2}, {4, 2.5f}}},
+        // So far out that one unit is lost in rounding: the grid line across the upright
+        // line still has a length.
+        ResampleCase{"FarOutUpright", "M 88888880,1 L 88888880,5",
+                     {{88888880, 1}, {88888880, 3}, {88888880, 5}}}),
     [](const ::testing::TestParamInfo<ResampleCase>& info) { return info.param.name; });
 
 TEST(Roughen, FixedModeMovesEverySampleAlongTheAngleByTheNoiseOfItsPlace) {

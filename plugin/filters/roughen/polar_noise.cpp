@@ -23,6 +23,18 @@ bool gridRange(float lo, float hi, float g, double& first, double& last) {
   return std::fabs(first) <= VPolarNoise::kMaxGridCells && std::fabs(last) <= VPolarNoise::kMaxGridCells;
 }
 
+// The ends of a grid line across a curve's box: one unit beyond the box's side, or the next
+// float beyond it where the coordinate is so large that one unit is lost in rounding (a flat
+// box would otherwise give a line of no length).
+float below(float v) {
+  const float w = v - 1;
+  return w < v ? w : std::nextafter(v, -std::numeric_limits<float>::infinity());
+}
+float above(float v) {
+  const float w = v + 1;
+  return w > v ? w : std::nextafter(v, std::numeric_limits<float>::infinity());
+}
+
 bool isFinite(const KBezier& b) {
   for (KPoint p : {b.p0, b.p1, b.p2, b.p3}) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
@@ -143,14 +155,14 @@ void RoughenWalk::crossings(const KBezier& curve) {
   for (double k = first; k <= last; ++k) {
     const float x = static_cast<float>(k * g);
     if (x > box.maxX) break;
-    const KCrossings found = curve.intersectLine(KLine(x, box.minY - 1, x, box.maxY + 1));
+    const KCrossings found = curve.intersectLine(KLine(x, below(box.minY), x, above(box.maxY)));
     ts_.insert(ts_.end(), found.t, found.t + found.count);
   }
   gridRange(box.minY, box.maxY, g, first, last);
   for (double k = first; k <= last; ++k) {
     const float y = static_cast<float>(k * g);
     if (y > box.maxY) break;
-    const KCrossings found = curve.intersectLine(KLine(box.minX - 1, y, box.maxX + 1, y));
+    const KCrossings found = curve.intersectLine(KLine(below(box.minX), y, above(box.maxX), y));
     ts_.insert(ts_.end(), found.t, found.t + found.count);
   }
   std::sort(ts_.begin(), ts_.end());
