@@ -244,6 +244,16 @@ TEST(Crenellate, ShapesPushedPastTheStartGoOnAlongTheMirroredStretch) {
   expectAnchors(crenellate(p, pathFrom("M 0,0 L 100,0")), {{0, 0}, {-25, 0}, {0, 10}, {25, 0}, {100, 0}});
 }
 
+TEST(Crenellate, ShapesPushedPastTheStartOfAnUprightLineFarOutToo) {
+  // At x = 2^22 a float step is 0.5, more than the line's normal at its start, where its
+  // handle is retracted: the mirror still has a direction. The same spike as above, turned a
+  // quarter to the left.
+  CrenellateParams p = params(2, 100, 10);
+  p.offsetX = -0.5f;
+  expectAnchors(crenellate(p, pathFrom("M 4194304,0 C 4194304,0 4194304,100 4194304,100")),
+                {{4194304, 0}, {4194304, -25}, {4194294, 0}, {4194304, 25}, {4194304, 100}}, 0.5f);
+}
+
 TEST(Crenellate, ShapesPushedPastTheEndFoldBackInTheEndNormal) {
   // A quarter circle of radius 100 ending at (0, 100) heading -x: its end normal is the line
   // x = 0. The spike's peak stands on the end, inside the arc; its far foot lands at arc

@@ -16,6 +16,18 @@ namespace {
 // Squared distance within which the fit of a bent piece of a cell must pass its samples.
 constexpr float kCellFitError = 2.0f;
 
+// The line through p along the normal n, as the mirror at a stretch's end. Where n is too short
+// to move a point so far out (one step of its coordinates is larger than n), the line takes n
+// scaled to a thousandth of the coordinates' size, so that it still has a direction; a normal
+// of no length gives none.
+KLine normalLine(KPoint p, KPoint n) {
+  const KLine line(p, p + n);
+  const double len = std::hypot(double(n.x), double(n.y));
+  if (!line.isDegenerate() || len == 0) return line;
+  const double reach = std::max({1.0, std::fabs(double(p.x)), std::fabs(double(p.y))}) / 1024;
+  return KLine(p, {static_cast<float>(p.x + n.x / len * reach), static_cast<float>(p.y + n.y / len * reach)});
+}
+
 bool isFinite(const KPathList& list) {
   for (const KBezier& b : list.beziers()) {
     for (KPoint p : {b.p0, b.p1, b.p2, b.p3}) {
@@ -36,8 +48,8 @@ class StretchMap {
     stretch.pointAndTangentAt(table.entryAt(0).bezIndex, 0, first_, d0);
     const KBezLengthInfo last = table.entryAt(table.entryCount() - 1);
     stretch.pointAndTangentAt(last.bezIndex, last.t, last_, d1);
-    startNormal_ = {-d0.y, d0.x};
-    endNormal_ = {-d1.y, d1.x};
+    startMirror_ = normalLine(first_, {-d0.y, d0.x});
+    endMirror_ = normalLine(last_, {-d1.y, d1.x});
   }
 
   float length() const { return length_; }
@@ -52,12 +64,12 @@ class StretchMap {
       const double before = -s;
       pointAndTangentAt(std::min(before, double(length_)), point, tangent);
       if (before > length_) moveAlong(point, tangent, before - length_);
-      mirror(KLine(first_, first_ + startNormal_), point, tangent);
+      mirror(startMirror_, point, tangent);
     } else if (s > length_ && !final) {
       const double over = s - length_;
       pointAndTangentAt(std::max(length_ - over, 0.0), point, tangent);
       if (over > length_) moveAlong(point, tangent, -(over - length_));
-      mirror(KLine(last_, last_ + endNormal_), point, tangent);
+      mirror(endMirror_, point, tangent);
     } else {
       pointAndTangentAt(s, point, tangent);
     }
@@ -100,7 +112,7 @@ class StretchMap {
   mutable int32_t hint_ = 0;
   float length_;
   KPoint first_{}, last_{};
-  KPoint startNormal_{}, endNormal_{};
+  KLine startMirror_{}, endMirror_{};
 };
 
 // Builds the crenellated list of one path. The walk first finds every stretch and its cells,
