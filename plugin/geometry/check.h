@@ -12,6 +12,10 @@ inline constexpr int32_t kInternalCheckFailure = 1010;
 inline constexpr int32_t kBadParameterCode = 1011;
 // A result path with more anchors than a path object holds: it is not written.
 inline constexpr int32_t kPathTooLongCode = 1012;
+// A run that would take more samples, cells, placements or grid lines than the filter allows:
+// the paths are too large for its settings (tiny cells on a long path, a drawing scaled far
+// up). Nothing is changed.
+inline constexpr int32_t kTooMuchWorkCode = 1013;
 
 class KError : public std::exception {
  public:

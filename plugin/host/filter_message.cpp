@@ -17,12 +17,13 @@ constexpr FilterNumber kGetParametersOrder[] = {kCrenellateNumber, kRoughenNumbe
 constexpr FilterNumber kGoOrder[] = {kSimplifyNumber, kCrenellateNumber, kRouletteNumber, kSmoothNumber,
                                      kStraightenNumber, kRoughenNumber, kReversePathNumber};
 
-// The alert for a failure: a result too long to write and a parameter out of range have
-// their own texts; everything else is "Error in Tarquel".
+// The alert for a failure: a result too long to write, a parameter out of range and paths too
+// large for the settings have their own texts; everything else is "Error in Tarquel".
 void reportFailure(HostPlugin plugin, const KError* error) {
   int32_t index = kErrorString;
   if (error != nullptr && error->code() == kPathTooLongCode) index = kPathTooLongString;
   if (error != nullptr && error->code() == kBadParameterCode) index = kBadParameterString;
+  if (error != nullptr && error->code() == kTooMuchWorkCode) index = kTooMuchWorkString;
   showErrorAlert(plugin, kMenuStrings, index);
 }
 

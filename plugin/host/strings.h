@@ -17,6 +17,7 @@ inline constexpr int32_t kPathTooLongString = 13;   // a result too long to writ
 inline constexpr int32_t kBadParameterString = 14;  // a parameter no dialog produces
 inline constexpr int32_t kAboutNameString = 15;
 inline constexpr int32_t kAboutTextString = 16;
+inline constexpr int32_t kTooMuchWorkString = 17;   // paths too large for the settings
 
 // Longest texts loaded, in bytes: menu texts, action texts, alerts and item texts.
 inline constexpr int32_t kMenuTextMax = 63;

@@ -59,7 +59,7 @@ auto computeInSelectionOrder(int32_t count, Read read, Compute compute) {
 // taken in selection order: compute(input, budget) takes its work from a KWorkBudget. Each path
 // is computed with a budget of the whole limit; then, path after path, what is left of the
 // limit settles what the one-by-one run would have done: a path that asked for more than is
-// left fails with kBadParameterCode, any other ends as it did, its work taken from what is
+// left fails with kTooMuchWorkCode, any other ends as it did, its work taken from what is
 // left. A path cut short by the run's pool (the paths computed at once took the limit between
 // them) is computed again on this thread with exactly what is left. Either way the outcome is
 // that of the one-by-one run, and the work of all paths together stays within a few times the
@@ -92,7 +92,7 @@ auto computeWithinRunBudget(int32_t count, int64_t limit, Read read, Compute com
   int64_t left = limit;
   for (size_t i = 0; i < inputs.size(); ++i) {
     Outcome& o = outcomes[i];
-    if (!(o.budget.peak() <= double(left))) throwCode(kBadParameterCode);
+    if (!(o.budget.peak() <= double(left))) throwCode(kTooMuchWorkCode);
     if (o.budget.cutShort()) {
       KWorkBudget exact(left);
       results.push_back(compute(inputs[i], exact));

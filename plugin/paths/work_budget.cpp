@@ -13,7 +13,7 @@ constexpr int64_t kDrawnAtOnce = 1024;
 void KWorkBudget::ask(double n) {
   const double demand = double(taken_) + n;
   if (!std::isnan(peak_) && !(demand <= peak_)) peak_ = demand;  // one that is not a number stays
-  if (!(n <= double(left_))) throwCode(kBadParameterCode);
+  if (!(n <= double(left_))) throwCode(kTooMuchWorkCode);
 }
 
 void KWorkBudget::require(double n) { ask(n); }
@@ -29,7 +29,7 @@ void KWorkBudget::take(double n) {
     do {
       if (available < needed) {
         cutShort_ = true;
-        throwCode(kBadParameterCode);
+        throwCode(kTooMuchWorkCode);
       }
       draw = std::min(available, std::max(needed, kDrawnAtOnce));
     } while (!runPool_->compare_exchange_weak(available, available - draw));

@@ -15,10 +15,10 @@ class KWorkBudget {
   explicit KWorkBudget(int64_t limit, std::atomic<int64_t>* runPool = nullptr)
       : left_(limit), runPool_(runPool) {}
 
-  // Throws kBadParameterCode, taking nothing, unless n units (n may be infinite or not a
+  // Throws kTooMuchWorkCode, taking nothing, unless n units (n may be infinite or not a
   // number) are left.
   void require(double n);
-  // Takes n units (truncated), or throws kBadParameterCode, taking nothing, unless they are
+  // Takes n units (truncated), or throws kTooMuchWorkCode, taking nothing, unless they are
   // left in this budget and in the run's pool.
   void take(double n);
 

@@ -295,10 +295,10 @@ TEST(Crenellate, RefusesParametersAndPathsThatCannotBeCrenellated) {
       {"DistanceZero", with([](auto& p) { p.distance = 0; }), "M 0,0 L 120,0", kBadParameterCode},
       {"MillionsOfCells", with([](auto& p) { p.distance = 1e-4f; }), "M 0,0 L 120,0", kPathTooLongCode},
       {"JustTooManyCells", with([](auto& p) { p.distance = 120.0f / 16383.5f; }), "M 0,0 L 120,0", kPathTooLongCode},
-      {"HugeBentShape", with([](auto& p) { p.scaleY = 1e9f; }), kArc, kBadParameterCode},
-      {"ShapeOverflowing", with([](auto& p) { p.scaleX = 3e38f; }), "M 0,0 L 120,0", kBadParameterCode},
+      {"HugeBentShape", with([](auto& p) { p.scaleY = 1e9f; }), kArc, kTooMuchWorkCode},
+      {"ShapeOverflowing", with([](auto& p) { p.scaleX = 3e38f; }), "M 0,0 L 120,0", kTooMuchWorkCode},
 
-      {"PathTooLongToSample", kDefaultCrenellateParams, "M 0,0 L 1e30,0", kBadParameterCode},
+      {"PathTooLongToSample", kDefaultCrenellateParams, "M 0,0 L 1e30,0", kTooMuchWorkCode},
       {"KindOutOfRange", with([](auto& p) { p.crenellateType = 9; }), "M 0,0 L 120,0", kInternalCheckFailure},
   };
   for (const BadCase& c : cases) {
@@ -308,7 +308,10 @@ TEST(Crenellate, RefusesParametersAndPathsThatCannotBeCrenellated) {
     KPathList path = pathFrom("M 0,0 L 100,0");
     path.append({{100, 0}, {kNaN, 5}, {150, 0}, {200, 0}});  // a handle that is not a number
     const KPathSelectedList sel({1, 1, selected ? 1 : 0}, false);
-    EXPECT_TRUE(throwsCode(kBadParameterCode, [&] { VCrenellate(kDefaultCrenellateParams).applyToList(path, sel); }))
+    // Selected, the curve cannot be measured; unselected, it is copied into a result that is
+    // not finite.
+    const int32_t code = selected ? kTooMuchWorkCode : kBadParameterCode;
+    EXPECT_TRUE(throwsCode(code, [&] { VCrenellate(kDefaultCrenellateParams).applyToList(path, sel); }))
         << (selected ? "selected" : "unselected");
   }
 }
@@ -341,7 +344,7 @@ TEST(Crenellate, ARunOfManyPathsSharesOneSampleBudget) {
   int64_t left = 10 * perArc + perArc / 2;
   const VCrenellate filter(p);
   int64_t arcs = 0;
-  EXPECT_TRUE(throwsCode(kBadParameterCode, [&] {
+  EXPECT_TRUE(throwsCode(kTooMuchWorkCode, [&] {
     for (;; ++arcs) filter.applyToList(arc, wholeSelection(arc), left);
   }));
   EXPECT_EQ(arcs, 10);

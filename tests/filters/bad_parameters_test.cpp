@@ -1,5 +1,6 @@
 // Records that no dialog produces but an edited action can carry: each is refused with
-// kBadParameterCode before any work, or, where harmless, runs to a finite result.
+// kBadParameterCode before any work (kTooMuchWorkCode where it would sample without end), or,
+// where harmless, runs to a finite result.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,6 +51,10 @@ class Refused : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Refused, WithTheBadParameterCode) { EXPECT_TRUE(throwsCode(kBadParameterCode, GetParam().run)); }
 
+class TooLarge : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TooLarge, WithTheTooMuchWorkCode) { EXPECT_TRUE(throwsCode(kTooMuchWorkCode, GetParam().run)); }
+
 void straightenWith(float degree) { VStraighten filter(straighten(degree)); }
 void simplifyWith(float error, const KPathList& path = onePath()) {
   VSimplify(simplify(error)).applyToList(path, wholeSelection(path));
@@ -89,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Parameters that are valid numbers but would make a path take billions of samples, and paths
 // that cannot be counted: refused before the first sample.
 INSTANTIATE_TEST_SUITE_P(
-    Work, Refused,
+    Work, TooLarge,
     ::testing::Values(
         Case{"SimplifyTinyError", [] { simplifyWith(1e-9f); }},
         Case{"SimplifySmallestError", [] { simplifyWith(std::numeric_limits<float>::denorm_min()); }},

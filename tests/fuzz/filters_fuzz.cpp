@@ -4,8 +4,8 @@
 // (extreme and nonsensical values included; missing bytes keep the defaults), one byte
 // choosing the paths' selection states (Reverse Path and Roulette take whole paths), then
 // SVG path data whose subpaths are the paths.
-// A filter may refuse with kBadParameterCode or kPathTooLongCode; it must never crash or hang,
-// and never fail an internal check on a record that its dialog can give.
+// A filter may refuse with kBadParameterCode, kPathTooLongCode or kTooMuchWorkCode; it must
+// never crash or hang, and never fail an internal check on a record that its dialog can give.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -172,7 +172,7 @@ std::vector<KPathList> withinRunLimit(const std::vector<Path>& paths, double lim
   double work = 0;
   for (const Path& p : paths) {
     work += count(p);
-    if (!(work <= limit)) throwCode(kBadParameterCode);
+    if (!(work <= limit)) throwCode(kTooMuchWorkCode);
     results.push_back(compute(p));
   }
   return results;
@@ -301,7 +301,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const KError& e) {
     if (e.code() == kInternalCheckFailure && checksMustHold) tarquel::fuzz::broken("no internal check fails on valid input");
     const bool expected = e.code() == kBadParameterCode || e.code() == kPathTooLongCode ||
-                          e.code() == kInternalCheckFailure;
+                          e.code() == kTooMuchWorkCode || e.code() == kInternalCheckFailure;
     tarquel::fuzz::require(expected, "a filter fails only with its own codes");
   }
   return 0;

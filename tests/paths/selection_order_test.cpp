@@ -127,7 +127,7 @@ TEST(ComputeWithinRunBudget, SeededRunsAgreeWithAPathByPathRunAlsoWhenThePathsTo
     }
     const int64_t limit = int64_t{1} << 18;
     const Outcome expected = oneByOne(paths, limit);
-    if (expected.failure == kBadParameterCode) ++limited;
+    if (expected.failure == kTooMuchWorkCode) ++limited;
     ASSERT_EQ(sideBySide(paths, limit), expected) << "run " << run << ": expected " << describe(expected);
   }
   EXPECT_GT(limited, 30) << "the runs should often meet the limit";

@@ -240,6 +240,16 @@ INSTANTIATE_TEST_SUITE_P(
                       OutOfRangeCase{"RoughenFarBeyondThePage", roughen(1e30f, 3)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Settings the dialog offers on a path a million million units long: Smooth would sample it
+// without end.
+TEST_F(Roads, PathsTooLargeForTheSettingsShowTheirOwnAlertAndChangeNothing) {
+  const HostArt path = t.addPath("M 0,0 L 1e12,0");
+  markUnchanged();
+  t.host.playEvent(withFilterNumber("ai_plugin_tarquel_smooth", 6, {{"smth", Value::real(10)}}), false);
+  EXPECT_EQ(t.front.shown, (std::vector<std::string>{kTooLargeAlert}));
+  EXPECT_FALSE(changed(path));
+}
+
 TEST_F(Roads, AParameterOutOfRangeFromTheMenuShowsItsAlertAndIsNotRecorded) {
   const HostFilter straighten = t.filter("Tarquel straighten");
   t.createBlock(straighten);

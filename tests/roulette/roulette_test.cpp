@@ -246,9 +246,9 @@ TEST(Roulette, RefusesPathsItCannotRollOn) {
     KPathList path;
     int32_t code;
   } cases[] = {
-      {"MillionsOfUnitsLong", kDefaultRouletteParams, pathFrom("M 0,0 L 30000000,0"), kBadParameterCode},
-      {"HandleNotANumber", kDefaultRouletteParams, std::move(notANumber), kBadParameterCode},
-      {"RepeatedWithoutEnd", many, pathFrom("M 0,0 L 100,0"), kBadParameterCode},
+      {"MillionsOfUnitsLong", kDefaultRouletteParams, pathFrom("M 0,0 L 30000000,0"), kTooMuchWorkCode},
+      {"HandleNotANumber", kDefaultRouletteParams, std::move(notANumber), kTooMuchWorkCode},
+      {"RepeatedWithoutEnd", many, pathFrom("M 0,0 L 100,0"), kTooMuchWorkCode},
       {"ClosedShorterThan5", kDefaultRouletteParams, pathFrom("M 0,0 L 1,0 L 1,1 Z"), kInternalCheckFailure},
   };
   for (const auto& c : cases) EXPECT_TRUE(throwsCode(c.code, [&] { roll(c.params, c.path); })) << c.name;
@@ -308,7 +308,7 @@ TEST(Roulette, ARunOfManyPathsSharesOnePlacementBudget) {
   ASSERT_GT(perLine, 0);
   int64_t left = 3 * perLine + perLine / 2;
   int lines = 0;
-  EXPECT_TRUE(throwsCode(kBadParameterCode, [&] {
+  EXPECT_TRUE(throwsCode(kTooMuchWorkCode, [&] {
     for (;; ++lines) filter.applyToList(line, left);
   }));
   EXPECT_EQ(lines, 3);

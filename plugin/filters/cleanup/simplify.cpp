@@ -24,7 +24,7 @@ double VSimplify::sampleCount(const KPathList& in, const KPathSelectedList& sel)
 }
 
 KPathList VSimplify::applyToList(const KPathList& in, const KPathSelectedList& sel) const {
-  if (!(sampleCount(in, sel) <= double(kMaxSamples))) throwCode(kBadParameterCode);
+  if (!(sampleCount(in, sel) <= double(kMaxSamples))) throwCode(kTooMuchWorkCode);
   const int32_t n = in.count();
   KPathList out;
   std::vector<KPoint> samples;

@@ -50,14 +50,14 @@ class VSimplify {
 
   // The simplified path: unselected curves copied, each run of selected curves (at most five,
   // never wrapping past the end of a closed path) replaced by its fit when the fit has fewer
-  // curves. The closed flag is kept. Throws kBadParameterCode when sampleCount exceeds
+  // curves. The closed flag is kept. Throws kTooMuchWorkCode when sampleCount exceeds
   // kMaxSamples (or is not a number), before sampling; 1010 when the list has more curves than
   // the selection has Beziers.
   KPathList applyToList(const KPathList& in, const KPathSelectedList& sel) const;
 
   // Simplifies every path object of the selection, in order. Every path is read and simplified
   // before the first is written, and the samples of all paths together are held to
-  // kMaxSamples (kBadParameterCode, with nothing changed). Throws the host's error codes and
+  // kMaxSamples (kTooMuchWorkCode, with nothing changed). Throws the host's error codes and
   // kPathTooLongCode.
   void apply(const KArray<HostArt>& selection) const;
 

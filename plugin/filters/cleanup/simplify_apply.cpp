@@ -12,7 +12,7 @@ void VSimplify::apply(const KArray<HostArt>& selection) const {
       [&](int32_t i) {
         KSelectedPathInput in{readPathList(selection.at(i)), readPathSelection(selection.at(i))};
         samples += sampleCount(in.path, in.selection);
-        if (!(samples <= double(kMaxSamples))) throwCode(kBadParameterCode);
+        if (!(samples <= double(kMaxSamples))) throwCode(kTooMuchWorkCode);
         return in;
       },
       [&](const KSelectedPathInput& in) { return applyToList(in.path, in.selection); });

@@ -217,7 +217,7 @@ VSmooth::VSmooth(const SmoothParams& params) : params_(params) {
 double VSmooth::sampleCount(const KPathList& in) const { return KBezLengthInfoList::expectedEntries(in) - 1; }
 
 KPathList VSmooth::applyToList(const KPathList& in, const KPathSelectedList& sel) const {
-  if (!(sampleCount(in) <= double(kMaxSamples))) throwCode(kBadParameterCode);
+  if (!(sampleCount(in) <= double(kMaxSamples))) throwCode(kTooMuchWorkCode);
   if (in.count() == 0) {
     KPathList empty;
     empty.setClosed(in.isClosed());

@@ -54,13 +54,13 @@ class VSmooth {
   // (allSelected: every anchor selected, so the window may run round a closed path and is
   // never limited by unselected curves). Curve i counts as selected when
   // sel.isBezierSelected(i). The closed flag is kept; an empty list gives an empty list.
-  // Throws kBadParameterCode when sampleCount exceeds kMaxSamples (or is not a number),
+  // Throws kTooMuchWorkCode when sampleCount exceeds kMaxSamples (or is not a number),
   // before any work; 1010 when the list has more curves than the selection has Beziers.
   KPathList applyToList(const KPathList& in, const KPathSelectedList& sel) const;
 
   // Smooths every path object of the selection, in order. Every path is read and smoothed
   // before the first is written, and the samples of all paths together are held to
-  // kMaxSamples (kBadParameterCode, with nothing changed). Throws the host's error codes and
+  // kMaxSamples (kTooMuchWorkCode, with nothing changed). Throws the host's error codes and
   // kPathTooLongCode.
   void apply(const KArray<HostArt>& selection) const;
 

@@ -13,7 +13,7 @@ void VSmooth::apply(const KArray<HostArt>& selection) const {
       [&](int32_t i) {
         KPathList path = readPathList(selection.at(i));
         samples += sampleCount(path);
-        if (!(samples <= double(kMaxSamples))) throwCode(kBadParameterCode);
+        if (!(samples <= double(kMaxSamples))) throwCode(kTooMuchWorkCode);
         return KSelectedPathInput{std::move(path), readPathSelection(selection.at(i))};
       },
       [&](const KSelectedPathInput& in) { return applyToList(in.path, in.selection); });

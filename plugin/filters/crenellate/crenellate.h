@@ -47,10 +47,10 @@ class VCrenellate {
   // is every unselected curve. The closed flag is kept; an empty input gives an empty list.
   // Throws kPathTooLongCode, before any cell is laid, when the stretches' lengths give more
   // than kMaxCells cells and copied curves: the result could never be written. Throws
-  // kBadParameterCode, before anything is sampled past the limit, when the path would need
+  // kTooMuchWorkCode, before anything is sampled past the limit, when the path would need
   // more than kMaxSamples samples (tiny cells, huge shapes, or lengths that are not finite),
-  // when a number of cells is not a number (a distance of 0), or when a shape or the result
-  // has a coordinate that is not finite. Throws 1010 for a shape kind outside 1 to 8, for
+  // and kBadParameterCode when a number of cells is not a number (a distance of 0) or when a
+  // shape or the result has a coordinate that is not finite. Throws 1010 for a shape kind outside 1 to 8, for
   // kind 8 without a user path or with one whose ends are closer than 5, and when the list
   // has more curves than the selection has Beziers.
   KPathList applyToList(const KPathList& in, const KPathSelectedList& sel) const;

@@ -260,7 +260,7 @@ double VPolarNoise::gridLineCount(const KPathList& in, const KPathSelectedList& 
 
 KPathList VPolarNoise::applyToList(const KPathList& in, const KPathSelectedList& sel, KPoint centre,
                                    float radius) const {
-  if (!(gridLineCount(in, sel) <= double(kMaxGridLines))) throwCode(kBadParameterCode);
+  if (!(gridLineCount(in, sel) <= double(kMaxGridLines))) throwCode(kTooMuchWorkCode);
   if (in.count() == 0) {
     KPathList empty;
     empty.setClosed(in.isClosed());

@@ -70,7 +70,7 @@ class VPolarNoise {
   // closed path whose closing joint is smooth is rewritten from its first corner. centre and
   // radius are used by Centre mode only: the centre of the selection's bounds and the
   // distance from their corner to it. The closed flag is kept; an empty list gives an empty
-  // list. Throws kBadParameterCode when gridLineCount exceeds kMaxGridLines (or is not a
+  // list. Throws kTooMuchWorkCode when gridLineCount exceeds kMaxGridLines (or is not a
   // number), before sampling; 1010 when the list has more curves than the selection has
   // Beziers.
   KPathList applyToList(const KPathList& in, const KPathSelectedList& sel, KPoint centre, float radius) const;
@@ -79,7 +79,7 @@ class VPolarNoise {
   // `selected` is off. In Centre mode, when no path is selected or the selection's bounds are
   // a point, nothing is changed. Every path is read and roughened before the first is
   // written, and the grid lines of all paths together are held to kMaxGridLines
-  // (kBadParameterCode, with nothing changed). Throws the host's error codes and
+  // (kTooMuchWorkCode, with nothing changed). Throws the host's error codes and
   // kPathTooLongCode.
   void apply(const KArray<HostArt>& selection) const;
 

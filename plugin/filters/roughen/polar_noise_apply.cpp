@@ -21,7 +21,7 @@ void VPolarNoise::apply(const KArray<HostArt>& selection) const {
       [&](int32_t i) {
         KSelectedPathInput in{readPathList(selection.at(i)), readPathSelection(selection.at(i))};
         lines += gridLineCount(in.path, in.selection);
-        if (!(lines <= double(kMaxGridLines))) throwCode(kBadParameterCode);
+        if (!(lines <= double(kMaxGridLines))) throwCode(kTooMuchWorkCode);
         return in;
       },
       [&](const KSelectedPathInput& in) { return applyToList(in.path, in.selection, centre, radius); });

@@ -65,7 +65,7 @@ class Roller {
   // The shape as it lies on the path's start before it rolls, and the traced point there.
   KRouletteStart layAtStart(const KPathList& path) {
     check(path.count() > 0);
-    if (!(KBezLengthInfoList::expectedEntries(path) <= double(VRoulette::kMaxPlacements))) throwCode(kBadParameterCode);
+    if (!(KBezLengthInfoList::expectedEntries(path) <= double(VRoulette::kMaxPlacements))) throwCode(kTooMuchWorkCode);
     baseClosed_ = path.isClosed();
     const KBezLengthInfoList table(path);
     makeRouletteShape(params_, selectedItem_, shape_);

@@ -65,7 +65,7 @@ class VRoulette {
 
   // The roulette of one path: the path is traversed `repetitions` times (an open one back and
   // forth, closing on an even count), and the result has the repeated path's closed flag. An
-  // empty path gives an empty list. Throws kBadParameterCode, before the shape starts rolling,
+  // empty path gives an empty list. Throws kTooMuchWorkCode, before the shape starts rolling,
   // when the path is too long to sample or would need more than kMaxPlacements placements
   // (or a length is not finite), and when rolling takes more than that after all. Throws 1010
   // as makeRouletteShape does, when the shape's perimeter is below 5 (a closed path shorter
@@ -86,7 +86,8 @@ class VRoulette {
   // repetitions) and laid with its outline point at startPtOnCurve on the path's start and
   // its tangent along the path's (with flip, half a turn further); and the traced point as
   // the roll places it there. Throws 1010 for a path without curves and as makeRouletteShape
-  // does, and kBadParameterCode for a path too long to measure or a shape without length.
+  // does, kTooMuchWorkCode for a path too long to measure and kBadParameterCode for a shape
+  // without length.
   KRouletteStart layAtStart(const KPathList& path) const;
 
   // The dialog's picture of where each roll starts, drawn as new path objects: for every path
