@@ -28,6 +28,10 @@ nlohmann::json affineJson(const svg::Affine& m) { return {m.a, m.b, m.c, m.d, m.
 
 }  // namespace
 
+std::string pageText(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string pathJson(HostArt id, const host::Art& art, bool withStyle) {
   std::string out = "{\"id\":" + std::to_string(id) + ",\"closed\":" + (art.closed ? "true" : "false") +
                     ",\"selected\":" + (art.selected ? "true" : "false") +

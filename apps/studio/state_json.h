@@ -12,6 +12,10 @@
 
 namespace tarquel::studio {
 
+// The page's text of value: a string that is not UTF-8 (a file name may not be) is shown with
+// U+FFFD in place of its stray bytes instead of failing the whole text.
+std::string pageText(const nlohmann::json& value);
+
 // {"id", "closed", "selected", "changed", "anchors", "states": [...], "style"}: one path of
 // the document but for its coordinates (segmentBytes); "anchors" counts them. "style" (the SVG
 // style of a new path) only when withStyle.

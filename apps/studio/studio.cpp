@@ -26,10 +26,6 @@ constexpr const char* kActionSetName = "Studio actions";
 // Far more than any drawing holds; a longer list is no selection a page makes.
 constexpr size_t kMaxListed = 1'000'000;
 
-// The page's text of value: a file name that is not UTF-8 (the system allows it) is shown with
-// U+FFFD in place of its stray bytes instead of failing the whole state.
-std::string pageText(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
-
 bool sameSegments(const std::vector<HostPathSegment>& a, const std::vector<HostPathSegment>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const HostPathSegment& l, const HostPathSegment& r) {
     return l.p.x == r.p.x && l.p.y == r.p.y && l.in.x == r.in.x && l.in.y == r.in.y && l.out.x == r.out.x &&

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/studio/state_json.h"
+
 namespace tarquel::studio {
 namespace {
 
@@ -45,7 +47,7 @@ std::string answerJson(const Answer& answer) {
   if (!answer.message.empty()) body["message"] = answer.message;
   if (!answer.reason.empty()) body["reason"] = answer.reason;
   // A message may quote a file's name, which need not be UTF-8.
-  return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return pageText(body);
 }
 
 }  // namespace tarquel::studio

@@ -29,8 +29,7 @@ constexpr int32_t kBlock = 8;
 struct KStepBlock {
   float t[kBlock], piece[kBlock];
 
-  KStepBlock(const KBezier& b, int32_t first, int32_t m) {
-    const KDerivativeTerms terms(b);
+  KStepBlock(const KBezier& b, const KDerivativeTerms& terms, int32_t first, int32_t m) {
     const float steps = static_cast<float>(m);
     float mid[kBlock], dx[kBlock], dy[kBlock];
     for (int32_t k = 0; k < kBlock; ++k) {
@@ -83,8 +82,9 @@ void KBezLengthInfoList::build(const KPathList& list) {
   for (int32_t i = 0; i < n; ++i) {
     const KBezier& b = list.beziers().at(i);
     const int32_t m = stepsFor(b);
+    const KDerivativeTerms terms(b);
     for (int32_t first = 1; first <= m; first += kBlock) {
-      const KStepBlock steps(b, first, m);
+      const KStepBlock steps(b, terms, first, m);
       const int32_t count = std::min(kBlock, m - first + 1);
       for (int32_t k = 0; k < count; ++k) {
         total += steps.piece[k];

@@ -202,6 +202,7 @@ KCrossings KBezier::intersectLine(const KLine& line) const {
   }
   bt[breaks] = 1, by[breaks++] = ys[3];
 
+  const KCurveY curveY(c);
   for (int i = 0; i + 1 < breaks; ++i) {
     const float ta = bt[i], ya = by[i], tb = bt[i + 1], yb = by[i + 1];
     check(tb >= ta);
@@ -209,7 +210,7 @@ KCrossings KBezier::intersectLine(const KLine& line) const {
     if (ya == 0) {
       out.t[out.count++] = ta;
     } else if (yb != 0) {
-      out.t[out.count++] = safeguardedRoot(KCurveY(c), ya, ta, yb, tb);
+      out.t[out.count++] = safeguardedRoot(curveY, ya, ta, yb, tb);
     }
   }
   const double run = double(end.x) - line.start.x;

@@ -44,10 +44,7 @@ class KArray {
   // Copies the element to the end, growing first when full. Taken by value, so an element of
   // this same array stays valid across the growth. Throws std::bad_alloc.
   void append(T element) {
-    if (count_ == capacity_) {
-      check(capacity_ <= INT32_MAX - 10000);
-      reallocate(grownCapacity(capacity_));
-    }
+    if (count_ == capacity_) makeRoom(1);
     items_[count_] = element;  // stored field by field, not through a copy on the stack
     ++count_;
   }
@@ -56,10 +53,7 @@ class KArray {
   // elements are worked out in place. Throws std::bad_alloc.
   T* extend(int32_t n) {
     check(n >= 0 && n <= INT32_MAX - count_);
-    while (capacity_ - count_ < n) {
-      check(capacity_ <= INT32_MAX - 10000);
-      reallocate(grownCapacity(capacity_));
-    }
+    makeRoom(n);
     T* first = items_ + count_;
     count_ += n;
     return first;
@@ -111,6 +105,13 @@ class KArray {
   }
 
  private:
+  // Grows step by step, as appends do, until n more elements fit.
+  void makeRoom(int32_t n) {
+    while (capacity_ - count_ < n) {
+      check(capacity_ <= INT32_MAX - 10000);
+      reallocate(grownCapacity(capacity_));
+    }
+  }
   // In place where the allocator can (a large block is moved by remapping its pages, not by
   // copying them); the elements are bytes to it. A failed reallocation leaves the array as
   // it was.

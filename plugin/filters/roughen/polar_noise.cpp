@@ -23,16 +23,12 @@ bool gridRange(float lo, float hi, float g, double& first, double& last) {
   return std::fabs(first) <= VPolarNoise::kMaxGridCells && std::fabs(last) <= VPolarNoise::kMaxGridCells;
 }
 
-// The ends of a grid line across a curve's box: one unit beyond the box's side, or the next
-// float beyond it where the coordinate is so large that one unit is lost in rounding (a flat
+// An end of a grid line across a curve's box: one unit (step −1 or 1) beyond the box's side v,
+// or the next float beyond it where v is so large that one unit is lost in rounding (a flat
 // box would otherwise give a line of no length).
-float below(float v) {
-  const float w = v - 1;
-  return w < v ? w : std::nextafter(v, -std::numeric_limits<float>::infinity());
-}
-float above(float v) {
-  const float w = v + 1;
-  return w > v ? w : std::nextafter(v, std::numeric_limits<float>::infinity());
+float beyond(float v, float step) {
+  const float w = v + step;
+  return w != v ? w : std::nextafter(v, step * std::numeric_limits<float>::infinity());
 }
 
 bool isFinite(const KBezier& b) {
@@ -155,14 +151,14 @@ void RoughenWalk::crossings(const KBezier& curve) {
   for (double k = first; k <= last; ++k) {
     const float x = static_cast<float>(k * g);
     if (x > box.maxX) break;
-    const KCrossings found = curve.intersectLine(KLine(x, below(box.minY), x, above(box.maxY)));
+    const KCrossings found = curve.intersectLine(KLine(x, beyond(box.minY, -1), x, beyond(box.maxY, 1)));
     ts_.insert(ts_.end(), found.t, found.t + found.count);
   }
   gridRange(box.minY, box.maxY, g, first, last);
   for (double k = first; k <= last; ++k) {
     const float y = static_cast<float>(k * g);
     if (y > box.maxY) break;
-    const KCrossings found = curve.intersectLine(KLine(below(box.minX), y, above(box.maxX), y));
+    const KCrossings found = curve.intersectLine(KLine(beyond(box.minX, -1), y, beyond(box.maxX, 1), y));
     ts_.insert(ts_.end(), found.t, found.t + found.count);
   }
   std::sort(ts_.begin(), ts_.end());
