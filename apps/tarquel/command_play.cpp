@@ -40,7 +40,7 @@ standard input. Several filters in one run are an action set of several actions,
   --overwrite          allow -o to name IN.svg
   --plugins DIR        load the plug-ins of DIR instead of those next to the program
 
-The action set is a JSON object:
+The action set is a JSON object, in a file of at most 8 MB:
   "name"      the set's name, any text
   "actions"   the actions, played in order; each an object of
     "event"   the filter's action event, as 'tarquel filters' lists it

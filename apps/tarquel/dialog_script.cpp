@@ -4,8 +4,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <stdexcept>
 
 #include "apps/tarquel/cli_error.h"
@@ -104,17 +102,21 @@ bool DialogScript::readCommand(const dialogs::ScriptCommand& command, dialogs::S
 }
 
 std::unique_ptr<DialogScript> loadDialogScript(const std::string& argument) {
-  if (argument == "-") {
-    std::ostringstream text;
-    text << std::cin.rdbuf();
-    if (std::cin.bad()) throw InputError("cannot read the dialog script from standard input");
-    return std::make_unique<DialogScript>(text.str(), "standard input");
+  const bool standardInput = argument == "-";
+  const std::string source = standardInput ? "standard input" : argument;
+  std::ifstream file;
+  if (!standardInput) {
+    file.open(argument, std::ios::binary);
+    if (!file) throw InputError(argument + ": cannot read the dialog script: " + std::strerror(errno));
   }
-  std::ifstream in(argument, std::ios::binary);
-  if (!in) throw InputError(argument + ": cannot read the dialog script: " + std::strerror(errno));
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw InputError(argument + ": cannot read the dialog script");
-  return std::make_unique<DialogScript>(text, argument);
+  std::istream& in = standardInput ? std::cin : file;
+  const std::optional<std::string> text = svg::readAtMost(in, kDialogScriptLimit);
+  if (in.bad()) {
+    throw InputError(standardInput ? "cannot read the dialog script from standard input"
+                                   : argument + ": cannot read the dialog script");
+  }
+  if (!text) throw InputError(svg::tooLargeText(source, kDialogScriptLimit, "a dialog script"));
+  return std::make_unique<DialogScript>(*text, source);
 }
 
 std::vector<std::filesystem::path> DialogScript::files() const {

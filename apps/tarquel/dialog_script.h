@@ -22,6 +22,7 @@
 #include "apps/tarquel/job.h"
 #include "platform/dialogs/event_source.h"
 #include "platform/dialogs/scripted_driver.h"
+#include "platform/svg/bounded_read.h"
 
 namespace tarquel::host {
 class Host;
@@ -92,8 +93,13 @@ class DialogScript : public dialogs::EventSource {
   bool endedOpen_ = false;
 };
 
+// The most a dialog script may hold: far more than any dialog's commands, and a bound on
+// what is read from a stream that never ends.
+inline constexpr size_t kDialogScriptLimit = 8 * svg::kMegabyte;
+
 // Reads the script of --dialog: the file named, or standard input for "-". Throws InputError
-// for a file that cannot be read, and UsageError as the constructor does.
+// for a file that cannot be read or holds more than kDialogScriptLimit bytes, and UsageError
+// as the constructor does.
 std::unique_ptr<DialogScript> loadDialogScript(const std::string& argument);
 
 // The script language as the commands' --help tells it.

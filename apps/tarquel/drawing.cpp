@@ -1,7 +1,6 @@
 #include "apps/tarquel/drawing.h"
 
 #include <istream>
-#include <iterator>
 
 #include "apps/tarquel/cli_error.h"
 #include "platform/host/host.h"
@@ -18,10 +17,12 @@ Drawing Drawing::load(const std::filesystem::path& file) {
   }
 }
 
-Drawing Drawing::read(std::istream& in, std::string sourceName) {
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+Drawing Drawing::read(std::istream& in, std::string sourceName, size_t limit) {
+  std::optional<std::string> text = svg::readAtMost(in, limit);
   if (in.bad()) throw InputError("cannot read " + sourceName);
-  return parse(std::move(text), std::move(sourceName));
+  if (!text)
+    throw InputError(svg::tooLargeText(sourceName, limit, "a drawing read from a stream") + "; give it as a file");
+  return parse(std::move(*text), std::move(sourceName));
 }
 
 Drawing Drawing::parse(std::string text, std::string sourceName) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/svg_bridge.h"
+#include "platform/svg/bounded_read.h"
 #include "platform/svg/svg_file.h"
 
 namespace tarquel::host {
@@ -23,9 +24,13 @@ class Drawing {
  public:
   // Reads and parses the file. Throws InputError naming the file and the fault.
   static Drawing load(const std::filesystem::path& file);
+  // The most that read takes from a stream: 1 GiB, what a packed drawing may unpack to.
+  // Standard input may be anything (a program that never stops writing); a larger drawing
+  // is read from its file.
+  static constexpr size_t kStreamLimit = 1024 * svg::kMegabyte;
   // Reads in to its end and parses what it held; sourceName names it in messages. Throws
-  // InputError.
-  static Drawing read(std::istream& in, std::string sourceName);
+  // InputError, and for more than limit bytes "<sourceName> holds more than N MB, ...".
+  static Drawing read(std::istream& in, std::string sourceName, size_t limit = kStreamLimit);
   // Parses text; sourceName names it in messages. Throws InputError.
   static Drawing parse(std::string text, std::string sourceName);
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -274,14 +273,10 @@ ActionSet loadActionSet(const std::filesystem::path& file) {
     std::error_code ec;
     throw ActionError(file.string() + (std::filesystem::is_directory(file, ec) ? ": cannot be read" : ": cannot be opened"));
   }
-  std::string bytes;
-  try {
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
-    in.setstate(std::ios::badbit);  // the stream buffer throws on a read error (a folder)
-  }
+  const std::optional<std::string> bytes = svg::readAtMost(in, kActionSetLimit);
   if (in.bad()) throw ActionError(file.string() + ": cannot be read");
-  return parseActionSet(bytes, file);
+  if (!bytes) throw ActionError(svg::tooLargeText(file.string(), kActionSetLimit, "an action set"));
+  return parseActionSet(*bytes, file);
 }
 
 ActionSet parseActionSet(std::string_view text, const std::filesystem::path& file) {

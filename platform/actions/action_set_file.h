@@ -14,16 +14,20 @@
 #include <string_view>
 
 #include "platform/actions/action_set.h"
+#include "platform/svg/bounded_read.h"
 
 namespace tarquel::actions {
 
 // Reads and validates an action set. Throws ActionError naming the file and the fault: the
-// file cannot be read or is not JSON; a field is missing, of the wrong kind or not expected;
-// a key is not four printable ASCII characters or appears twice in one event; a type or
-// unit is unknown, or a unit is given for a value that is not a real; a long or the dialog
-// status is not an integer in the 32-bit range; a real is out of float range; a bool is
-// not true or false.
+// file cannot be read, holds more than kActionSetLimit bytes or is not JSON; a field is
+// missing, of the wrong kind or not expected; a key is not four printable ASCII characters or
+// appears twice in one event; a type or unit is unknown, or a unit is given for a value that
+// is not a real; a long or the dialog status is not an integer in the 32-bit range; a real
+// is out of float range; a bool is not true or false.
 ActionSet loadActionSet(const std::filesystem::path& file);
+// The most an action file may hold, far more than any set of recorded actions: a file of more
+// is refused as such, and a stream that never ends is read no further.
+inline constexpr size_t kActionSetLimit = 8 * svg::kMegabyte;
 // Validates the text of an action file as loadActionSet does; file names it in messages.
 ActionSet parseActionSet(std::string_view text, const std::filesystem::path& file);
 
