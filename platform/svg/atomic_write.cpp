@@ -11,18 +11,11 @@ namespace tarquel::svg {
 
 namespace fs = std::filesystem;
 
-// A staged output: a temporary file to rename over target, or data to write into it.
+// A staged output: a temporary file to put in target's place, or data to write into it.
 struct OutputFiles::Staged {
   fs::path target;
-  fs::path temporary;  // empty for a target written into
-  std::string data;    // for a target written into
-
-  Staged() = default;
-  Staged(const Staged&) = delete;
-  Staged& operator=(const Staged&) = delete;
-  ~Staged() {
-    if (!temporary.empty()) system::removeTemporary(temporary);
-  }
+  system::TemporaryFile temporary;  // null for a target written into
+  std::string data;                 // for a target written into
 };
 
 OutputFiles::OutputFiles() = default;
@@ -30,26 +23,17 @@ OutputFiles::~OutputFiles() = default;
 
 void OutputFiles::stage(const fs::path& requested, std::string data) {
   auto staged = std::make_unique<Staged>();
-  const system::Target kind = system::classify(requested);
+  staged->target = system::followLinks(requested);
+  const system::Target kind = system::classify(staged->target);
   if (kind == system::Target::folder) {
     throw SvgError(requested.string() + ": cannot be written: checking the target: " +
                    std::make_error_code(std::errc::is_a_directory).message());
   }
   if (kind == system::Target::writtenInto) {
-    staged->target = requested;
     staged->data = std::move(data);
-    staged_.push_back(std::move(staged));
-    return;
+  } else {
+    staged->temporary = system::writeTemporary(staged->target, data);
   }
-
-  fs::path target = requested;
-  std::error_code ec;
-  if (fs::is_symlink(requested, ec)) {
-    target = fs::weakly_canonical(requested, ec);
-    if (ec) throw SvgError(requested.string() + ": cannot be written: " + ec.message());
-  }
-  staged->target = target;
-  staged->temporary = system::writeTemporary(target, data);
   staged_.push_back(std::move(staged));
 }
 
@@ -58,12 +42,10 @@ void OutputFiles::commit() {
   staged_.clear();
   // Never created: a target that went away since it was staged is not made a file here.
   for (const auto& s : staged) {
-    if (s->temporary.empty()) system::writeInto(s->target, s->data);
+    if (!s->temporary) system::writeInto(s->target, s->data);
   }
   for (const auto& s : staged) {
-    if (s->temporary.empty()) continue;
-    system::replace(s->temporary, s->target);
-    s->temporary.clear();
+    if (s->temporary) system::replace(std::move(s->temporary), s->target);
   }
 }
 

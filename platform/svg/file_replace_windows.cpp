@@ -1,10 +1,12 @@
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <algorithm>
-#include <atomic>
-#include <random>
+#include <initializer_list>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/svg/file_replace_p.h"
 #include "platform/svg/svg_error.h"
@@ -55,7 +57,50 @@ void writeAll(HANDLE file, std::string_view data, const fs::path& target) {
   }
 }
 
+std::uint64_t ticks(FILETIME time) { return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime; }
+
+// A leftover temporary file that has not changed for this long (in ticks of 100 ns) is no
+// longer being written.
+constexpr std::uint64_t kAbandonedAfterTicks = std::uint64_t{60} * 60 * 10'000'000;
+
+// Whether file's owner is the user running us, or the owner that the user's new files take
+// (the Administrators group, for an administrator on some systems).
+bool ownedByUser(const fs::path& file) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(file.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                            nullptr, &descriptor) != ERROR_SUCCESS)
+    return false;
+  bool mine = false;
+  HANDLE token = nullptr;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    for (const TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
+      DWORD size = 0;
+      GetTokenInformation(token, kind, nullptr, 0, &size);
+      std::vector<unsigned char> buffer(size);
+      if (size == 0 || !GetTokenInformation(token, kind, buffer.data(), size, &size)) continue;
+      const PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                         : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+      mine = mine || EqualSid(sid, owner);
+    }
+    CloseHandle(token);
+  }
+  LocalFree(descriptor);
+  return mine;
+}
+
 }  // namespace
+
+struct Temporary {
+  fs::path name;  // removed unless renamed
+};
+
+void TemporaryDeleter::operator()(Temporary* temporary) const noexcept {
+  if (!temporary->name.empty()) DeleteFileW(temporary->name.c_str());
+  delete temporary;
+}
+
+fs::path followLinks(const fs::path& path) { return path; }
 
 Target classify(const fs::path& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -68,39 +113,29 @@ Target classify(const fs::path& path) {
   return GetFileType(file.get()) == FILE_TYPE_DISK ? Target::regularFile : Target::writtenInto;
 }
 
-fs::path writeTemporary(const fs::path& target, std::string_view data) {
-  static std::atomic<unsigned> counter{0};
-  std::random_device seed;
+TemporaryFile writeTemporary(const fs::path& target, std::string_view data) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    // Built in UTF-16, the paths' own form, so that any name of the target carries over.
-    fs::path path = folder / (L"." + target.filename().wstring() + L".tmp" + std::to_wstring(GetCurrentProcessId()) +
-                              L"-" + std::to_wstring(counter++) + L"-" + std::to_wstring(seed()));
-    // CREATE_NEW never opens a file that exists. The new file takes the folder's access rights
-    // and an existing target's attributes (hidden, system, archive, not indexed).
-    const DWORD existing = GetFileAttributesW(target.c_str());
-    const DWORD kept = existing == INVALID_FILE_ATTRIBUTES ? 0 : existing & kKeptAttributes;
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  removeAbandonedTemporaries(folder);
+  // CREATE_NEW never opens a file that exists. The new file takes the folder's access rights
+  // and an existing target's attributes (hidden, system, archive, not indexed).
+  const DWORD existing = GetFileAttributesW(target.c_str());
+  const DWORD kept = existing == INVALID_FILE_ATTRIBUTES ? 0 : existing & kKeptAttributes;
+  for (int attempt = 0;; ++attempt) {
+    TemporaryFile temporary(new Temporary{folder / temporaryName(GetCurrentProcessId())});
+    FileHandle file(CreateFileW(temporary->name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
       const DWORD error = GetLastError();
-      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+      temporary->name.clear();
+      if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && attempt < 99) continue;
       fail(target, "creating a temporary file", error);
     }
-    try {
-      writeAll(file.get(), data, target);
-      if (!FlushFileBuffers(file.get())) fail(target, "flushing", GetLastError());
-      if (!file.close()) fail(target, "closing", GetLastError());
-    } catch (...) {
-      removeTemporary(path);
-      throw;
-    }
-    return path;
+    writeAll(file.get(), data, target);
+    if (!FlushFileBuffers(file.get())) fail(target, "flushing", GetLastError());
+    if (!file.close()) fail(target, "closing", GetLastError());
+    return temporary;
   }
-  fail(target, "creating a temporary file", ERROR_FILE_EXISTS);
 }
-
-void removeTemporary(const fs::path& temporary) noexcept { DeleteFileW(temporary.c_str()); }
 
 void writeInto(const fs::path& target, std::string_view data) {
   const FileHandle file(CreateFileW(target.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -109,12 +144,31 @@ void writeInto(const fs::path& target, std::string_view data) {
   writeAll(file.get(), data, target);
 }
 
-void replace(const fs::path& temporary, const fs::path& target) {
+void replace(TemporaryFile temporary, const fs::path& target) {
   // One rename on the volume, written through to the disk. ReplaceFileW would keep more of the
   // old file, but where it fails it may leave a file of its own behind; the attributes that
   // matter are the temporary file's already.
-  if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (!MoveFileExW(temporary->name.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     fail(target, "renaming", GetLastError());
+  temporary->name.clear();
+}
+
+bool abandoned(const fs::path& file, std::uint32_t writer) {
+  WIN32_FILE_ATTRIBUTE_DATA leftover{};
+  if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &leftover) ||
+      (leftover.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+    return false;
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  if (ticks(now) < ticks(leftover.ftLastWriteTime) + kAbandonedAfterTicks || !ownedByUser(file)) return false;
+  // A writer that may still run (or runs as another user: access denied) keeps its file; one
+  // that is gone is no longer a process, or one that has ended.
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, writer);
+  if (process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;
+  DWORD code = 0;
+  const bool ended = GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+  CloseHandle(process);
+  return ended;
 }
 
 }  // namespace tarquel::svg::system
