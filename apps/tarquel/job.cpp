@@ -38,6 +38,7 @@ Job Job::from(const Arguments& args, const std::string& input) {
   job.input = input;
   if (const std::optional<std::string> output = args.value("-o"); output && *output != "-") job.output = *output;
   job.overwrite = args.has("--overwrite");
+  job.linkRefused = args.has("--out-dir");
   for (const std::string& list : args.values("--select")) {
     size_t start = 0;
     while (true) {
@@ -72,6 +73,12 @@ void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const 
   std::string extension = job.output ? job.output->extension().string() : std::string();
   for (char& c : extension) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  std::error_code error;
+  if (job.output && job.linkRefused && std::filesystem::is_symlink(*job.output, error)) {
+    throw InputError(job.output->string() +
+                     ": cannot be written: it is a symbolic link, which --out-dir never follows; remove it, or "
+                     "write that drawing with -o");
   }
   const bool pack = job.output ? extension == ".svgz" : packedInput;
   const std::string result = pack ? svg::gzip(text) : text;

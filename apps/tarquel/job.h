@@ -31,10 +31,13 @@ struct Job {
   std::optional<std::filesystem::path> output;  // stdout when absent
   std::vector<std::string> ids;                 // the elements to select; every path when empty
   bool overwrite = false;                       // -o may name the input
+  // The output is a file of an --out-dir, named by us: a symbolic link there is none of
+  // ours, and is refused rather than followed.
+  bool linkRefused = false;
 
   // From the input argument and the options -o ('-' for standard output), --select
-  // (comma-separated ids, repeatable) and --overwrite. Throws UsageError for an empty id, and
-  // for -o naming the input without --overwrite.
+  // (comma-separated ids, repeatable), --overwrite and --out-dir (linkRefused). Throws
+  // UsageError for an empty id, and for -o naming the input without --overwrite.
   static Job from(const Arguments& args, const std::string& input);
 
   // Refuses (UsageError) a file the run would write besides the output, such as the action
@@ -61,7 +64,8 @@ SideFile actionSetFile(const actions::ActionSet& set, const std::filesystem::pat
 // target is replaced at once. The result is packed as gzip for an output named *.svgz (any
 // case), and for standard output when the input was packed (packedInput). A target that is not a regular file (a FIFO, a device,
 // /dev/stdout) is written into rather than replaced. Throws InputError naming the file and
-// the fault; no file has changed then, unless the fault came in the last step.
+// the fault; no file has changed then, unless the fault came in the last step. An output that
+// is refused a link (linkRefused) and is one says so.
 void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const std::string& result,
                   std::ostream& out, bool packedInput = false);
 

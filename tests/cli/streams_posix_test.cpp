@@ -1,10 +1,11 @@
 // tarquel on POSIX: standard streams as '-', and outputs kept in their mode and owner or
-// refused when the user may not write them.
+// refused when the user may not write them or another user may have chosen them.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/cli/tool_runner.h"
@@ -57,6 +58,34 @@ TEST(CliStreams, InPlaceKeepsTheMode) {
   struct stat replaced{};
   ASSERT_EQ(::stat((folder / "a.svg").c_str(), &replaced), 0);
   EXPECT_EQ(replaced.st_mode & 0777, 0640u);
+}
+
+// A file of --out-dir that is a symbolic link is refused, not followed, whoever made it; a
+// link of another user at -o is refused too.
+TEST(CliStreams, AnOutputThatSomeoneElseMayHaveLinkedIsRefused) {
+  ScratchFolder folder;
+  const auto elsewhere = folder / "elsewhere.svg";
+  writeFile(elsewhere, "kept");
+  const auto results = folder / "results";
+  std::filesystem::create_directory(results);
+  const auto link = results / "shapes.svg";
+  std::filesystem::create_symlink(elsewhere, link);
+  const ToolRun batch = runTarquel({"run", "reverse-path", kShapes, "--out-dir", results.string()});
+  EXPECT_EQ(batch.status, 2);
+  EXPECT_NE(batch.err.find(link.string() + ": cannot be written: it is a symbolic link, which --out-dir never follows"),
+            std::string::npos)
+      << batch.err;
+  EXPECT_EQ(readFile(elsewhere), "kept");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a link to another user";
+  ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+  const ToolRun single = runTarquel({"run", "reverse-path", kShapes, "-o", link.string()});
+  EXPECT_EQ(single.status, 2);
+  EXPECT_NE(single.err.find(link.string() + ": cannot be written: it is a symbolic link of another user (uid 65534)"),
+            std::string::npos)
+      << single.err;
+  EXPECT_EQ(readFile(elsewhere), "kept");
 }
 
 }  // namespace
