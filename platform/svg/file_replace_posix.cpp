@@ -146,7 +146,10 @@ fs::path followLinks(const fs::path& requested) {
         path == requested ? "it is a symbolic link" : "it leads through the symbolic link " + path.string() + ",";
     if (link.st_uid != ::geteuid() && link.st_uid != 0)
       refuseLink(requested, which + " of another user (uid " + std::to_string(link.st_uid) + ")");
-    if ((holder.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    // A folder its group may write counts as the user's own only when that group is the user's
+    // (the private group of each user that most systems give).
+    const bool groupIsOthers = (holder.st_mode & S_IWGRP) != 0 && holder.st_gid != ::getegid();
+    if ((holder.st_mode & S_IWOTH) != 0 || groupIsOthers)
       refuseLink(requested, which + " in a folder that others may write (" + folder.string() + ")");
     std::error_code ec;
     const fs::path to = fs::read_symlink(path, ec);

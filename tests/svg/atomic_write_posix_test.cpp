@@ -189,8 +189,13 @@ TEST_F(AtomicWrite, RefusesASymbolicLinkInAFolderOthersMayWrite) {
   fs::create_symlink(target, planted);
   const fs::path via = folder_ / "via.svg";
   fs::create_symlink(planted, via);
-  for (const mode_t mode : {0777, 0770, 01777}) {
+  // A folder its group may write is another's only when the group is not the user's own,
+  // which only the superuser can give it here.
+  std::vector<mode_t> modes = {0777, 01777};
+  if (::geteuid() == 0) modes.push_back(0770);
+  for (const mode_t mode : modes) {
     ASSERT_EQ(::chmod(shared.c_str(), mode), 0);
+    ASSERT_EQ(::chown(shared.c_str(), static_cast<uid_t>(-1), mode == 0770 ? 65534 : ::getegid()), 0);
     for (const fs::path& named : {planted, via}) {
       const std::string link =
           named == planted ? "it is a symbolic link" : "it leads through the symbolic link " + planted.string() + ",";
@@ -206,7 +211,8 @@ TEST_F(AtomicWrite, RefusesASymbolicLinkInAFolderOthersMayWrite) {
   }
   EXPECT_EQ(read(target), "old");
   EXPECT_TRUE(fs::is_symlink(planted));
-  ASSERT_EQ(::chmod(shared.c_str(), 0755), 0);
+  ASSERT_EQ(::chown(shared.c_str(), static_cast<uid_t>(-1), ::getegid()), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 0770), 0);
   writeFileAtomically(via, "new");
   EXPECT_EQ(read(target), "new");
 }
