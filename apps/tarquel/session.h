@@ -43,7 +43,7 @@ class Session {
   // (Cancel); alerts and notices go to err. A plug-in that fails to load or start is passed
   // over with a warning on err. Throws InputError naming the folder when it cannot be listed
   // or none of its plug-ins starts. What is learnt of each plug-in file is kept in
-  // cacheFolder (catalog_cache.h) when it is a private folder (cache_folder.h); without one,
+  // cacheFolder (catalog_cache.h) when it is a private folder (cache_files.h); without one,
   // each run learns it again.
   Session(const std::filesystem::path& pluginFolder, std::ostream& err,
           const std::optional<std::filesystem::path>& cacheFolder = defaultCacheFolder());

@@ -314,7 +314,9 @@ TEST(CatalogCacheText, RefusesEveryFieldThatIsNotAsWritten) {
       filter(run, R"({"key": 1})"),
       "{" + stamps + R"( "filters": [{"filter": "F", "title": "F", "dialog": true, "run": null, "offers": null},)" +
           R"( {"filter": "F", "title": "F", "dialog": true, "run": null, "offers": null}]})",
-      std::string(4096, '['),
+      // Nested as deep as a file of the largest size a catalog is read at.
+      std::string(1 << 20, '['),
+      std::string(1 << 19, '[') + std::string(1 << 19, ']'),
   };
   for (const std::string& body : refused) EXPECT_FALSE(parseCatalogText(withHeader(body))) << body;
 }
