@@ -46,48 +46,15 @@ FilterEntry entryFor(const host::Filter& filter, bool hasDialog, const actions::
   }
   return entry;
 }
-}  // namespace
 
-Catalog Catalog::probe(host::Host& host, CliFrontEnd& frontEnd, dialogs::DialogManager& dialogs) {
-  QuietScope quiet(frontEnd);
-  AcceptingDriver accept;
-  DriverScope driver(dialogs, accept);
-  std::vector<FilterEntry> found;
-  // A copy: a plug-in may add filters while it runs; the probe covers the menu as it was.
-  const std::deque<host::Filter> menu = host.filters().filters();
-  for (const host::Filter& filter : menu) {
-    host.setDocument(scratchDocument());
-    actions::ActionSet recorded;
-    const size_t dialogsBefore = accept.answered();
-    {
-      Recording recording(host.actions(), "probe");
-      host.runFilter(filter.handle);
-      recorded = recording.stop();
-    }
-    if (recorded.events.size() != 1) continue;
-    const actions::EventInfo* info = host.actions().findEvent(recorded.events.front().event);
-    if (info == nullptr) continue;
-    found.push_back(entryFor(filter, accept.answered() > dialogsBefore, *info, std::move(recorded.events.front())));
-  }
-  host.setDocument(host::Document());
-  frontEnd.clearAlerts();
-  return Catalog(std::move(found));
-}
-
-namespace {
 // Whether word is one of the hyphen-separated words of name.
 bool hasWord(const std::string& name, const std::string& word) {
   return ("-" + name + "-").find("-" + word + "-") != std::string::npos;
 }
-}  // namespace
 
-void Catalog::describe(const FilterEntry& filter, host::Host& host, CliFrontEnd& frontEnd,
-                       dialogs::DialogManager& dialogs) {
-  if (filter.described) return;
-  FilterEntry& entry = filters_[static_cast<size_t>(&filter - filters_.data())];
+// What the dialog offers, into the entry's parameters (see Catalog::describe).
+void takeOffers(FilterEntry& entry, const std::map<uint32_t, DialogOffer>& offers) {
   entry.described = true;
-  if (!entry.hasDialog) return;
-  const std::map<uint32_t, DialogOffer> offers = probeDialogOffers(host, frontEnd, dialogs, entry.handle);
   const auto offerOf = [&](const Parameter& p) -> const DialogOffer* {
     const auto it = offers.find(p.key);
     return it == offers.end() ? nullptr : &it->second;
@@ -111,6 +78,67 @@ void Catalog::describe(const FilterEntry& filter, host::Host& host, CliFrontEnd&
     const bool taken = std::count(renamed.begin(), renamed.end(), renamed[i]) > 1;
     if (!taken) entry.parameters[i].name = renamed[i];
   }
+}
+}  // namespace
+
+std::vector<LearntFilter> learnFilters(host::Host& host, CliFrontEnd& frontEnd, dialogs::DialogManager& dialogs,
+                                       const std::vector<host::Filter>& menu, bool offers) {
+  std::vector<LearntFilter> learnt;
+  {
+    QuietScope quiet(frontEnd);
+    AcceptingDriver accept;
+    DriverScope driver(dialogs, accept);
+    for (const host::Filter& filter : menu) {
+      host.setDocument(scratchDocument());
+      actions::ActionSet recorded;
+      const size_t dialogsBefore = accept.answered();
+      {
+        Recording recording(host.actions(), "probe");
+        host.runFilter(filter.handle);
+        recorded = recording.stop();
+      }
+      forgetParameters(host, filter.handle);
+      LearntFilter found{filter.name, filter.title, std::nullopt, accept.answered() > dialogsBefore, std::nullopt};
+      if (recorded.events.size() == 1 && host.actions().findEvent(recorded.events.front().event) != nullptr)
+        found.run = std::move(recorded.events.front());
+      learnt.push_back(std::move(found));
+    }
+    host.setDocument(host::Document());
+    frontEnd.clearAlerts();
+  }
+  if (offers) {
+    for (LearntFilter& filter : learnt) {
+      if (!filter.run) continue;
+      filter.offers.emplace();
+      if (filter.hasDialog) {
+        *filter.offers = probeDialogOffers(host, frontEnd, dialogs, host.filters().find(filter.filter)->handle);
+      }
+    }
+  }
+  return learnt;
+}
+
+Catalog::Catalog(host::Host& host, std::vector<LearntFilter> learnt) {
+  for (LearntFilter& l : learnt) {
+    const host::Filter* filter = host.filters().find(l.filter);
+    if (filter == nullptr || !l.run) continue;
+    const actions::EventInfo* info = host.actions().findEvent(l.run->event);
+    if (info == nullptr) continue;
+    filters_.push_back(entryFor(*filter, l.hasDialog, *info, std::move(*l.run)));
+    offers_.push_back(std::move(l.offers));
+  }
+}
+
+void Catalog::describe(const FilterEntry& filter, host::Host& host, CliFrontEnd& frontEnd,
+                       dialogs::DialogManager& dialogs) {
+  if (filter.described) return;
+  const auto i = static_cast<size_t>(&filter - filters_.data());
+  FilterEntry& entry = filters_[i];
+  if (!offers_[i]) {
+    offers_[i] = entry.hasDialog ? probeDialogOffers(host, frontEnd, dialogs, entry.handle)
+                                 : std::map<uint32_t, DialogOffer>();
+  }
+  takeOffers(entry, *offers_[i]);
 }
 
 const FilterEntry& Catalog::find(std::string_view name) const {

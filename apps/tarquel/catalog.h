@@ -1,9 +1,11 @@
 // The filters the plug-ins offer, as the tool finds them: through what the plug-ins
-// registered (the filter menu, the action events with their keys) and one probe run of each
-// filter on a scratch document. The tool knows nothing else of a plug-in.
+// registered (the filter menu, the action events with their keys) and probe runs of each
+// filter on scratch documents, or what such runs found before (catalog_cache.h). The tool
+// knows nothing else of a plug-in.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@ class DialogManager;
 }
 namespace tarquel::host {
 class Host;
+struct Filter;
 }
 
 namespace tarquel::cli {
@@ -56,19 +59,40 @@ struct FilterEntry {
   bool described = false;             // Catalog::describe has learnt its dialog's offers
 };
 
+// What the tool learns of one filter of the menu by running it on scratch documents; all it
+// keeps of a plug-in between runs.
+struct LearntFilter {
+  std::string filter;  // the host's name for it, unique: "Tarquel straighten"
+  std::string title;   // its menu title, "Straighten..."
+  // The one event of a registered event that its run from the menu recorded, every value at
+  // its default; nullopt when the run recorded none or several (the filter is left out).
+  std::optional<actions::RecordedEvent> run;
+  bool hasDialog = false;  // the run from the menu showed a dialog
+  // What its dialog offers (probeDialogOffers), once learnt; empty without a dialog.
+  std::optional<std::map<uint32_t, DialogOffer>> offers;
+
+  friend bool operator==(const LearntFilter&, const LearntFilter&) = default;
+};
+
+// Runs each filter of the menu, in order: on a scratch document holding one selected open
+// straight path, with the front end quiet and every dialog accepted with its values as they
+// open (OK), from the menu while recording. With offers, learns what each dialog offers
+// too. Leaves the host with an empty document, the dialogs with no event source and each
+// filter's parameter block as before its first message, so that what follows runs as it
+// would in a host that never probed. Throws what the host throws for a filter it cannot run.
+std::vector<LearntFilter> learnFilters(host::Host& host, CliFrontEnd& frontEnd, dialogs::DialogManager& dialogs,
+                                       const std::vector<host::Filter>& menu, bool offers);
+
 // A document holding one selected open path, straight from (0, 0) to (200, 0): long enough
 // for every filter to do its work on it, and enough to enable every filter's menu item.
 host::Document scratchDocument();
 
 class Catalog {
  public:
-  // Probes each filter of the host's menu, in menu order: on a scratch document holding one
-  // selected open straight path, with the front end quiet and every dialog accepted with its
-  // values as they open (OK), runs it from the menu while recording. A filter whose run
-  // records exactly one event of a registered event is in the catalog; others (a filter that
-  // records nothing) are left out. The host is left with an empty document and the dialogs
-  // with no event source. Throws what the host throws for a filter it cannot run.
-  static Catalog probe(host::Host& host, CliFrontEnd& frontEnd, dialogs::DialogManager& dialogs);
+  // The filters learnt, in that order: one for each run of an event that the host has
+  // registered, by a filter that the host has under that name; its parameters are the
+  // event's shown keys. Offers learnt already are kept for describe.
+  Catalog(host::Host& host, std::vector<LearntFilter> learnt);
 
   const std::vector<FilterEntry>& filters() const { return filters_; }
   // The filter whose name is typedName(name). Throws UsageError listing the names.
@@ -77,14 +101,14 @@ class Catalog {
   // Learns what the filter's dialog offers (probeDialogOffers) into its parameters, once: their
   // ranges and choices, and for parameters that share a name, names that tell them apart,
   // made of the shared name and the dialog's text beside the parameter's item ("skew-x" and
-  // "skew-x-end"), where that text is not in the name already. Leaves the host as the probe
-  // does; throws what it throws.
+  // "skew-x-end"), where that text is not in the name already. Offers kept from the
+  // learning are taken as they are; otherwise they are probed, which leaves the host as
+  // learnFilters does and throws what it throws.
   void describe(const FilterEntry& filter, host::Host& host, CliFrontEnd& frontEnd, dialogs::DialogManager& dialogs);
 
  private:
-  explicit Catalog(std::vector<FilterEntry> filters) : filters_(std::move(filters)) {}
-
   std::vector<FilterEntry> filters_;
+  std::vector<std::optional<std::map<uint32_t, DialogOffer>>> offers_;  // learnt, by filter
 };
 
 }  // namespace tarquel::cli

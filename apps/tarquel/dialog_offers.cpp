@@ -102,15 +102,6 @@ struct ProbeRun {
   std::optional<actions::RecordedEvent> event;  // the run's one recorded event
 };
 
-// The filter's parameter block as the host keeps it before the filter's first message: none,
-// so that the plug-in makes a new one with its defaults.
-void forgetParameters(host::Host& host, HostFilter filter) {
-  host::Filter& kept = host.filters().filter(filter);
-  if (kept.parameters == 0) return;
-  host.handles().dispose(kept.parameters);
-  kept.parameters = 0;
-}
-
 ProbeRun runOnce(host::Host& host, dialogs::DialogManager& dialogs, HostFilter filter, std::vector<int32_t> toggles,
                  std::function<void(UserSession&)> act) {
   forgetParameters(host, filter);
@@ -316,6 +307,13 @@ class Prober {
   std::set<uint32_t> radioKeys_;
 };
 }  // namespace
+
+void forgetParameters(host::Host& host, HostFilter filter) {
+  host::Filter& kept = host.filters().filter(filter);
+  if (kept.parameters == 0) return;
+  host.handles().dispose(kept.parameters);
+  kept.parameters = 0;
+}
 
 std::map<uint32_t, DialogOffer> probeDialogOffers(host::Host& host, CliFrontEnd& frontEnd,
                                                   dialogs::DialogManager& dialogs, HostFilter filter) {

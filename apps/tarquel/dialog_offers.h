@@ -28,6 +28,7 @@ class CliFrontEnd;
 struct Choice {
   std::string text;  // as the dialog shows it, "Spike"
   actions::Value value;
+  friend bool operator==(const Choice&, const Choice&) = default;
 };
 
 // The values recorded at the ends of a slider's or edit field's range.
@@ -41,6 +42,7 @@ struct DialogOffer {
   std::optional<ValueRange> range;  // the widest of the items that set the parameter
   std::vector<Choice> choices;      // in the dialog's order; empty for a number
   std::string label;                // the dialog's text left of the item, "End"; may be empty
+  friend bool operator==(const DialogOffer&, const DialogOffer&) = default;
 };
 
 // By action key. Runs the filter from the menu once for its dialog as it opens (with the
@@ -52,5 +54,9 @@ struct DialogOffer {
 // a dialog. Throws what the host throws for a filter it cannot run.
 std::map<uint32_t, DialogOffer> probeDialogOffers(host::Host& host, CliFrontEnd& frontEnd,
                                                   dialogs::DialogManager& dialogs, HostFilter filter);
+
+// Disposes of the parameter block the host keeps for the filter, so that its next message
+// makes a new one with the plug-in's defaults, as before its first.
+void forgetParameters(host::Host& host, HostFilter filter);
 
 }  // namespace tarquel::cli

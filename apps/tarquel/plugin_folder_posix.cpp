@@ -5,11 +5,13 @@
 
 namespace tarquel::cli {
 
-std::filesystem::path defaultPluginFolder() {
+std::filesystem::path programFile() {
   std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) throw InputError("cannot find the program's own folder through /proc/self/exe: " + error.message());
-  return self.parent_path() / "plugins";
+  return self;
 }
+
+std::filesystem::path defaultPluginFolder() { return programFile().parent_path() / "plugins"; }
 
 }  // namespace tarquel::cli

@@ -7,7 +7,7 @@
 
 namespace tarquel::cli {
 
-std::filesystem::path defaultPluginFolder() {
+std::filesystem::path programFile() {
   // The program's path in UTF-16, whatever its length: the buffer grows until the name fits.
   std::wstring self(MAX_PATH, L'\0');
   while (true) {
@@ -22,7 +22,9 @@ std::filesystem::path defaultPluginFolder() {
     }
     self.resize(self.size() * 2);
   }
-  return std::filesystem::path(self).parent_path() / "plugins";
+  return std::filesystem::path(self);
 }
+
+std::filesystem::path defaultPluginFolder() { return programFile().parent_path() / "plugins"; }
 
 }  // namespace tarquel::cli

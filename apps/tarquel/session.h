@@ -1,5 +1,5 @@
 // One run of the tool: its front end, the host with the plug-ins of a folder started, and
-// the filters they offer (probed once, on first use).
+// the filters they offer (learnt on first use, or taken from the cache of an earlier run).
 #pragma once
 
 #include <filesystem>
@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/tarquel/cache_files.h"
 #include "apps/tarquel/catalog.h"
+#include "apps/tarquel/catalog_cache.h"
 #include "apps/tarquel/cli_front_end.h"
 #include "platform/actions/action_set.h"
 #include "platform/dialogs/dialog_manager.h"
@@ -17,9 +19,11 @@
 
 namespace tarquel::cli {
 
-// The folder "plugins" next to the running program (found through /proc/self/exe on POSIX,
-// GetModuleFileNameW on Windows: plugin_folder_*.cpp), where the build and an installed tree
-// keep the plug-ins. Throws InputError when the program's own path cannot be read.
+// The running program's file (found through /proc/self/exe on POSIX, GetModuleFileNameW on
+// Windows: plugin_folder_*.cpp). Throws InputError when its path cannot be read.
+std::filesystem::path programFile();
+// The folder "plugins" next to the running program, where the build and an installed tree
+// keep the plug-ins. Throws as programFile does.
 std::filesystem::path defaultPluginFolder();
 
 // What one playback or run from the menu did.
@@ -38,15 +42,21 @@ class Session {
   // loaded and started; dialogs opened outside the probe and runFromMenu close at once
   // (Cancel); alerts and notices go to err. A plug-in that fails to load or start is passed
   // over with a warning on err. Throws InputError naming the folder when it cannot be listed
-  // or none of its plug-ins starts.
-  Session(const std::filesystem::path& pluginFolder, std::ostream& err);
+  // or none of its plug-ins starts. What is learnt of each plug-in file is kept in
+  // cacheFolder (catalog_cache.h) when it is a private folder (cache_files.h); without one,
+  // each run learns it again.
+  Session(const std::filesystem::path& pluginFolder, std::ostream& err,
+          const std::optional<std::filesystem::path>& cacheFolder = defaultCacheFolder());
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   host::Host& host() { return host_; }
   CliFrontEnd& frontEnd() { return frontEnd_; }
-  // The filters of the plug-ins; the probe (Catalog::probe) runs on the first call, which
-  // leaves the host with an empty document.
+  // The filters of the plug-ins, learnt on the first call. For each plug-in file, the cache's
+  // catalog when it was written for this program and this very file and fits the menu the
+  // plug-in made (the same filters, events it registered, values they declare); otherwise
+  // the plug-in's filters are learnt (learnFilters), with their dialogs' offers where there
+  // is a cache, which is then written anew. Leaves the host with an empty document.
   const Catalog& catalog();
   // The filter of that name (Catalog::find) with what its dialog offers learnt
   // (Catalog::describe), which leaves the host with an empty document.
@@ -63,6 +73,24 @@ class Session {
   PlayOutcome runFromMenu(HostFilter filter, dialogs::EventSource& user);
 
  private:
+  // A plug-in file started and, with a cache, what was seen of its file before its code was
+  // loaded: its cache file, its stamp (none when the file could not be read) and what the
+  // cache file held for these very contents.
+  struct LoadedPlugin {
+    HostPlugin ref = 0;
+    std::filesystem::path cacheFile;
+    std::optional<FileStamp> stamp;
+    std::optional<CachedCatalog> kept;
+  };
+
+  // The plug-in file as the cache knows it: kept when the cache file was written for this
+  // program, and for a plug-in file of the same status (where that tells, see
+  // statusShowsEveryChange) or else of the same contents.
+  LoadedPlugin remembered(const std::filesystem::path& file) const;
+  // What the cache kept for the plug-in when it fits the menu (rewritten under the file's new
+  // status where only that changed); otherwise its filters learnt anew, with their offers
+  // and written to the cache when there is one.
+  std::vector<LearntFilter> learnt(const LoadedPlugin& plugin);
   template <typename Play>
   PlayOutcome counted(Play play);
 
@@ -70,6 +98,10 @@ class Session {
   // Before the host, so that it outlives the plug-ins' last messages.
   dialogs::DialogManager dialogs_;
   host::Host host_;
+  std::vector<LoadedPlugin> plugins_;
+  std::optional<std::filesystem::path> cacheFolder_;  // a private folder, or none
+  std::filesystem::path program_;                     // with a cache folder
+  std::optional<FileStamp> programStamp_;             // with a cache folder
   std::optional<Catalog> catalog_;
 };
 
