@@ -29,6 +29,38 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A value for a message on a terminal, in quotes: at most kShownBytes of it (then "..."),
+// and its quotes, backslashes and control characters (C0, DEL and C1, which a terminal may
+// take as commands) written as escapes.
+std::string quoted(std::string_view value) {
+  constexpr size_t kShownBytes = 40;
+  const bool cut = value.size() > kShownBytes;
+  if (cut) {
+    size_t end = kShownBytes;
+    while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) --end;  // within a UTF-8 character
+    value = value.substr(0, end);
+  }
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string text = "\"";
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    const auto byte = static_cast<unsigned char>(c);
+    const bool c1 = byte == 0xC2 && i + 1 < value.size() && (static_cast<unsigned char>(value[i + 1]) & 0xE0) == 0x80;
+    if (c == '"' || c == '\\') {
+      text += '\\';
+      text += c;
+    } else if (byte < 0x20 || byte == 0x7F || c1) {
+      const auto code = c1 ? static_cast<unsigned char>(value[++i]) : byte;
+      text += c1 ? "\\u00" : "\\x";
+      text += kHex[code >> 4];
+      text += kHex[code & 0xF];
+    } else {
+      text += c;
+    }
+  }
+  return text + (cut ? "...\"" : "\"");
+}
+
 // One thing ignored: the attribute as written, why (as one thing and as two that share it),
 // and what it is read as instead.
 struct Ignored {
@@ -51,7 +83,7 @@ class Reading {
   explicit Reading(pugi::xml_node root) : root_(root) {}
 
   void ignore(std::string_view name, std::string_view value, Fault fault, std::string_view readAs) {
-    ignored_.push_back({std::string(name) + " \"" + std::string(value) + "\"", fault.one, fault.two, readAs});
+    ignored_.push_back({std::string(name) + " " + quoted(value), fault.one, fault.two, readAs});
   }
   const std::vector<Ignored>& ignored() const { return ignored_; }
 

@@ -24,8 +24,8 @@ struct RootSpace {
   // user unit is on the page is not known, and it is read as a pixel.
   bool sizeKnown = false;
   // What was ignored, why, and the user unit that follows, for a warning:
-  // "height \"\" is not a length; read as absent, so 1 user unit = 1 px". nullopt when nothing
-  // was.
+  // "height \"\" is not a length; read as absent, so 1 user unit = 1 px"; each value in quotes,
+  // its first 40 bytes with control characters escaped. nullopt when nothing was ignored.
   std::optional<std::string> passedOver;
 };
 

@@ -163,6 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "width \"\" is not a length; read as absent; viewBox \"0 0 1\" is not four numbers; ignored, so 1 "
                  "user unit = 1 px",
                  false},
+        // A value is shown safe for a terminal: control characters and quotes escaped, cut at 40 bytes.
+        RootCase{"width='&#27;[2J&#x9B;\"' viewBox='0 0 10 10'", kPt, kPt,
+                 "width \"\\x1b[2J\\u009b\\\"\" is not a length; read as absent, so 1 user unit = 1 px", false},
+        RootCase{"height='1234567890123456789012345678901234567890 mm'", kPt, kPt,
+                 "height \"1234567890123456789012345678901234567890...\" is not a length; read as absent, so 1 user "
+                 "unit = 1 px",
+                 false},
         // Without a viewBox a user unit is a pixel; the size is the page's.
         RootCase{"width='100mm' height='50mm'", kPt, kPt, "", true},
         RootCase{"", kPt, kPt, "", false}));
