@@ -110,6 +110,7 @@ void Studio::stopPlugins() {
 
 void Studio::open(const std::filesystem::path& file) {
   cli::Drawing drawing = cli::Drawing::load(file);
+  drawing.warn(err_);
   json shown;
   try {
     shown = drawingJson(drawing.file());

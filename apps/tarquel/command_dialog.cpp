@@ -63,6 +63,7 @@ int dialogCommand(std::span<const std::string> words, Console& console) {
   std::optional<Drawing> drawing;
   if (job) {
     drawing.emplace(Drawing::load(job->input));
+    drawing->warn(console.err);
     if (drawing->openIn(session.host(), job->ids) == 0) {
       console.err << "tarquel: No path selected in " << job->input.string() << '\n';
       return kExitFailed;

@@ -2,7 +2,8 @@
 // --id=ID for each selected object, --NAME=VALUE for each parameter of the extension and the
 // document's temporary file last, and takes the whole resulting SVG from standard output; what
 // the program writes to standard error it shows the user in a dialog, so that gets one
-// sentence, and only when the run fails.
+// sentence when the run fails, and otherwise only the warnings of reading the drawing (a root
+// size that does not read).
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -46,7 +47,9 @@ answered with the values given; they need two selected paths.
 
 When the run fails, one sentence saying why goes to standard error, nothing to standard
 output, and the exit status is 1 (2 for a usage or input error); Inkscape then shows the
-sentence and leaves the drawing as it was.
+sentence and leaves the drawing as it was. A width, height or viewBox of the drawing that
+does not read is passed over as a browser passes over it, with a warning on standard error
+that Inkscape shows, and the run goes on.
 
 The Inkscape extensions (extensions/inkscape, installed by scripts/install-inkscape) run this.
 )";
@@ -220,13 +223,15 @@ std::string lastSaid(const std::string& said) {
   return text;
 }
 
-void runExtension(const ExtensionCall& call, const FilterEntry& filter, Session& session, std::ostream& out) {
+void runExtension(const ExtensionCall& call, const FilterEntry& filter, Session& session, std::ostream& out,
+                  std::ostream& err) {
   const actions::RecordedEvent event = applySettings(filter, call.settings);
   if (const std::optional<std::string> fault = session.host().actions().checkAgainstRegistration(event))
     throw UsageError(*fault);
   checkRanges(filter, event);
 
   Drawing drawing = Drawing::parse(readDrawing(call.file), "the drawing");
+  drawing.warn(err);
   const std::vector<std::string> ids = pathIds(drawing.file(), call.ids);
   if (!call.ids.empty() && ids.empty()) throw Failed{"none of the selected objects is a path"};
   if (const std::optional<std::string> script = dialogScriptFor(filter, event)) {
@@ -239,7 +244,7 @@ void runExtension(const ExtensionCall& call, const FilterEntry& filter, Session&
     job.ids = ids;
     std::ostringstream said;
     Console console{out, said};
-    if (runDialogJob(session, job, filter, answers, std::nullopt, console) != kExitDone)
+    if (runDialogJob(session, job, filter, answers, std::nullopt, console, {}) != kExitDone)
       throw Failed{lastSaid(said.str())};
     return;
   }
@@ -270,7 +275,7 @@ int inkscapeCommand(std::span<const std::string> words, Console& console) {
     Session session(call.plugins ? std::filesystem::path(*call.plugins) : defaultPluginFolder(), quiet);
     const FilterEntry& filter = session.catalog().find(call.filter);
     what = "Tarquel " + titleOf(filter);
-    runExtension(call, filter, session, console.out);
+    runExtension(call, filter, session, console.out, console.err);
     return kExitDone;
   } catch (const Failed& e) {
     console.err << sentence(what + " changed nothing: " + e.reason) << '\n';

@@ -36,7 +36,9 @@ standard input. Several filters in one run are an action set of several actions,
   --in-place           play on each IN.svg on its own and replace each with its result
   -q                   say nothing but errors
   -v                   say for each drawing how many paths changed, their anchors before
-                       and after, and the time it took: for the set, then for each action
+                       and after, and the time it took: for the set, then for each action;
+                       and when neither its width nor its height gives it a real size, that
+                       its unit is not known
   --overwrite          allow -o to name IN.svg
   --plugins DIR        load the plug-ins of DIR instead of those next to the program
 

@@ -44,7 +44,8 @@ changed unless --in-place or --overwrite asks for it; '-' is standard input.
   --in-place           run on each IN.svg on its own and replace each with its result
   -q                   say nothing but errors
   -v                   say for each drawing how many paths the run changed, their anchors
-                       before and after, and the time it took
+                       before and after, and the time it took; and when neither its width
+                       nor its height gives it a real size, that its unit is not known
   --select ID[,ID...]  run on the paths of these elements (an element's own id or the id of
                        a group around it); every path when absent; may be repeated
   --set PARAM=VALUE    a parameter by its key (crln) or its name (distance, scale-y), with a
@@ -69,6 +70,10 @@ last line names those that failed, and the exit status is the worst of them.
 When the filter fails on some of the selected paths (a result of more than 8191 anchors, a
 loop too small to roll on), those are left as they were and the others are done: a warning
 names each one left (its id) with the plug-in's alert.
+
+The drawing's width, height and viewBox are read as a browser reads them; one that a browser
+passes over (an empty height, a viewBox of three numbers) is passed over here too, with a
+warning that names it and says what a user unit then is on the page.
 
 Exit status: 0 done, perhaps with paths left as warned; 1 the filter failed on every path
 (its alerts are on standard error), no path was selected or the dialog was cancelled, and
@@ -113,7 +118,7 @@ int filterHelp(const Arguments& args, Console& console) {
 }
 
 // The run from the menu with a script answering the dialog.
-int runWithDialog(const Arguments& args, const Job& job, const std::string& argument,
+int runWithDialog(const Arguments& args, const Job& job, const Telling& telling, const std::string& argument,
                   const std::optional<std::string>& record, Console& console) {
   if (args.has("--set")) throw UsageError("--set and --dialog do not go together: set the values in the script");
   if (argument != "-") job.checkSideFile(argument, "--dialog");
@@ -130,7 +135,7 @@ int runWithDialog(const Arguments& args, const Job& job, const std::string& argu
   if (!filter.hasDialog) throw UsageError(filter.name + " has no dialog; run it without --dialog");
   std::optional<std::filesystem::path> recordFile;
   if (record) recordFile = *record;
-  return runDialogJob(session, job, filter, *script, recordFile, console);
+  return runDialogJob(session, job, filter, *script, recordFile, console, telling);
 }
 }  // namespace
 
@@ -151,7 +156,7 @@ int runCommand(std::span<const std::string> words, Console& console) {
   if (const std::optional<std::string> script = args.value("--dialog")) {
     if (batch.many) throw UsageError("--dialog answers one dialog: give one IN.svg, with -o or to standard output");
     if (args.has("--append")) throw UsageError("--append adds a run played back with --set; not one with --dialog");
-    return runWithDialog(args, batch.jobs.front(), *script, record, console);
+    return runWithDialog(args, batch.jobs.front(), batch.telling, *script, record, console);
   }
 
   Session session(pluginFolder(args), console.err);

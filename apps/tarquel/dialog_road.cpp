@@ -29,8 +29,9 @@ void writeScriptFiles(const DialogScript& script) {
 }  // namespace
 
 int runDialogJob(Session& session, const Job& job, const FilterEntry& filter, DialogScript& script,
-                 const std::optional<std::filesystem::path>& record, Console& console) {
+                 const std::optional<std::filesystem::path>& record, Console& console, const Telling& telling) {
   Drawing drawing = Drawing::load(job.input);
+  tellReading(drawing, telling, console.err);
   if (drawing.openIn(session.host(), job.ids) == 0) {
     console.err << "tarquel: No path selected in " << job.input.string() << '\n';
     return kExitFailed;

@@ -27,8 +27,9 @@ namespace tarquel::cli {
 // Throws InputError, writing nothing, when a command of the script was refused, when the
 // script ended with the dialog still open, when no dialog was shown, and for an input that
 // cannot be read or opened and an output that cannot be written.
+// What reading the drawing passed over is said as telling says (tellReading).
 int runDialogJob(Session& session, const Job& job, const FilterEntry& filter, DialogScript& script,
-                 const std::optional<std::filesystem::path>& record, Console& console);
+                 const std::optional<std::filesystem::path>& record, Console& console, const Telling& telling);
 
 // The filter's dialog as it opens from the menu on the host's document, which it then closes
 // with Cancel, so that the document and the filter's kept values stay as they were. nullopt

@@ -1,6 +1,7 @@
 #include "apps/tarquel/drawing.h"
 
 #include <istream>
+#include <ostream>
 
 #include "apps/tarquel/cli_error.h"
 #include "platform/host/host.h"
@@ -31,6 +32,10 @@ Drawing Drawing::parse(std::string text, std::string sourceName) {
   } catch (const svg::SvgError& e) {
     throw InputError(e.what());
   }
+}
+
+void Drawing::warn(std::ostream& err) const {
+  for (const std::string& warning : file_->warnings()) err << "tarquel: warning: " << warning << '\n';
 }
 
 size_t Drawing::openIn(host::Host& host, const std::vector<std::string>& ids) {

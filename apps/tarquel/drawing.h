@@ -35,6 +35,9 @@ class Drawing {
   static Drawing parse(std::string text, std::string sourceName);
 
   const svg::SvgFile& file() const { return *file_; }
+  // Says on err what reading the file passed over: "tarquel: warning: <file>: ..." for each of
+  // its warnings.
+  void warn(std::ostream& err) const;
 
   // Makes a new document of the drawing's shapes the host's document and selects the paths of
   // the elements named by ids (an element's own id or that of a group around it), every path

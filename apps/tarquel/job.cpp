@@ -163,11 +163,20 @@ std::string failureText(const PlayOutcome& outcome) {
   return text;
 }
 
+void tellReading(const Drawing& drawing, const Telling& telling, std::ostream& err) {
+  if (!telling.quiet) drawing.warn(err);
+  if (telling.verbose && !drawing.file().unitKnown())
+    err << "tarquel: " << drawing.file().sourceName()
+        << ": neither width nor height gives the drawing a real size, so its unit is not known; 1 user unit is "
+           "read as 1 px\n";
+}
+
 int runJob(Session& session, const Job& job, const std::string& what, const std::function<PlayOutcome()>& play,
            const std::function<std::vector<SideFile>()>& sideFiles, std::ostream& out, std::ostream& err,
            Telling telling) {
   const auto started = std::chrono::steady_clock::now();
   Drawing drawing = job.input == "-" ? Drawing::read(std::cin, "standard input") : Drawing::load(job.input);
+  tellReading(drawing, telling, err);
   if (drawing.openIn(session.host(), job.ids) == 0) {
     err << "tarquel: No path selected in " << job.input.string() << '\n';
     return kExitFailed;

@@ -91,6 +91,13 @@ struct Telling {
   std::function<std::vector<std::string>()> steps;
 };
 
+class Drawing;
+
+// What a run says of the drawing it opened: its warnings unless quiet (Drawing::warn), and
+// with verbose, when neither width nor height gives it a real size, that its unit is not
+// known.
+void tellReading(const Drawing& drawing, const Telling& telling, std::ostream& err);
+
 // What a run did to the paths selected in before: "changed 3 of 4 selected paths, 12 anchors
 // before and 10 after, in 2.1 ms". Paths the run added count as changed ones.
 std::string changeText(const host::DocumentContent& before, const host::DocumentContent& after, double milliseconds);

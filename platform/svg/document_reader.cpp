@@ -12,6 +12,7 @@
 #include "platform/svg/document_path.h"
 #include "platform/svg/entities.h"
 #include "platform/svg/path_data.h"
+#include "platform/svg/root_space.h"
 #include "platform/svg/svg_error.h"
 #include "platform/svg/tag_scanner.h"
 #include "platform/svg/viewport.h"
@@ -241,10 +242,13 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
     Affine transform = transformOf(root);
     transform.e *= kPointsPerPixel;
     transform.f *= kPointsPerPixel;
-    result.root = {rootOffset, Affine::flipY() * transform * rootToPoints(root), {}};
+    const RootSpace space = readRootSpace(root);
+    result.root = {rootOffset, Affine::flipY() * transform * space.toPoints, {}};
+    if (space.passedOver) result.warnings.push_back(source + ": " + *space.passedOver);
+    result.unitKnown = space.sizeKnown;
     const std::string rootId = root.attribute("id").value();
     if (!rootId.empty()) ids.push_back(rootId);
-    levels.push_back({root, Affine(), rootViewport(root), Namespaces().within(root), !rootId.empty()});
+    levels.push_back({root, Affine(), space.viewport, Namespaces().within(root), !rootId.empty()});
   } catch (const SvgError& e) {
     throw fail(rootOffset, std::string("svg: ") + e.what());
   }

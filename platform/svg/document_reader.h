@@ -30,6 +30,12 @@ struct DocumentShapes {
   std::vector<ShapeOrigin> origins;   // one per shape
   ShapeOrigin root;                   // the root svg element; toDocument maps its content
   std::string svgPrefix;              // "svg:" when the root element is written "svg:svg"
+  // What reading passed over, each a line for the user that names the source ("drawing.svg:
+  // height \"\" is not a length; read as absent, so 1 user unit = 1 px").
+  std::vector<std::string> warnings;
+  // Whether the root's width or height gives the drawing a real size; when not, a user unit
+  // is read as a pixel.
+  bool unitKnown = true;
 };
 
 // "<source>:<line>: <fault>", the line being that of offset in text.
@@ -41,7 +47,8 @@ std::string describe(std::string_view tag, std::string_view id);
 
 // Parses text, a UTF-8 XML document, and collects its drawn shapes as SvgFile::shapes
 // describes them. Throws SvgError("<source>:<line>: <fault>") for malformed XML, a root that
-// is not svg, and any attribute of a drawn element that cannot be read.
+// is not svg, and any attribute of a drawn element that cannot be read; the root's size and
+// viewBox are read as readRootSpace reads them, what it ignores given in warnings.
 DocumentShapes readDocument(std::string_view text, const std::string& source);
 
 }  // namespace tarquel::svg

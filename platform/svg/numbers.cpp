@@ -117,6 +117,39 @@ void NumberScanner::fail(std::string_view what) const {
   throw SvgError(std::string(what) + " at character " + std::to_string(position()));
 }
 
+std::optional<WrittenLength> readLength(std::string_view text) {
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  NumberScanner in(text);
+  WrittenLength length;
+  try {
+    length.number = in.number();
+  } catch (const SvgError&) {
+    return std::nullopt;
+  }
+  for (; !in.atEnd(); in.advance()) {
+    const char c = in.peek();
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && c != '%') return std::nullopt;
+    length.unit += letter ? static_cast<char>(c | 0x20) : c;
+  }
+  if (length.unit.find('%') != std::string::npos && length.unit != "%") return std::nullopt;
+  return length;
+}
+
+std::optional<double> inPixels(const WrittenLength& length) {
+  const double v = length.number;
+  const std::string& unit = length.unit;
+  if (unit.empty() || unit == "px") return v;
+  if (unit == "in") return v * 96;
+  if (unit == "cm") return v * 96 / 2.54;
+  if (unit == "mm") return v * 96 / 25.4;
+  if (unit == "q") return v * 96 / 101.6;
+  if (unit == "pt") return v * 96 / 72;
+  if (unit == "pc") return v * 16;
+  return std::nullopt;
+}
+
 char* formatNumber(char* out, float value) {
   if (value == 0) {
     *out = '0';

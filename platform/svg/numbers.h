@@ -41,6 +41,21 @@ private:
   size_t pos_ = 0;
 };
 
+// A length as written: a number and the letters or '%' right after it, white space around
+// both allowed ("1e2mm", " 100 ", "100PX", "12q", "10em"). unit is lower-cased, empty when
+// there is none.
+struct WrittenLength {
+  double number = 0;
+  std::string unit;
+};
+
+// nullopt for any other text ("", "auto", "100 px", "10e3e", a number beyond a double).
+std::optional<WrittenLength> readLength(std::string_view text);
+
+// The length in CSS pixels when its unit is absolute: none or px, pt, pc, in, cm, mm and q (a
+// quarter-millimetre), 96 pixels and 72 points to the inch. nullopt for any other unit.
+std::optional<double> inPixels(const WrittenLength& length);
+
 // The most characters formatNumber writes ("-1.17549435e-38" has 15).
 inline constexpr size_t kMaxNumberLength = 24;
 

@@ -21,7 +21,9 @@ public:
   // sourceName names it in messages. Throws SvgError for
   // malformed XML, a root that is not an svg element of the SVG namespace (or of none),
   // path data, transforms, lengths or points that cannot be read, and coordinates that are
-  // not finite or lie beyond the range of a float once in document coordinates.
+  // not finite or lie beyond the range of a float once in document coordinates. The root's
+  // size and viewBox are read as a browser reads them: what does not read there is passed
+  // over, and said in warnings().
   static SvgFile parse(std::string text, std::string sourceName);
 
   // The drawn shapes in document order: every path, rect, circle, ellipse, line, polyline and
@@ -47,6 +49,15 @@ public:
   // coordinate that is not finite or cannot be held in a float in user space, and a shape
   // whose transform cannot be inverted.
   std::string write(const std::vector<ShapeEdit>& edits, const std::vector<NewPath>& added) const;
+
+  // What reading passed over and how it read the file instead, each a line for the user that
+  // names the file: a width, height, viewBox, preserveAspectRatio or font-size of the root
+  // that does not read ("drawing.svg: height \"\" is not a length; read as absent, so 1 user
+  // unit = 1 px"). The text stays as it was.
+  const std::vector<std::string>& warnings() const { return document_.warnings; }
+  // Whether the root's width or height gives the drawing a real size, so that a user unit is
+  // known on the page; when not, it is read as a pixel.
+  bool unitKnown() const { return document_.unitKnown; }
 
   const std::string& sourceName() const { return sourceName_; }
   // Whether the file was read packed as gzip: written back, it would be so too.

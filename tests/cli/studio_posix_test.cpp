@@ -1,5 +1,6 @@
-// tarquel studio started as a user starts it, on drawings whose names POSIX allows but which
-// are not UTF-8: it serves the drawing and quits on Ctrl-C.
+// tarquel studio started as a user starts it: it serves the drawing, says on its terminal
+// what reading the drawing passed over, and quits on Ctrl-C, on drawings whose names POSIX
+// allows but which are not UTF-8 too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,6 +30,20 @@ TEST(CliStudio, ServesADrawingWhoseNameIsNotUtf8) {
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("http://127.0.0.1:"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("invalid UTF-8"), std::string::npos) << run.out;
+}
+
+TEST(CliStudio, SaysOnceWhatReadingTheDrawingPassedOver) {
+  ScratchFolder folder;
+  const std::filesystem::path drawing = folder / "camera.svg";
+  writeFile(drawing, R"(<svg xmlns="http://www.w3.org/2000/svg" width="100%" height="" viewBox="0 0 20 20">)"
+                     R"(<path id="p" d="M0 0L10 10"/></svg>)");
+  const ToolRun run = startAndInterrupt(drawing);
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::string warning = "tarquel: warning: " + drawing.string() +
+                              ": height \"\" is not a length; read as absent, so 1 user unit = 1 px\n";
+  const size_t at = run.out.find(warning);
+  EXPECT_NE(at, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find(warning, at + 1), std::string::npos) << run.out;
 }
 
 }  // namespace

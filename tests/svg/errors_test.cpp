@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{body("<polyline points='1,2,,3'/>"), "expected a number"},
         BrokenCase{body("<svg viewBox='0 0 -1 1'><path d='M 0 0'/></svg>"), "bad viewBox: negative size"},
         BrokenCase{body("<svg viewBox='0 0 1 1' width='1' height='1' preserveAspectRatio='middle'/>"), "bad preserveAspectRatio"},
-        BrokenCase{"<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 1'/>", "broken.svg:1: svg: bad viewBox"},
+        BrokenCase{"<svg xmlns='http://www.w3.org/2000/svg' transform='spin(1)'/>", "broken.svg:1: svg: bad transform"},
         // The line of the element at fault.
         BrokenCase{body("\n<path d='M 0 0'/>\n\n<path id='third' d='M'/>"), "broken.svg:4: path 'third': bad path data"}));
 

@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"<polygon points='0,0 10,0 10,10 0,0'/>", {{0, 0}, {10, 0}, {10, -10}}, true},
         // Units at 96 to the inch; percentages of the viewBox (200 by 100).
         ShapeCase{"<line x1='1in' y1='72pt' x2='25.4mm' y2='2.54cm'/>", {{96, -96}, {96, -96}}, false},
+        // CSS's quarter-millimetre, units in any case, white space around the length.
+        ShapeCase{"<line x1='101.6q' y1='96PX' x2=' 1In ' y2='6pc'/>", {{96, -96}, {96, -96}}, false},
         ShapeCase{"<line x1='1pc' y1='3px' x2='50%' y2='10%'/>", {{16, -3}, {100, -10}}, false},
         ShapeCase{"<circle r='10%' cx='0' cy='0'/>",
                   {{15.8114, 0}, {0, -15.8114}, {-15.8114, 0}, {0, 15.8114}}, true}));

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/svg/svg_test_support.h"
 
@@ -77,15 +78,101 @@ TEST(Units, WriteBackGivesTheFileItsOwnUserUnits) {
   EXPECT_NE(withNew.find("<path d=\"M 1,1 L 10,1\"/>"), std::string::npos) << withNew;
 }
 
-TEST(Units, SizesThatCannotBeReadAreErrors) {
-  for (const char* root : {"width='-1mm' height='1mm' viewBox='0 0 1 1'", "width='1em' viewBox='0 0 1 1'"}) {
-    EXPECT_THROW(SvgFile::parse(drawing(root, ""), "bad.svg"), SvgError) << root;
-  }
-  // A zero side draws nothing, but the shapes are read, a user unit to a pixel.
-  const SvgFile flat = SvgFile::parse(drawing("width='0' height='10' viewBox='0 0 10 10'", "<path d='M 10 20 L 0 0'/>"),
-                                      "flat.svg");
-  EXPECT_TRUE(pointsNear({anchorsOf(flat.shapes().at(0).subpaths.at(0))[0]}, {{7.5, -15}}));
+// The root's size and viewBox as a browser reads them: what a user unit is on the page, and
+// what reading passed over.
+struct RootCase {
+  const char* root;       // the root element's attributes besides xmlns
+  double across;          // points on the page per user unit, across
+  double down;            // and down
+  const char* warning;    // after "root.svg: "; empty when nothing is passed over
+  bool unitKnown;         // whether width or height gives the drawing a real size
+};
+
+void PrintTo(const RootCase& c, std::ostream* os) { *os << "<svg " << c.root << ">"; }
+
+class RootSizes : public ::testing::TestWithParam<RootCase> {};
+
+TEST_P(RootSizes, AreReadAsABrowserReadsThem) {
+  const RootCase& c = GetParam();
+  const std::string text = drawing(c.root, "<path d='M 0 0 L 10 20'/>");
+  const SvgFile file = SvgFile::parse(text, "root.svg");
+  const std::vector<Point> anchors = anchorsOf(file.shapes().at(0).subpaths.at(0));
+  const Point step{anchors[1].x - anchors[0].x, anchors[1].y - anchors[0].y};
+  EXPECT_TRUE(pointsNear({step}, {{10 * c.across, -20 * c.down}}));
+  const std::vector<std::string> warned = *c.warning ? std::vector<std::string>{std::string("root.svg: ") + c.warning}
+                                                     : std::vector<std::string>{};
+  EXPECT_EQ(file.warnings(), warned);
+  EXPECT_EQ(file.unitKnown(), c.unitKnown);
+  EXPECT_EQ(file.write({}, {}), text);
 }
+
+constexpr double kPt = 0.75;           // a pixel
+constexpr double kMm = 72 / 25.4;      // a millimetre
+INSTANTIATE_TEST_SUITE_P(
+    Roots, RootSizes,
+    ::testing::Values(
+        // What browsers ignore, and what they read that was refused once.
+        RootCase{"width='' height=''", kPt, kPt,
+                 "width \"\" and height \"\" are not lengths; read as absent, so 1 user unit = 1 px", false},
+        RootCase{"width='' height='' viewBox='0 0 100 100'", kPt, kPt,
+                 "width \"\" and height \"\" are not lengths; read as absent, so 1 user unit = 1 px", false},
+        RootCase{"width='auto' height='AUTO' viewBox='0 0 100 100'", kPt, kPt, "", false},
+        // 10em is 160 px at the initial font size of 16 px.
+        RootCase{"width='10em' height='10em' viewBox='0 0 100 100'", 1.2, 1.2, "", true},
+        RootCase{"width='12q' viewBox='0 0 3 3'", kMm, kMm, "", true},
+        RootCase{"width='200px' viewBox='0 0 100'", kPt, kPt,
+                 "viewBox \"0 0 100\" is not four numbers; ignored, so 1 user unit = 1 px", true},
+        // Numbers as CSS writes them, units in any case, white space around.
+        RootCase{"width='1e2mm' viewBox='0 0 100 100'", kMm, kMm, "", true},
+        RootCase{"width='+5in' viewBox='0 0 360 360'", 1, 1, "", true},
+        RootCase{"width=' 100 ' viewBox='0 0 50 50'", 1.5, 1.5, "", true},
+        RootCase{"width='100PX' viewBox='0 0 50 50'", 1.5, 1.5, "", true},
+        RootCase{"width='100 px' viewBox='0 0 10 10'", kPt, kPt,
+                 "width \"100 px\" is not a length; read as absent, so 1 user unit = 1 px", false},
+        // A zero or negative side is ignored; the other side scales the viewBox.
+        RootCase{"width='0' height='100pt' viewBox='0 0 50 50'", 2, 2,
+                 "width \"0\" is zero; read as absent, so 1 user unit = 2 pt", true},
+        RootCase{"width='0' height='0' viewBox='0 0 50 50'", kPt, kPt,
+                 "width \"0\" and height \"0\" are zero; read as absent, so 1 user unit = 1 px", false},
+        RootCase{"width='-1mm' height='10mm' viewBox='0 0 10 10'", kMm, kMm,
+                 "width \"-1mm\" is negative; read as absent, so 1 user unit = 1 mm", true},
+        // viewBox numbers separated by commas, or white space with a comma in it.
+        RootCase{"width='100pt' viewBox='0,0,50,50'", 2, 2, "", true},
+        RootCase{"width='100pt' viewBox=' 0 , 0 50  50 '", 2, 2, "", true},
+        RootCase{"width='100pt' height='50pt' viewBox='0 0 0 50'", kPt, kPt,
+                 "viewBox \"0 0 0 50\" has a width or height that is not positive; ignored, so 1 user unit = 1 px",
+                 true},
+        // The root's own font size: its style over its attribute; ex and ch are half an em.
+        RootCase{"width='10em' font-size='20px' viewBox='0 0 100 100'", 1.5, 1.5, "", true},
+        RootCase{"width='10rem' style='fill:red; font-size: 30pt' font-size='20px' viewBox='0 0 100 100'", 3, 3, "",
+                 true},
+        RootCase{"width='10ex' font-size='150%' viewBox='0 0 60 60'", 1.5, 1.5, "", true},
+        RootCase{"width='10ch' font-size='big' viewBox='0 0 80 80'", kPt, kPt,
+                 "font-size \"big\" is not a length; read as 16 px, so 1 user unit = 1 px", true},
+        RootCase{"width='4em' height='2em' font-size='-1' viewBox='0 0 32 32' preserveAspectRatio='none'", 1.5, kPt,
+                 "font-size \"-1\" is negative; read as 16 px, so 1 user unit = 2 px across and 1 px down", true},
+        // Of the window the drawing is shown in: no size, a user unit read as a pixel.
+        RootCase{"width='100%' height='100%' viewBox='0 0 50 50'", kPt, kPt, "", false},
+        RootCase{"width='10vw' viewBox='0 0 10 10'", kPt, kPt, "", false},
+        RootCase{"width='100%' height='' viewBox='0 0 88.540985 36.87265'", kPt, kPt,
+                 "height \"\" is not a length; read as absent, so 1 user unit = 1 px", false},
+        RootCase{"width='200px' height='100px' viewBox='0 0 100 100' preserveAspectRatio='middle'", kPt, kPt,
+                 "preserveAspectRatio \"middle\" does not read; read as xMidYMid meet, so 1 user unit = 1 px", true},
+        // Several things passed over, in one line.
+        RootCase{"width='' viewBox='0 0 1'", kPt, kPt,
+                 "width \"\" is not a length; read as absent; viewBox \"0 0 1\" is not four numbers; ignored, so 1 "
+                 "user unit = 1 px",
+                 false},
+        // A value is shown safe for a terminal: control characters and quotes escaped, cut at 40 bytes.
+        RootCase{"width='&#27;[2J&#x9B;\"' viewBox='0 0 10 10'", kPt, kPt,
+                 "width \"\\x1b[2J\\u009b\\\"\" is not a length; read as absent, so 1 user unit = 1 px", false},
+        RootCase{"height='1234567890123456789012345678901234567890 mm'", kPt, kPt,
+                 "height \"1234567890123456789012345678901234567890...\" is not a length; read as absent, so 1 user "
+                 "unit = 1 px",
+                 false},
+        // Without a viewBox a user unit is a pixel; the size is the page's.
+        RootCase{"width='100mm' height='50mm'", kPt, kPt, "", true},
+        RootCase{"", kPt, kPt, "", false}));
 
 }  // namespace
 }  // namespace tarquel::svg
