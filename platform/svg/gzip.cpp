@@ -13,19 +13,31 @@ namespace tarquel::svg {
 
 namespace {
 
-// CRC-32 of gzip (polynomial 0xEDB88320), table-driven.
+// CRC-32 of gzip (polynomial 0xEDB88320), eight bytes a step through eight tables ("slicing by
+// eight"): table k gives a byte's effect k bytes further on, table 0 being the bytewise one.
 uint32_t crc32(std::string_view data) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
+  static const std::array<std::array<uint32_t, 256>, 8> tables = [] {
+    std::array<std::array<uint32_t, 256>, 8> t{};
     for (uint32_t n = 0; n < 256; ++n) {
       uint32_t c = n;
       for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
+      t[0][n] = c;
     }
+    for (size_t k = 1; k < 8; ++k)
+      for (uint32_t n = 0; n < 256; ++n) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
     return t;
   }();
+  const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(data[i])); };
+  const auto word = [&](size_t i) { return byte(i) | byte(i + 1) << 8 | byte(i + 2) << 16 | byte(i + 3) << 24; };
   uint32_t c = 0xFFFFFFFFu;
-  for (const char ch : data) c = table[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
+  size_t i = 0;
+  for (; data.size() - i >= 8; i += 8) {
+    const uint32_t low = word(i) ^ c;
+    const uint32_t high = word(i + 4);
+    c = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF] ^ tables[4][low >> 24] ^
+        tables[3][high & 0xFF] ^ tables[2][(high >> 8) & 0xFF] ^ tables[1][(high >> 16) & 0xFF] ^ tables[0][high >> 24];
+  }
+  for (; i < data.size(); ++i) c = tables[0][(c ^ byte(i)) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
@@ -350,12 +362,14 @@ void match(BitWriter& out, size_t length, size_t distance) {
 // One final block in the fixed codes, with matches found through a hash of three bytes and
 // chains of earlier places with the same hash, searched a bounded number of steps back.
 std::string deflateFixed(std::string_view data) {
-  constexpr size_t kWindow = 32768;
   constexpr size_t kMaxLength = 258;
   constexpr int kChainSteps = 64;
   constexpr size_t kHashSize = size_t{1} << 15;
-  std::vector<int32_t> head(kHashSize, -1);
-  std::vector<int32_t> previous(data.size(), -1);
+  constexpr int64_t kNone = -1;
+  std::vector<int64_t> head(kHashSize, kNone);
+  // The chains of the places within the window, by place modulo the window: a place further
+  // back is never a candidate, so its entry is free for the place a window later.
+  std::vector<int64_t> previous(kWindow, kNone);
   const auto hashAt = [&](size_t i) {
     const auto byte = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(data[i + k])); };
     return ((byte(0) << 10) ^ (byte(1) << 5) ^ byte(2)) & (kHashSize - 1);
@@ -363,8 +377,8 @@ std::string deflateFixed(std::string_view data) {
   const auto insert = [&](size_t i) {
     if (i + 2 >= data.size()) return;
     const size_t h = hashAt(i);
-    previous[i] = head[h];
-    head[h] = static_cast<int32_t>(i);
+    previous[i % kWindow] = head[h];
+    head[h] = static_cast<int64_t>(i);
   };
 
   BitWriter out;
@@ -374,7 +388,7 @@ std::string deflateFixed(std::string_view data) {
     size_t bestLength = 0;
     size_t bestDistance = 0;
     if (i + 2 < data.size()) {
-      int32_t candidate = head[hashAt(i)];
+      int64_t candidate = head[hashAt(i)];
       for (int step = 0; step < kChainSteps && candidate >= 0 && i - static_cast<size_t>(candidate) <= kWindow; ++step) {
         const size_t c = static_cast<size_t>(candidate);
         size_t length = 0;
@@ -385,7 +399,7 @@ std::string deflateFixed(std::string_view data) {
           bestDistance = i - c;
           if (length == most) break;
         }
-        candidate = previous[c];
+        candidate = previous[c % kWindow];
       }
     }
     if (bestLength >= 3) {
