@@ -132,13 +132,15 @@ TEST(Entities, ExpansionIsBoundedOverTheWholeDocument) {
   }
 }
 
+// No ';' follows any of them: a search for one from each would take time of the square of
+// the value's length.
 TEST(Entities, AmpersandsThatBeginNoReferenceAreReadInOnePass) {
   const std::string ampersands(3 << 20, '&');
-  const SvgFile file = SvgFile::parse("<!DOCTYPE svg [<!ENTITY a 'A'>]>" + std::string(testing::kSvgOpen) +
-                                          "<path id='" + ampersands + "&a;' d='M 0 0'/></svg>",
+  const SvgFile file = SvgFile::parse("<!DOCTYPE svg [<!ENTITY ns 'http://www.w3.org/2000/svg'>]><svg xmlns='&ns;'>"
+                                      "<path id='" + ampersands + "' d='M 0 0'/></svg>",
                                       "ampersands.svg");
   ASSERT_EQ(file.shapes().size(), 1u);
-  EXPECT_TRUE(file.shapes()[0].id == ampersands + "A") << file.shapes()[0].id.size() << " bytes";
+  EXPECT_TRUE(file.shapes()[0].id == ampersands) << file.shapes()[0].id.size() << " bytes";
 }
 
 // Each subset declares ns as the SVG namespace after the markup of the case, which comes first
