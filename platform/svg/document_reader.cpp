@@ -160,10 +160,12 @@ pugi::xml_node svgRoot(const pugi::xml_document& doc, std::string_view text,
   return root;
 }
 
-// Replaces the references in every attribute value of the document (expandReferences). The
-// elements keep their places in the text: only values are set anew.
+// Replaces the references in every attribute value of the document (ReferenceExpander, under
+// its bounds for the whole text). The elements keep their places in the text: only values are
+// set anew.
 void expandAttributes(pugi::xml_document& doc, const Entities& entities, std::string_view text,
                       const std::string& source) {
+  ReferenceExpander expander(entities, text.size());
   std::vector<pugi::xml_node> pending{doc.document_element()};
   while (!pending.empty()) {
     const pugi::xml_node node = pending.back();
@@ -172,7 +174,7 @@ void expandAttributes(pugi::xml_document& doc, const Entities& entities, std::st
       const std::string_view value = a.value();
       if (value.find('&') == std::string_view::npos) continue;
       try {
-        a.set_value(expandReferences(value, entities).c_str());
+        a.set_value(expander.expand(value).c_str());
       } catch (const SvgError& e) {
         throw SvgError(located(text, source, static_cast<size_t>(node.offset_debug()) - 1,
                                std::string(a.name()) + ": " + e.what()));

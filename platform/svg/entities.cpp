@@ -1,9 +1,10 @@
 #include "platform/svg/entities.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <optional>
-#include <vector>
 
 #include "platform/svg/document_reader.h"
 #include "platform/svg/svg_error.h"
@@ -12,9 +13,16 @@ namespace tarquel::svg {
 
 namespace {
 // Bounds on what a few declarations can make: an entity that names another ten times, nested,
-// would otherwise grow without end ("billion laughs").
-constexpr int kMaxDepth = 16;
-constexpr size_t kMaxValue = size_t{1} << 20;
+// would otherwise grow without end ("billion laughs"). A drawing program's entities are a
+// namespace or a style named in a few places, far below each bound; the replacement text of
+// a document is bounded by a multiple of its size so that a large drawing of many styles is
+// read, and by a floor so that a small one always is.
+constexpr size_t kMaxDepth = 16;
+constexpr size_t kMaxValueText = size_t{1} << 20;
+constexpr size_t kTextPerByte = 4;
+constexpr size_t kMinText = size_t{16} << 20;
+constexpr size_t kReferencesPerByte = 1;
+constexpr size_t kMinReferences = size_t{1} << 20;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -67,71 +75,229 @@ std::string_view predefined(std::string_view name) {
   return {};
 }
 
-void expandInto(std::string& out, std::string_view value, const Entities& entities, std::vector<std::string_view>& open) {
-  if (open.size() > kMaxDepth) throw SvgError("entities nest deeper than " + std::to_string(kMaxDepth));
-  for (size_t i = 0; i < value.size();) {
-    const size_t semicolon = value[i] == '&' ? value.find(';', i) : std::string_view::npos;
-    if (semicolon == std::string_view::npos) {
-      out += value[i++];
-    } else {
-      const std::string_view name = value.substr(i + 1, semicolon - i - 1);
-      if (const std::optional<uint32_t> code = characterCode(name)) {
-        appendUtf8(out, *code);
-      } else if (const std::string_view text = predefined(name); !text.empty()) {
-        out += text;
-      } else if (const auto it = entities.find(name); it != entities.end()) {
-        for (const std::string_view outer : open) {
-          if (outer == name) throw SvgError("the entity '" + std::string(name) + "' refers to itself");
-        }
-        open.push_back(it->first);
-        expandInto(out, it->second, entities, open);
-        open.pop_back();
-      } else {
-        out += value.substr(i, semicolon + 1 - i);
-      }
-      i = semicolon + 1;
-    }
-    if (out.size() > kMaxValue) throw SvgError("entities make a value of more than 1 MB");
-  }
+// The name of the reference whose '&' is at value[amp] ("#38", "ns_svg"), nullopt when no name
+// and ';' follow. Names hold no '&', so the scans from every '&' of a value cover it once.
+std::optional<std::string_view> referenceAt(std::string_view value, size_t amp) {
+  size_t end = amp + 1;
+  if (end < value.size() && value[end] == '#') ++end;
+  while (end < value.size() && isNameChar(value[end])) ++end;
+  if (end == amp + 1 || end >= value.size() || value[end] != ';') return std::nullopt;
+  return value.substr(amp + 1, end - amp - 1);
 }
+
+// An entity's replacement text: its literal value with the character references replaced.
+std::string replacementText(std::string_view literal) {
+  std::string out;
+  for (size_t i = 0; i < literal.size();) {
+    const size_t amp = literal.find('&', i);
+    out.append(literal.substr(i, amp - i));
+    if (amp == std::string_view::npos) break;
+    const std::optional<std::string_view> name = referenceAt(literal, amp);
+    const std::optional<uint32_t> code = name ? characterCode(*name) : std::nullopt;
+    if (code) {
+      appendUtf8(out, *code);
+      i = amp + name->size() + 2;
+    } else {
+      out += '&';
+      i = amp + 1;
+    }
+  }
+  return out;
+}
+
+size_t atLeast(size_t floor, size_t perByte, size_t size) {
+  const size_t most = std::numeric_limits<size_t>::max();
+  return std::max(floor, size > most / perByte ? most : size * perByte);
+}
+
+// Reads the internal subset of a document type declaration and collects its general entities.
+class SubsetReader {
+ public:
+  SubsetReader(std::string_view text, const std::string& source) : text_(text), source_(source) {}
+
+  // The entities of the document type declaration whose "<!DOCTYPE" is at doctype.
+  Entities read(size_t doctype) {
+    for (size_t i = doctype + 9; i < text_.size(); ++i) {
+      const char c = text_[i];
+      if (c == '"' || c == '\'') {
+        i = closingQuote(i);
+        if (i == std::string_view::npos) break;
+      } else if (c == '[') {
+        subset(i + 1, doctype);
+        return std::move(entities_);
+      } else if (c == '>') {
+        break;  // no internal subset
+      }
+    }
+    return {};
+  }
+
+ private:
+  [[noreturn]] void fail(size_t at, const std::string& fault) const {
+    throw SvgError(located(text_, source_, at, "malformed XML: " + fault));
+  }
+
+  size_t closingQuote(size_t quote) const { return text_.find(text_[quote], quote + 1); }
+
+  // Offset after marker at or after i; npos when there is none.
+  size_t after(size_t i, std::string_view marker) const {
+    const size_t at = text_.find(marker, i);
+    return at == std::string_view::npos ? at : at + marker.size();
+  }
+
+  // Offset after the '>' that ends the declaration that goes on at i, quoted values passed over;
+  // npos when it does not end.
+  size_t afterDeclaration(size_t i) const {
+    for (; i < text_.size(); ++i) {
+      if (text_[i] == '"' || text_[i] == '\'') {
+        i = closingQuote(i);
+        if (i == std::string_view::npos) return i;
+      } else if (text_[i] == '>') {
+        return i + 1;
+      }
+    }
+    return std::string_view::npos;
+  }
+
+  // The markup of the subset from i up to its ']'.
+  void subset(size_t i, size_t doctype) {
+    while (true) {
+      while (i < text_.size() && isSpace(text_[i])) ++i;
+      if (i >= text_.size()) fail(doctype, "the document type declaration does not end");
+      const std::string_view rest = text_.substr(i);
+      size_t next = std::string_view::npos;
+      if (rest.starts_with(']')) {
+        return;
+      } else if (rest.starts_with("<!--")) {
+        if ((next = after(i + 4, "-->")) == std::string_view::npos) fail(i, "a comment does not end");
+      } else if (rest.starts_with("<?")) {
+        if ((next = after(i + 2, "?>")) == std::string_view::npos) fail(i, "a processing instruction does not end");
+      } else if (rest.starts_with("<!ENTITY")) {
+        next = entity(i);
+      } else if (rest.starts_with("<!")) {  // an element, attribute list or notation declaration
+        if ((next = afterDeclaration(i + 2)) == std::string_view::npos) fail(i, "a declaration does not end");
+      } else if (const std::optional<std::string_view> name = rest[0] == '%' ? referenceAt(text_, i) : std::nullopt) {
+        next = i + name->size() + 2;  // a parameter entity's reference, never fetched
+      } else {
+        fail(i, "unexpected text in the document type declaration");
+      }
+      i = next;
+    }
+  }
+
+  // The entity declared at at; the offset after its declaration.
+  size_t entity(size_t at) {
+    size_t i = at + 8;
+    const auto skipSpace = [&] {
+      while (i < text_.size() && isSpace(text_[i])) ++i;
+    };
+    skipSpace();
+    const bool parameter = i < text_.size() && text_[i] == '%';
+    if (parameter) ++i;
+    skipSpace();
+    const size_t nameBegin = i;
+    while (i < text_.size() && isNameChar(text_[i])) ++i;
+    const std::string name(text_.substr(nameBegin, i - nameBegin));
+    skipSpace();
+    std::string_view literal;
+    bool internal = false;
+    if (i < text_.size() && (text_[i] == '"' || text_[i] == '\'')) {
+      const size_t close = closingQuote(i);
+      if (close == std::string_view::npos) fail(at, "entity '" + name + "' does not end");
+      literal = text_.substr(i + 1, close - i - 1);
+      internal = true;
+      i = close + 1;
+    }
+    const size_t end = afterDeclaration(i);  // an external entity's identifiers, or the '>'
+    if (end == std::string_view::npos) fail(at, "entity '" + name + "' does not end");
+    if (internal && !parameter && !name.empty()) entities_.emplace(name, replacementText(literal));
+    return end;
+  }
+
+  std::string_view text_;
+  const std::string& source_;
+  Entities entities_;
+};
+
 }  // namespace
 
 Entities declaredEntities(std::string_view text, const std::string& source) {
-  Entities entities;
-  const size_t doctype = text.find("<!DOCTYPE");
-  // The declaration comes before the root element; one further on is text of the document.
-  const size_t firstElement = [&] {
-    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
-      if (at + 1 < text.size() && text[at + 1] != '?' && text[at + 1] != '!') return at;
-    }
-    return std::string_view::npos;
-  }();
-  if (doctype == std::string_view::npos || doctype > firstElement) return entities;
-  const size_t subset = text.find('[', doctype);
-  const size_t close = text.find('>', doctype);
-  if (subset == std::string_view::npos || subset > close) return entities;
-  for (size_t at = text.find("<!ENTITY", subset); at != std::string_view::npos && at < firstElement;
-       at = text.find("<!ENTITY", at + 1)) {
-    size_t i = at + 8;
+  // The prolog: the XML declaration, comments and processing instructions, then perhaps the
+  // document type declaration. What does not read as such is left to the XML parser.
+  size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  while (true) {
     while (i < text.size() && isSpace(text[i])) ++i;
-    if (i < text.size() && text[i] == '%') continue;  // a parameter entity
-    const size_t nameBegin = i;
-    while (i < text.size() && isNameChar(text[i])) ++i;
-    const std::string name(text.substr(nameBegin, i - nameBegin));
-    while (i < text.size() && isSpace(text[i])) ++i;
-    if (name.empty() || i >= text.size() || (text[i] != '"' && text[i] != '\'')) continue;  // external
-    const size_t end = text.find(text[i], i + 1);
-    if (end == std::string_view::npos) throw SvgError(located(text, source, at, "entity '" + name + "' does not end"));
-    entities.emplace(name, std::string(text.substr(i + 1, end - i - 1)));
+    const std::string_view rest = text.substr(i);
+    std::string_view end;
+    if (rest.starts_with("<!DOCTYPE")) return SubsetReader(text, source).read(i);
+    if (rest.starts_with("<?")) end = "?>";
+    else if (rest.starts_with("<!--")) end = "-->";
+    else return {};
+    const size_t at = text.find(end, i + 2);
+    if (at == std::string_view::npos) return {};
+    i = at + end.size();
   }
-  return entities;
 }
 
-std::string expandReferences(std::string_view value, const Entities& entities) {
+ReferenceExpander::ReferenceExpander(const Entities& entities, size_t documentSize)
+    : entities_(entities),
+      documentSize_(documentSize),
+      referenceLimit_(atLeast(kMinReferences, kReferencesPerByte, documentSize)),
+      textLimit_(atLeast(kMinText, kTextPerByte, documentSize)) {}
+
+std::string ReferenceExpander::expand(std::string_view value) {
   std::string out;
-  std::vector<std::string_view> open;
-  expandInto(out, value, entities, open);
+  size_t valueText = 0;
+  open_.clear();
+  expandInto(out, value, valueText);
   return out;
+}
+
+void ReferenceExpander::expandInto(std::string& out, std::string_view value, size_t& valueText) {
+  for (size_t i = 0; i < value.size();) {
+    const size_t amp = value.find('&', i);
+    out.append(value.substr(i, amp - i));
+    if (amp == std::string_view::npos) return;
+    const std::optional<std::string_view> name = referenceAt(value, amp);
+    if (!name) {
+      out += '&';
+      i = amp + 1;
+      continue;
+    }
+    i = amp + name->size() + 2;
+    if (const std::optional<uint32_t> code = characterCode(*name)) {
+      appendUtf8(out, *code);
+      continue;
+    }
+    if (const std::string_view text = predefined(*name); !text.empty()) {
+      out += text;
+      continue;
+    }
+    const auto it = entities_.find(*name);
+    if (it == entities_.end()) {
+      out.append(value.substr(amp, i - amp));
+      continue;
+    }
+    if (std::find(open_.begin(), open_.end(), *name) != open_.end())
+      throw SvgError("the entity '" + std::string(*name) + "' refers to itself");
+    if (open_.size() >= kMaxDepth) throw SvgError("entities nest deeper than " + std::to_string(kMaxDepth));
+    const std::string& replacement = it->second;
+    if (++references_ > referenceLimit_)
+      throw SvgError("entities expand more than " + std::to_string(referenceLimit_) +
+                     " references in the document, the most read in a document of " + sizeText(documentSize_) +
+                     " (one for each byte, at least " + std::to_string(kMinReferences) + ")");
+    valueText += replacement.size();
+    if (valueText > kMaxValueText)
+      throw SvgError("entities expand to more than " + sizeText(kMaxValueText) + " of text in one value");
+    text_ += replacement.size();
+    if (text_ > textLimit_)
+      throw SvgError("entities expand to more than " + sizeText(textLimit_) +
+                     " of text in the document, the most read in a document of " + sizeText(documentSize_) + " (" +
+                     std::to_string(kTextPerByte) + " times its size, at least " + sizeText(kMinText) + ")");
+    open_.push_back(it->first);
+    expandInto(out, replacement, valueText);
+    open_.pop_back();
+  }
 }
 
 }  // namespace tarquel::svg

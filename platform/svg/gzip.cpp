@@ -1,7 +1,10 @@
 #include "platform/svg/gzip.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/svg/svg_error.h"
@@ -10,19 +13,31 @@ namespace tarquel::svg {
 
 namespace {
 
-// CRC-32 of gzip (polynomial 0xEDB88320), table-driven.
+// CRC-32 of gzip (polynomial 0xEDB88320), eight bytes a step through eight tables ("slicing by
+// eight"): table k gives a byte's effect k bytes further on, table 0 being the bytewise one.
 uint32_t crc32(std::string_view data) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
+  static const std::array<std::array<uint32_t, 256>, 8> tables = [] {
+    std::array<std::array<uint32_t, 256>, 8> t{};
     for (uint32_t n = 0; n < 256; ++n) {
       uint32_t c = n;
       for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
+      t[0][n] = c;
     }
+    for (size_t k = 1; k < 8; ++k)
+      for (uint32_t n = 0; n < 256; ++n) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
     return t;
   }();
+  const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(data[i])); };
+  const auto word = [&](size_t i) { return byte(i) | byte(i + 1) << 8 | byte(i + 2) << 16 | byte(i + 3) << 24; };
   uint32_t c = 0xFFFFFFFFu;
-  for (const char ch : data) c = table[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
+  size_t i = 0;
+  for (; data.size() - i >= 8; i += 8) {
+    const uint32_t low = word(i) ^ c;
+    const uint32_t high = word(i + 4);
+    c = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF] ^ tables[4][low >> 24] ^
+        tables[3][high & 0xFF] ^ tables[2][(high >> 8) & 0xFF] ^ tables[1][(high >> 16) & 0xFF] ^ tables[0][high >> 24];
+  }
+  for (; i < data.size(); ++i) c = tables[0][(c ^ byte(i)) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
@@ -37,7 +52,87 @@ constexpr std::array<uint16_t, 30> kDistanceBase = {1,   2,   3,   4,   5,   7, 
 constexpr std::array<uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                                     6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
+// A drawing packed better than 256 to 1 is made to be a bomb: DEFLATE packs at most about 1032
+// to 1, and drawings rarely better than 20 to 1. Any file may unpack to 16 MiB, and none to
+// more than 1 GiB.
+constexpr size_t kPackingRatio = 256;
+constexpr size_t kMinUnpacked = size_t{16} << 20;
+constexpr size_t kMaxUnpacked = size_t{1} << 30;
+
 [[noreturn]] void corrupt(const char* what) { throw SvgError(std::string("not a sound gzip file: ") + what); }
+
+// How much may be unpacked, and why, for the message that refuses more.
+struct Limit {
+  size_t bytes;
+  std::string why;  // ", the most ..." or empty
+};
+
+[[noreturn]] void tooLarge(const Limit& limit) {
+  throw SvgError("a gzip file that unpacks to more than " + sizeText(limit.bytes) + limit.why);
+}
+
+// DEFLATE's matches reach at most this far back.
+constexpr size_t kWindow = 32768;
+
+// The unpacked data as it grows, never past its limit. Room is made once for what the gzip
+// trailer says, then in steps that double what is held (for members after the first, or a
+// trailer that says too little) up to the limit, so that the text is not copied over and over
+// and never held twice at more than the limit. An output that keeps only a window holds the
+// last 32 to 64 KiB: it counts what a file unpacks to without holding it.
+class Output {
+ public:
+  Output(std::string& out, const Limit& limit, size_t expected, bool windowOnly)
+      : out_(out), limit_(limit), windowOnly_(windowOnly) {
+    out_.reserve(windowOnly ? 2 * kWindow + 258 : std::min(expected, limit.bytes));
+  }
+
+  bool windowOnly() const { return windowOnly_; }
+  // Bytes unpacked, those no longer held included.
+  size_t size() const { return dropped_ + out_.size(); }
+  // What is held from offset start on, of an output that holds all.
+  std::string_view from(size_t start) const { return std::string_view(out_).substr(start); }
+  void literal(char c) {
+    room(1);
+    out_ += c;
+  }
+  void append(std::string_view bytes) {
+    room(bytes.size());
+    out_.append(bytes);
+  }
+  // length bytes from distance back, which may overlap what they make.
+  void copy(size_t distance, size_t length) {
+    if (distance > out_.size()) corrupt("a distance reaches before the start");
+    room(length);
+    const size_t at = out_.size();
+    out_.resize(at + length);
+    char* const to = out_.data() + at;
+    // The bytes repeat every distance: the first distance of them are copied from before, and
+    // then what is made so far is copied on, doubling.
+    size_t made = std::min(distance, length);
+    std::memcpy(to, to - distance, made);
+    while (made < length) {
+      const size_t more = std::min(made, length - made);
+      std::memcpy(to + made, to, more);
+      made += more;
+    }
+  }
+
+ private:
+  void room(size_t more) {
+    if (more > limit_.bytes - size()) tooLarge(limit_);
+    if (windowOnly_ && out_.size() + more > 2 * kWindow) {
+      dropped_ += out_.size() - kWindow;
+      out_.erase(0, out_.size() - kWindow);
+    }
+    if (more > out_.capacity() - out_.size())
+      out_.reserve(std::min(limit_.bytes, std::max(out_.size() + more, 2 * out_.capacity())));
+  }
+
+  std::string& out_;
+  const Limit& limit_;
+  bool windowOnly_;
+  size_t dropped_ = 0;
+};
 
 // Reads the bits of a DEFLATE stream, least significant first.
 class BitReader {
@@ -129,11 +224,11 @@ const Huffman& fixedDistances() {
   return code;
 }
 
-void inflateCodes(BitReader& in, std::string& out, const Huffman& literals, const Huffman& distances, size_t limit) {
+void inflateCodes(BitReader& in, Output& out, const Huffman& literals, const Huffman& distances) {
   while (true) {
     const int symbol = literals.decode(in);
     if (symbol < 256) {
-      out += static_cast<char>(symbol);
+      out.literal(static_cast<char>(symbol));
     } else if (symbol == 256) {
       return;
     } else {
@@ -142,15 +237,12 @@ void inflateCodes(BitReader& in, std::string& out, const Huffman& literals, cons
       const size_t length = kLengthBase[index] + in.bits(kLengthExtra[index]);
       const size_t d = static_cast<size_t>(distances.decode(in));
       if (d >= kDistanceBase.size()) corrupt("a distance code is out of range");
-      const size_t distance = kDistanceBase[d] + in.bits(kDistanceExtra[d]);
-      if (distance > out.size()) corrupt("a distance reaches before the start");
-      for (size_t i = 0; i < length; ++i) out += out[out.size() - distance];
+      out.copy(kDistanceBase[d] + in.bits(kDistanceExtra[d]), length);
     }
-    if (out.size() > limit) throw SvgError("a gzip file that unpacks to more than " + std::to_string(limit) + " bytes");
   }
 }
 
-void inflateDynamic(BitReader& in, std::string& out, size_t limit) {
+void inflateDynamic(BitReader& in, Output& out) {
   const size_t literalCount = in.bits(5) + 257;
   const size_t distanceCount = in.bits(5) + 1;
   const size_t codeCount = in.bits(4) + 4;
@@ -183,11 +275,11 @@ void inflateDynamic(BitReader& in, std::string& out, size_t limit) {
   if (lengths[256] == 0) corrupt("no end-of-block code");
   const Huffman literals(std::vector<uint8_t>(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(literalCount)));
   const Huffman distances(std::vector<uint8_t>(lengths.begin() + static_cast<std::ptrdiff_t>(literalCount), lengths.end()));
-  inflateCodes(in, out, literals, distances, limit);
+  inflateCodes(in, out, literals, distances);
 }
 
 // Inflates the DEFLATE stream at in; returns the offset after its last byte.
-size_t inflate(std::string_view data, size_t at, std::string& out, size_t limit) {
+size_t inflate(std::string_view data, size_t at, Output& out) {
   BitReader in(data, at);
   bool last = false;
   while (!last) {
@@ -203,11 +295,10 @@ size_t inflate(std::string_view data, size_t at, std::string& out, size_t limit)
       const size_t start = in.at();
       in.skip(length);
       out.append(data.substr(start, length));
-      if (out.size() > limit) throw SvgError("a gzip file that unpacks to more than " + std::to_string(limit) + " bytes");
     } else if (type == 1) {
-      inflateCodes(in, out, fixedLiterals(), fixedDistances(), limit);
+      inflateCodes(in, out, fixedLiterals(), fixedDistances());
     } else if (type == 2) {
-      inflateDynamic(in, out, limit);
+      inflateDynamic(in, out);
     } else {
       corrupt("a block of an unknown type");
     }
@@ -271,12 +362,14 @@ void match(BitWriter& out, size_t length, size_t distance) {
 // One final block in the fixed codes, with matches found through a hash of three bytes and
 // chains of earlier places with the same hash, searched a bounded number of steps back.
 std::string deflateFixed(std::string_view data) {
-  constexpr size_t kWindow = 32768;
   constexpr size_t kMaxLength = 258;
   constexpr int kChainSteps = 64;
   constexpr size_t kHashSize = size_t{1} << 15;
-  std::vector<int32_t> head(kHashSize, -1);
-  std::vector<int32_t> previous(data.size(), -1);
+  constexpr int64_t kNone = -1;
+  std::vector<int64_t> head(kHashSize, kNone);
+  // The chains of the places within the window, by place modulo the window: a place further
+  // back is never a candidate, so its entry is free for the place a window later.
+  std::vector<int64_t> previous(kWindow, kNone);
   const auto hashAt = [&](size_t i) {
     const auto byte = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(data[i + k])); };
     return ((byte(0) << 10) ^ (byte(1) << 5) ^ byte(2)) & (kHashSize - 1);
@@ -284,8 +377,8 @@ std::string deflateFixed(std::string_view data) {
   const auto insert = [&](size_t i) {
     if (i + 2 >= data.size()) return;
     const size_t h = hashAt(i);
-    previous[i] = head[h];
-    head[h] = static_cast<int32_t>(i);
+    previous[i % kWindow] = head[h];
+    head[h] = static_cast<int64_t>(i);
   };
 
   BitWriter out;
@@ -295,7 +388,7 @@ std::string deflateFixed(std::string_view data) {
     size_t bestLength = 0;
     size_t bestDistance = 0;
     if (i + 2 < data.size()) {
-      int32_t candidate = head[hashAt(i)];
+      int64_t candidate = head[hashAt(i)];
       for (int step = 0; step < kChainSteps && candidate >= 0 && i - static_cast<size_t>(candidate) <= kWindow; ++step) {
         const size_t c = static_cast<size_t>(candidate);
         size_t length = 0;
@@ -306,7 +399,7 @@ std::string deflateFixed(std::string_view data) {
           bestDistance = i - c;
           if (length == most) break;
         }
-        candidate = previous[c];
+        candidate = previous[c % kWindow];
       }
     }
     if (bestLength >= 3) {
@@ -326,12 +419,10 @@ std::string deflateFixed(std::string_view data) {
 void appendLittleEndian32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
-}  // namespace
 
-bool isGzip(std::string_view data) { return data.size() >= 2 && data[0] == '\x1f' && data[1] == '\x8b'; }
-
-std::string gunzip(std::string_view data, size_t limit) {
-  std::string out;
+// Unpacks the members of data into out, one after the other, each checked against its trailer
+// (the checksum only where out holds all).
+void unpackMembers(std::string_view data, Output& out) {
   size_t at = 0;
   do {
     constexpr uint8_t kText = 1, kHeaderCrc = 2, kExtra = 4, kName = 8, kComment = 16;
@@ -354,16 +445,50 @@ std::string gunzip(std::string_view data, size_t limit) {
     if (flags & kHeaderCrc) i += 2;
     if (i >= data.size()) corrupt("it ends early");
     const size_t start = out.size();
-    i = inflate(data, i, out, limit);
+    i = inflate(data, i, out);
     if (data.size() - i < 8) corrupt("it ends early");
-    const std::string_view member = std::string_view(out).substr(start);
-    if (littleEndian32(data, i) != crc32(member)) corrupt("its checksum does not match");
-    if (littleEndian32(data, i + 4) != static_cast<uint32_t>(member.size())) corrupt("its length does not match");
+    if (!out.windowOnly() && littleEndian32(data, i) != crc32(out.from(start)))
+      corrupt("its checksum does not match");
+    if (littleEndian32(data, i + 4) != static_cast<uint32_t>(out.size() - start)) corrupt("its length does not match");
     at = i + 8;
     // Members follow one another; padding of zero bytes may end the file.
   } while (at < data.size() && data.substr(at).find_first_not_of('\0') != std::string_view::npos);
-  return out;
 }
+
+std::string unpack(std::string_view data, const Limit& limit) {
+  // The trailer of the last member gives its size modulo 2^32, which the whole is at least
+  // (when the file is sound, zero padding aside). Room is made for that much; when it is more
+  // than the limit, a first reading keeps only a window, so that a file that does unpack past
+  // the limit is refused without holding it, and one that is cut short or unsound is refused
+  // for what it is.
+  const size_t lastSize = data.size() >= 18 ? littleEndian32(data, data.size() - 4) : 0;
+  std::string text;
+  if (lastSize > limit.bytes) {
+    Output window(text, limit, 0, true);
+    unpackMembers(data, window);
+    text = std::string();
+  }
+  Output out(text, limit, lastSize, false);
+  unpackMembers(data, out);
+  return text;
+}
+}  // namespace
+
+bool isGzip(std::string_view data) { return data.size() >= 2 && data[0] == '\x1f' && data[1] == '\x8b'; }
+
+size_t unpackLimit(size_t packedSize) {
+  const size_t most = std::numeric_limits<size_t>::max();
+  const size_t relative = packedSize > most / kPackingRatio ? most : packedSize * kPackingRatio;
+  return std::min(kMaxUnpacked, std::max(kMinUnpacked, relative));
+}
+
+std::string gunzip(std::string_view data) {
+  return unpack(data, {unpackLimit(data.size()), ", the most read from " + sizeText(data.size()) + " of gzip (" +
+                                                     std::to_string(kPackingRatio) + " times its size, at least " +
+                                                     sizeText(kMinUnpacked) + ", at most " + sizeText(kMaxUnpacked) + ")"});
+}
+
+std::string gunzip(std::string_view data, size_t limit) { return unpack(data, {limit, ""}); }
 
 std::string gzip(std::string_view data) {
   // No name, no time (so that the same drawing gives the same file), from an unknown system.

@@ -1,12 +1,14 @@
 // SVG import and export: any text is read or refused with SvgError; what is read writes back
 // unchanged byte for byte without edits, and with every shape edited (its subpaths reversed)
-// writes a document that reads again with the same number of shapes.
+// writes a document that reads again with the same number of shapes. The entities that the
+// text declares make at most a fixed multiple of its size over all its values.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/svg/entities.h"
 #include "platform/svg/svg_file.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -22,10 +24,37 @@ Subpath reversed(Subpath s) {
   return s;
 }
 
+// Every quoted stretch of the text (its attribute values among them) expanded as the reader
+// expands attribute values, until one is refused: what they make adds up to at most the text
+// itself and 4 times its size or 16 MiB, whichever is more.
+void checkExpansion(const std::string& text) {
+  Entities entities;
+  try {
+    entities = declaredEntities(text, "fuzz.svg");
+  } catch (const SvgError&) {
+    return;
+  }
+  ReferenceExpander expander(entities, text.size());
+  size_t made = 0;
+  for (size_t open = text.find_first_of("\"'"); open != std::string::npos; open = text.find_first_of("\"'", open)) {
+    const size_t close = text.find(text[open], open + 1);
+    if (close == std::string::npos) break;
+    try {
+      made += expander.expand(std::string_view(text).substr(open + 1, close - open - 1)).size();
+    } catch (const SvgError&) {
+      break;
+    }
+    open = close + 1;
+  }
+  require(made <= text.size() + std::max(4 * text.size(), size_t{16} << 20),
+          "entities make at most 4 times the text's size or 16 MiB beyond it");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = tarquel::fuzz::textOf(data, size);
+  checkExpansion(text);
   try {
     const SvgFile file = SvgFile::parse(text, "fuzz.svg");
     require(file.write({}, {}) == text, "a file without edits is written back unchanged");

@@ -142,7 +142,7 @@ TEST(Errors, EntitiesThatGrowWithoutBoundAreRefused) {
     SvgFile::parse(text, "laughs.svg");
     FAIL() << "ten levels of ten make 10^10 bytes";
   } catch (const SvgError& e) {
-    EXPECT_NE(std::string(e.what()).find("laughs.svg:1: id: entities make a value of more than 1 MB"), std::string::npos)
+    EXPECT_NE(std::string(e.what()).find("laughs.svg:1: id: entities expand to more than 1 MiB of text in one value"), std::string::npos)
         << e.what();
   }
 }

@@ -7,6 +7,7 @@
 #include "platform/svg/gzip.h"
 #include "platform/svg/svg_error.h"
 #include "platform/svg/svg_file.h"
+#include "tests/svg/gzip_bomb.h"
 #include "tests/svg/svg_test_support.h"
 
 namespace tarquel::svg {
@@ -72,6 +73,68 @@ TEST(Gzip, UnsoundFilesAreRefused) {
   } catch (const SvgError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("bad.svgz: not a sound gzip file", 0), 0u) << e.what();
   }
+}
+
+// The message of the SvgError that unpack throws; empty when it does not.
+template <class Unpack>
+std::string refusal(Unpack unpack) {
+  try {
+    unpack();
+    return "";
+  } catch (const SvgError& e) {
+    return e.what();
+  }
+}
+
+std::string withTrailerSize(std::string file, uint32_t size) {
+  for (int i = 0; i < 4; ++i) file[file.size() - 4 + static_cast<size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
+  return file;
+}
+
+// Past the limit by one byte: refused whether the trailer gives the size or hides it. A file
+// cut short, whose last bytes would say it is large, is refused for what it is.
+TEST(Gzip, FilesThatUnpackPastTheLimitAreRefused) {
+  const std::string packed = gzip(std::string(1001, ' '));
+  const struct {
+    std::string data;
+    const char* message;
+  } cases[] = {
+      {packed, "a gzip file that unpacks to more than 1000 bytes"},
+      {withTrailerSize(packed, 10), "a gzip file that unpacks to more than 1000 bytes"},
+      {withTrailerSize(packed, 1u << 31), "a gzip file that unpacks to more than 1000 bytes"},
+      {gzip(std::string(1000, ' ')), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refusal([&] { gunzip(c.data, 1000); }), c.message);
+
+  std::mt19937 random(7);
+  std::string noise(100000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  const std::string cut = withTrailerSize(gzip(noise).substr(0, 50000), 1u << 31);
+  EXPECT_EQ(refusal([&] { gunzip(cut); }), "not a sound gzip file: it ends early");
+}
+
+// A file that unpacks to about 1032 times its size is refused by the bound on the ratio once it
+// has unpacked to 256 times its size, whatever its trailer says. Under 16 MiB it is unpacked
+// (and found unsound: it has no checksum).
+TEST(Gzip, ABombIsRefusedByItsPackedSize) {
+  const std::string prefix = "<svg xmlns='http://www.w3.org/2000/svg'><!--";
+  const std::string suffix = "--></svg>";
+  const size_t matches = size_t{1} << 19;  // 128 KiB of matches, 129 MiB unpacked
+  const auto bomb = [&](size_t matches, uint32_t says) { return testing::gzipBomb(prefix, matches, suffix, says); };
+  const auto size = [&](size_t matches) { return static_cast<uint32_t>(testing::gzipBombSize(prefix, matches, suffix)); };
+  const std::string refused = " of gzip (256 times its size, at least 16 MiB, at most 1 GiB)";
+  const struct {
+    std::string data;
+    std::string message;
+  } cases[] = {
+      {bomb(matches, size(matches)), "bomb.svgz: a gzip file that unpacks to more than 32.04 MiB, the most read from 128.2 KiB" + refused},
+      {bomb(matches, 1000), "bomb.svgz: a gzip file that unpacks to more than 32.04 MiB, the most read from 128.2 KiB" + refused},
+      {bomb(matches / 16, size(matches / 16)), "bomb.svgz: not a sound gzip file: its checksum does not match"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refusal([&] { SvgFile::parse(c.data, "bomb.svgz"); }), c.message);
+  // At most 1 GiB: a file of 4 MiB and more whose trailer says past that.
+  EXPECT_EQ(refusal([&] { gunzip(bomb(size_t{1} << 24, (1u << 30) + 1)); }),
+            "a gzip file that unpacks to more than 1 GiB, the most read from 4 MiB" + refused);
 }
 
 }  // namespace
