@@ -52,6 +52,15 @@ void serveAndAnswer(Request& request, Serve&& serve) {
   request.answer({});
 }
 
+// value as a refusal quotes it: its JSON text when that is short, else what kind it is.
+std::string shortText(const json& value) {
+  if (value.is_primitive()) {
+    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (text.size() <= 40) return text;
+  }
+  return std::string("(") + (value.is_array() || value.is_object() ? "an " : "a ") + value.type_name() + ")";
+}
+
 json valueJson(const actions::Value& value) {
   return std::visit([](auto v) { return json(v); }, value.number);
 }
@@ -384,8 +393,10 @@ void Studio::select(const json& command, bool anchors) {
   const json& list = arrayField(command, anchors ? "anchors" : "paths", kMaxListed);
   // Every element is checked before anything changes.
   std::vector<std::pair<HostArt, int32_t>> targets;
+  static const json kNoId;
   for (const json& element : list) {
-    const json& id = anchors ? (element.is_array() && element.size() == 2 ? element[0] : json()) : element;
+    // Referred to, never copied: a copy of an element would copy everything nested in it.
+    const json& id = !anchors ? element : element.is_array() && element.size() == 2 ? element[0] : kNoId;
     if (!id.is_number_unsigned() || id.get<uint64_t>() > UINT32_MAX)
       throw BadRequest(anchors ? "an anchor is not [path, index]" : "a path is not a number");
     const auto art = static_cast<HostArt>(id.get<uint64_t>());
@@ -396,7 +407,7 @@ void Studio::select(const json& command, bool anchors) {
     if (anchors) {
       const json& at = element[1];
       if (!at.is_number_unsigned() || at.get<uint64_t>() >= found->second.segments.size())
-        throw BadRequest("path " + std::to_string(art) + " has no anchor " + at.dump());
+        throw BadRequest("path " + std::to_string(art) + " has no anchor " + shortText(at));
       index = static_cast<int32_t>(at.get<uint64_t>());
     }
     targets.emplace_back(art, index);

@@ -162,16 +162,25 @@ TEST_F(StudioServer, EveryRequestNeedsTheTokenAndTheServersOwnHost) {
   EXPECT_NE(page->get_header_value("Content-Security-Policy").find("script-src 'self'"), std::string::npos);
 }
 
+// A select command whose one path is nested depth lists deep.
+std::string deepCommand(size_t depth) {
+  return R"({"do": "select", "paths": )" + std::string(depth, '[') + "1" + std::string(depth, ']') + "}";
+}
+
 TEST_F(StudioServer, MalformedOrOversizedCommandsAreRefusedWithoutReachingTheHost) {
-  for (const char* body : {"", "{", "[1]", R"({"do": 1})", R"({"undo": true})", "\"do\""}) {
-    EXPECT_EQ(post(body)->status, 400) << body;
+  for (const std::string& body : {std::string(), std::string("{"), std::string("[1]"), std::string(R"({"do": 1})"),
+                                  std::string(R"({"undo": true})"), std::string("\"do\""), deepCommand(kMaxDepth),
+                                  deepCommand(60'000)}) {
+    EXPECT_EQ(post(body)->status, 400) << body.substr(0, 40);
   }
+  EXPECT_NE(post(deepCommand(60'000))->body.find("more than 32 deep"), std::string::npos);
   EXPECT_EQ(post(R"({"do": "x", "pad": ")" + std::string(kMaxBody, 'x') + "\"}")->status, 413);
   EXPECT_EQ(served_, 0);
   const httplib::Result answer = post(R"({"do": "select"})");
   EXPECT_EQ(answer->status, 200);
   EXPECT_EQ(nlohmann::json::parse(answer->body)["message"], "select");
   EXPECT_EQ(served_, 1);
+  EXPECT_EQ(post(deepCommand(kMaxDepth - 1))->status, 200) << "a command as deep as allowed";
 }
 
 TEST_F(StudioServer, ThePagesChannelOpensOnlyForItsOwnPage) {
@@ -211,9 +220,10 @@ TEST_F(StudioServer, ThePagesChannelAnswersCommandsInTurnAndPushesWhatChanged) {
 
   page->send(R"({"do": "select"})");
   page->send("[1]");
+  page->send(deepCommand(60'000));
   page->send(R"({"do": "latin1"})");
   page->send(R"({"do": "undo"})");
-  for (const int status : {200, 400, 200, 200}) EXPECT_EQ(page->nextAnswer(), status);
+  for (const int status : {200, 400, 400, 200, 200}) EXPECT_EQ(page->nextAnswer(), status);
   EXPECT_EQ(served_, 3) << "a malformed command does not reach the host";
 
   auto second = std::make_shared<Snapshot>();

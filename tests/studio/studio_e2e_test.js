@@ -170,6 +170,18 @@ test('the server answers only its own page: a token and its loopback address and
   assert.deepEqual(await ui(), before);
 });
 
+test('a command nested 60,000 deep is refused and the studio lives on; a refusal quotes no long value', async () => {
+  const deep = '{"do": "select", "paths": ' + '['.repeat(60000) + ']'.repeat(60000) + '}';
+  const refused = await request('/api/command', { method: 'POST', body: deep });
+  assert.equal(refused.status, 400);
+  assert.match(JSON.parse(refused.text).message, /more than 32 deep/);
+  const [wave] = await pathsOf('wave');
+  const long = await request('/api/command', { method: 'POST', body: JSON.stringify({ do: 'selectAnchors', anchors: [[wave, 'x'.repeat(100000)]] }) });
+  assert.equal(long.status, 400);
+  assert.equal(JSON.parse(long.text).message, `path ${wave} has no anchor (a string)`);
+  assert.equal((await request('/api/drawing')).status, 200, 'the studio still answers');
+});
+
 test('the main window shows the drawing with nothing selected', async () => {
   const state = await ui();
   assert.equal(state.file, 'fixture.svg');
