@@ -1,18 +1,100 @@
 #include "apps/studio/server.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 
 #include "apps/studio/access.h"
 #include "apps/studio/page_files.h"
 
 namespace tarquel::studio {
+
+// The library's server as the gate's workers use it: its handlers, and the library's reading
+// and answering of one request on a stream of ours.
+class HttpHandlers : public httplib::Server {
+ public:
+  using httplib::Server::process_request;
+};
+
 namespace {
+
+using namespace std::chrono_literals;
+
+// How long a worker waits for each piece of a body, or for the client to take the answer.
+constexpr auto kReadWait = 10s;
+constexpr auto kWriteWait = 10s;
+// The requests answered on one connection kept alive before it is closed.
+constexpr size_t kKeepAliveMax = 100;
+
+bool ready(int socket, short events, std::chrono::milliseconds wait) {
+  pollfd polled{socket, events, 0};
+  int got = 0;
+  do {
+    got = poll(&polled, 1, static_cast<int>(wait.count()));
+  } while (got < 0 && errno == EINTR);
+  return got > 0;
+}
+
+void addressOf(int socket, bool peer, std::string& ip, int& port) {
+  sockaddr_in address{};
+  socklen_t size = sizeof address;
+  const int got = peer ? getpeername(socket, reinterpret_cast<sockaddr*>(&address), &size)
+                       : getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
+  char text[INET_ADDRSTRLEN] = {};
+  if (got != 0 || address.sin_family != AF_INET || inet_ntop(AF_INET, &address.sin_addr, text, sizeof text) == nullptr) {
+    ip.clear();
+    port = 0;
+    return;
+  }
+  ip = text;
+  port = ntohs(address.sin_port);
+}
+
+// A connection from the gate as the library reads it: the bytes the gate has read first, then
+// the socket. What the library does not take stays in the connection's bytes for the next
+// request.
+class GateStream final : public httplib::Stream {
+ public:
+  explicit GateStream(GateConnection& connection) : connection_(connection) {}
+  ~GateStream() override { connection_.bytes.erase(0, taken_); }
+  GateStream(const GateStream&) = delete;
+  GateStream& operator=(const GateStream&) = delete;
+
+  bool is_readable() const override {
+    return taken_ < connection_.bytes.size() || ready(connection_.socket, POLLIN, kReadWait);
+  }
+  bool is_writable() const override { return ready(connection_.socket, POLLOUT, kWriteWait); }
+
+  ssize_t read(char* ptr, size_t size) override {
+    if (taken_ < connection_.bytes.size()) {
+      const size_t n = std::min(size, connection_.bytes.size() - taken_);
+      std::memcpy(ptr, connection_.bytes.data() + taken_, n);
+      taken_ += n;
+      return static_cast<ssize_t>(n);
+    }
+    if (!ready(connection_.socket, POLLIN, kReadWait)) return -1;
+    return recv(connection_.socket, ptr, size, 0);
+  }
+  ssize_t write(const char* ptr, size_t size) override {
+    if (!is_writable()) return -1;
+    return send(connection_.socket, ptr, size, MSG_NOSIGNAL);
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { addressOf(connection_.socket, true, ip, port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { addressOf(connection_.socket, false, ip, port); }
+  socket_t socket() const override { return connection_.socket; }
+
+ private:
+  GateConnection& connection_;
+  size_t taken_ = 0;
+};
 
 // The page runs only its own scripts (so a drawing's script or event attribute cannot) and
 // connects only to the server and its channel; the drawing's own style attributes and elements
@@ -47,8 +129,9 @@ Server::Server(RequestQueue& requests, const Publisher& publisher, std::string t
     : requests_(requests),
       publisher_(publisher),
       token_(std::move(token)),
-      http_(std::make_unique<httplib::Server>()),
-      channel_(requests, publisher, token_) {
+      http_(std::make_unique<HttpHandlers>()),
+      channel_(requests, publisher, token_),
+      gate_(token_, 16, [this](GateConnection& connection) { return answer(connection); }) {
   route();
 }
 
@@ -56,21 +139,10 @@ Server::~Server() { stop(); }
 
 void Server::route() {
   httplib::Server& http = *http_;
-  // A connection kept alive holds a thread; a few pages and scripts fit.
-  http.new_task_queue = [] { return new httplib::ThreadPool(16); };
-  // The library's default also sets SO_REUSEPORT, which would let a second server (another
-  // run, or another program of the same user) share the port and take some of the page's
-  // connections; a port in use is refused instead. TCP_NODELAY, which the accepted sockets
-  // inherit: an answer is written in pieces (head, body), and waiting for the page's
-  // acknowledgement of the first would hold the rest back for tens of milliseconds.
-  http.set_socket_options([](socket_t socket) {
-    const int yes = 1;
-    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-  });
   http.set_payload_max_length(kMaxBody);
-  http.set_keep_alive_timeout(2);
-  http.set_read_timeout(10);
+  // What the answers tell the client of keeping the connection: the gate's rules.
+  http.set_keep_alive_max_count(kKeepAliveMax);
+  http.set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(kHeadWait).count());
 
   http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
     const std::string given = request.has_param("token") ? request.get_param_value("token")
@@ -107,37 +179,27 @@ void Server::route() {
   });
 }
 
+bool Server::answer(GateConnection& connection) {
+  GateStream stream(connection);
+  const bool last = ++connection.answered >= kKeepAliveMax;
+  bool closedByClient = false;
+  return http_->process_request(stream, last, closedByClient, nullptr) && !closedByClient && !last;
+}
+
 uint16_t Server::start(uint16_t port) {
-  if (port == 0) {
-    const int bound = http_->bind_to_any_port("127.0.0.1");
-    if (bound <= 0) throw std::runtime_error("cannot listen on any port of 127.0.0.1");
-    port_ = static_cast<uint16_t>(bound);
-  } else {
-    if (!http_->bind_to_port("127.0.0.1", port))
-      throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + " (is it in use?)");
-    port_ = port;
-  }
+  port_ = gate_.bind(port);
   channelPort_ = channel_.start(port_);
   http_->set_default_headers({{"Cache-Control", "no-store"},
                               {"X-Content-Type-Options", "nosniff"},
                               {"Referrer-Policy", "no-referrer"},
                               {"Content-Security-Policy", contentPolicy(channelPort_)}});
-  listenEnded_ = false;
-  thread_ = std::thread([this] {
-    http_->listen_after_bind();
-    listenEnded_ = true;
-  });
-  // The library's stop does nothing until its loop runs; a stop that came before would leave
-  // the loop running for ever, and the join in stop with it.
-  while (!http_->is_running() && !listenEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  gate_.start();
   return port_;
 }
 
 void Server::stop() {
   channel_.stop();
-  if (!thread_.joinable()) return;
-  http_->stop();
-  thread_.join();
+  gate_.stop();
 }
 
 std::string Server::url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + token_; }

@@ -1,16 +1,23 @@
 #include "apps/studio/server.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace tarquel::studio {
 namespace {
@@ -93,6 +100,59 @@ class Page {
   asio::io_context io_;
   websocket::stream<beast::tcp_stream> ws_{io_};
   websocket::response_type answer_;
+};
+
+// Connections to a port of 127.0.0.1 that each send start and then line again and again, one
+// line every 100 ms on each, until the server closes them or they are let go.
+class Tricklers {
+ public:
+  Tricklers(uint16_t port, size_t count, const std::string& start, std::string line) : line_(std::move(line)) {
+    for (size_t i = 0; i < count; ++i) {
+      const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      address.sin_port = htons(port);
+      EXPECT_EQ(connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+      EXPECT_EQ(send(socket, start.data(), start.size(), MSG_NOSIGNAL), static_cast<ssize_t>(start.size()));
+      sockets_.push_back(socket);
+    }
+    thread_ = std::thread([this] {
+      while (!stop_ && open_ > 0) {
+        open_ = 0;
+        for (const int socket : sockets_) {
+          if (!closedByServer(socket) && send(socket, line_.data(), line_.size(), MSG_NOSIGNAL) > 0) ++open_;
+        }
+        std::this_thread::sleep_for(100ms);
+      }
+    });
+  }
+  ~Tricklers() {
+    stop_ = true;
+    thread_.join();
+    for (const int socket : sockets_) close(socket);
+  }
+  Tricklers(const Tricklers&) = delete;
+  Tricklers& operator=(const Tricklers&) = delete;
+
+  // The connections the server has not closed yet.
+  size_t open() const { return open_; }
+
+ private:
+  // The server's answer, if any, is read and passed over.
+  static bool closedByServer(int socket) {
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = recv(socket, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
+    }
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+  }
+
+  const std::string line_;
+  std::vector<int> sockets_;
+  std::atomic<size_t> open_ = 1;
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
 };
 
 // A server with a stand-in host thread that answers every command with its name, and that
@@ -277,6 +337,55 @@ TEST_F(StudioServer, OnlySoManyPagesAreOpenAtOnce) {
   pages.front()->nextPush();
   pages.front()->send(R"({"do": "select"})");
   EXPECT_EQ(pages.front()->nextAnswer(), 200) << "the open pages are served as before";
+}
+
+TEST_F(StudioServer, ClientsThatTrickleTheirRequestsKeepNoPageOut) {
+  // Heads without the token, one header line at a time; openings of the channel that never end
+  // their first line.
+  Tricklers heads(port_, 20, "GET /api/drawing HTTP/1.1\r\nHost: 127.0.0.1\r\n", "X-Slow: 1\r\n");
+  Tricklers openings(server_.channelPort(), 20, "GET /?token=", "a");
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(heads.open(), 20u);
+
+  httplib::Client client("127.0.0.1", port_);
+  client.set_read_timeout(30s);
+  const httplib::Result answer = client.Get(("/api/drawing?token=" + token_).c_str());
+  ASSERT_TRUE(answer) << "a request with the token is answered";
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(openPage()->status(), 101) << "and the page's channel opens";
+
+  // The heads that never end are ended by the server, which has waited for each for a few
+  // seconds in all (not for each line).
+  for (int i = 0; i < 600 && heads.open() + openings.open() > 0; ++i) std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(heads.open(), 0u);
+  EXPECT_EQ(openings.open(), 0u);
+}
+
+// What answers a connection that sends text and never more: the first bytes of the answer, or
+// empty when the connection is closed without one (or nothing comes within 30 s).
+std::string answerTo(uint16_t port, const std::string& text) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  EXPECT_EQ(connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(send(socket, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+  const timeval wait{30, 0};
+  setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  char buffer[64];
+  const ssize_t got = recv(socket, buffer, sizeof buffer, 0);
+  close(socket);
+  return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
+}
+
+TEST_F(StudioServer, ARequestLineWithTheWrongTokenIsRefusedBeforeTheHeadEnds) {
+  const std::string wrong = "/?token=" + std::string(64, 'b');
+  for (const uint16_t port : {port_, server_.channelPort()}) {
+    EXPECT_TRUE(answerTo(port, "GET " + wrong + " HTTP/1.1\r\n").starts_with("HTTP/1.1 403")) << port;
+  }
+  EXPECT_TRUE(answerTo(server_.channelPort(), "GET / HTTP/1.1\r\n").starts_with("HTTP/1.1 403"))
+      << "the channel takes the token only in the request line";
 }
 
 TEST_F(StudioServer, APortInUseIsRefusedNotShared) {
