@@ -118,7 +118,14 @@ void Studio::stopPlugins() {
 // ---- the drawing
 
 void Studio::open(const std::filesystem::path& file) {
-  cli::Drawing drawing = cli::Drawing::load(file);
+  std::string contents;
+  try {
+    contents = readWhole(file);
+  } catch (const std::runtime_error& e) {
+    throw cli::InputError(e.what());
+  }
+  const FileStamp stamp = stampOf(contents);
+  cli::Drawing drawing = cli::Drawing::parse(std::move(contents), file.string());
   json shown;
   try {
     shown = drawingJson(drawing.file());
@@ -145,6 +152,7 @@ void Studio::open(const std::filesystem::path& file) {
   shown["name"] = file.filename().string();
 
   file_ = std::filesystem::absolute(file);
+  onDisk_ = stamp;
   drawing_.emplace(std::move(drawing));
   pathShape_ = std::move(pathShape);
   saved_ = geometry();
@@ -340,7 +348,7 @@ void Studio::serveIdle(Request& request) {
   } else if (name == "redo") {
     if (!host_.redo()) throw Refused("there is nothing to redo");
   } else if (name == "save") {
-    save(request, std::nullopt);
+    save(request, std::nullopt, flagField(command, "overwrite", false));
   } else if (name == "saveAs") {
     std::filesystem::path target;
     try {
@@ -350,7 +358,7 @@ void Studio::serveIdle(Request& request) {
     }
     if (std::filesystem::exists(target) && !flagField(command, "overwrite", false))
       throw Refused(target.filename().string() + " exists already", "exists");
-    save(request, target);
+    save(request, target, true);
   } else if (name == "revert") {
     try {
       open(file_);
@@ -442,15 +450,22 @@ void Studio::collectRecording() {
   manager.startRecording(kActionSetName);
 }
 
-void Studio::save(Request& request, const std::optional<std::filesystem::path>& as) {
+void Studio::save(Request& request, const std::optional<std::filesystem::path>& as, bool overwrite) {
   const std::filesystem::path target = as.value_or(file_);
+  if (!overwrite && changedSince(target, onDisk_)) {
+    throw Refused(target.filename().string() + " has been changed by another program since the studio read or saved it",
+                  "changed");
+  }
+  std::string text;
   try {
-    svg::writeFileAtomically(target, drawing_->result(host_.document()));
+    text = drawing_->result(host_.document());
+    svg::writeFileAtomically(target, text);
   } catch (const std::exception& e) {
     request.answer({500, e.what(), {}});
     return;
   }
   saved_ = geometry();
+  onDisk_ = stampOf(text);
   if (as) file_ = *as;
 }
 
