@@ -52,13 +52,19 @@ void serveAndAnswer(Request& request, Serve&& serve) {
   request.answer({});
 }
 
-// value as a refusal quotes it: its JSON text when that is short, else what kind it is.
+// value as a refusal quotes it: a number or a word as its JSON text, a long string by its
+// beginning, a list or an object by what it is.
 std::string shortText(const json& value) {
-  if (value.is_primitive()) {
-    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
-    if (text.size() <= 40) return text;
+  constexpr size_t kShown = 32;
+  if (value.is_array()) return "(a list)";
+  if (value.is_object()) return "(an object)";
+  if (value.is_string() && value.get_ref<const std::string&>().size() > kShown) {
+    const std::string& text = value.get_ref<const std::string&>();
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not within a character
+    return json(text.substr(0, cut) + "\u2026").dump(-1, ' ', false, json::error_handler_t::replace);
   }
-  return std::string("(") + (value.is_array() || value.is_object() ? "an " : "a ") + value.type_name() + ")";
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 json valueJson(const actions::Value& value) {
@@ -389,7 +395,7 @@ void Studio::serveIdle(Request& request) {
   } else if (name == "dismiss") {
     throw Refused("no message box is open");
   } else {
-    throw BadRequest("there is no command \"" + name + "\"");
+    throw BadRequest("there is no command " + shortText(command.at("do")));
   }
 }
 

@@ -178,7 +178,7 @@ test('a command nested 60,000 deep is refused and the studio lives on; a refusal
   const [wave] = await pathsOf('wave');
   const long = await request('/api/command', { method: 'POST', body: JSON.stringify({ do: 'selectAnchors', anchors: [[wave, 'x'.repeat(100000)]] }) });
   assert.equal(long.status, 400);
-  assert.equal(JSON.parse(long.text).message, `path ${wave} has no anchor (a string)`);
+  assert.equal(JSON.parse(long.text).message, `path ${wave} has no anchor "${'x'.repeat(32)}\u2026"`);
   assert.equal((await request('/api/drawing')).status, 200, 'the studio still answers');
 });
 
