@@ -1,17 +1,11 @@
 #include "apps/studio/server.h"
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <stdexcept>
 
 #include "apps/studio/access.h"
+#include "apps/studio/gate_stream.h"
 #include "apps/studio/page_files.h"
 
 namespace tarquel::studio {
@@ -25,76 +19,8 @@ class HttpHandlers : public httplib::Server {
 
 namespace {
 
-using namespace std::chrono_literals;
-
-// How long a worker waits for each piece of a body, or for the client to take the answer.
-constexpr auto kReadWait = 10s;
-constexpr auto kWriteWait = 10s;
 // The requests answered on one connection kept alive before it is closed.
 constexpr size_t kKeepAliveMax = 100;
-
-bool ready(int socket, short events, std::chrono::milliseconds wait) {
-  pollfd polled{socket, events, 0};
-  int got = 0;
-  do {
-    got = poll(&polled, 1, static_cast<int>(wait.count()));
-  } while (got < 0 && errno == EINTR);
-  return got > 0;
-}
-
-void addressOf(int socket, bool peer, std::string& ip, int& port) {
-  sockaddr_in address{};
-  socklen_t size = sizeof address;
-  const int got = peer ? getpeername(socket, reinterpret_cast<sockaddr*>(&address), &size)
-                       : getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
-  char text[INET_ADDRSTRLEN] = {};
-  if (got != 0 || address.sin_family != AF_INET || inet_ntop(AF_INET, &address.sin_addr, text, sizeof text) == nullptr) {
-    ip.clear();
-    port = 0;
-    return;
-  }
-  ip = text;
-  port = ntohs(address.sin_port);
-}
-
-// A connection from the gate as the library reads it: the bytes the gate has read first, then
-// the socket. What the library does not take stays in the connection's bytes for the next
-// request.
-class GateStream final : public httplib::Stream {
- public:
-  explicit GateStream(GateConnection& connection) : connection_(connection) {}
-  ~GateStream() override { connection_.bytes.erase(0, taken_); }
-  GateStream(const GateStream&) = delete;
-  GateStream& operator=(const GateStream&) = delete;
-
-  bool is_readable() const override {
-    return taken_ < connection_.bytes.size() || ready(connection_.socket, POLLIN, kReadWait);
-  }
-  bool is_writable() const override { return ready(connection_.socket, POLLOUT, kWriteWait); }
-
-  ssize_t read(char* ptr, size_t size) override {
-    if (taken_ < connection_.bytes.size()) {
-      const size_t n = std::min(size, connection_.bytes.size() - taken_);
-      std::memcpy(ptr, connection_.bytes.data() + taken_, n);
-      taken_ += n;
-      return static_cast<ssize_t>(n);
-    }
-    if (!ready(connection_.socket, POLLIN, kReadWait)) return -1;
-    return recv(connection_.socket, ptr, size, 0);
-  }
-  ssize_t write(const char* ptr, size_t size) override {
-    if (!is_writable()) return -1;
-    return send(connection_.socket, ptr, size, MSG_NOSIGNAL);
-  }
-
-  void get_remote_ip_and_port(std::string& ip, int& port) const override { addressOf(connection_.socket, true, ip, port); }
-  void get_local_ip_and_port(std::string& ip, int& port) const override { addressOf(connection_.socket, false, ip, port); }
-  socket_t socket() const override { return connection_.socket; }
-
- private:
-  GateConnection& connection_;
-  size_t taken_ = 0;
-};
 
 // The page runs only its own scripts (so a drawing's script or event attribute cannot) and
 // connects only to the server and its channel; the drawing's own style attributes and elements
