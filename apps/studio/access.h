@@ -16,6 +16,10 @@ std::string newToken();
 // a refusal tells nothing of the token.
 bool sameToken(std::string_view given, std::string_view token);
 
+// The value of the parameter token in the query of a request's target ("/x?a=1&token=..."),
+// as it is written; empty when absent.
+std::string_view queryToken(std::string_view target);
+
 // Whether a Host header names the server itself: exactly "127.0.0.1:<port>". A page that was
 // reached through any other name (a rebound DNS name, say) is not ours.
 bool isOwnHost(std::string_view hostHeader, uint16_t port);

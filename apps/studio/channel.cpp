@@ -34,10 +34,15 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using namespace std::chrono_literals;
 
-// Pages and openings still being read, together; further connections wait in the backlog.
-constexpr size_t kMaxConnections = 2 * kMaxPages;
+// Openings that have not shown the token yet: one more ends the one that has waited longest,
+// so that openers who never finish cannot keep a page out.
+constexpr size_t kMaxStrangers = 16;
+// Pages, openings that have shown the token and strangers, together; further connections wait
+// in the backlog.
+constexpr size_t kMaxConnections = 2 * kMaxPages + kMaxStrangers;
 constexpr size_t kMaxOpening = 8192;
-constexpr auto kOpeningWait = 10s;
+// The whole opening must have come within this time of the connection.
+constexpr auto kOpeningWait = 5s;
 // How long a message may take to reach a page that does not read before the page is let go.
 constexpr auto kSendWait = 10s;
 // How long a close waits for the page's own.
@@ -49,20 +54,9 @@ constexpr auto kWatchWait = 100ms;
 // How long accepting pauses after a failure (no file descriptor left, say).
 constexpr auto kAcceptPause = 100ms;
 
-std::string_view viewOf(beast::string_view text) { return {text.data(), text.size()}; }
+constexpr std::string_view kForbidden = "Forbidden: open the address that 'tarquel studio' printed.\n";
 
-// The value of the parameter token in target's query, as it is written; empty when absent.
-std::string_view tokenOf(std::string_view target) {
-  const size_t question = target.find('?');
-  if (question == std::string_view::npos) return {};
-  std::string_view query = target.substr(question + 1);
-  while (!query.empty()) {
-    const std::string_view pair = query.substr(0, query.find('&'));
-    if (pair.starts_with("token=")) return pair.substr(6);
-    query.remove_prefix(std::min(query.size(), pair.size() + 1));
-  }
-  return {};
-}
+std::string_view viewOf(beast::string_view text) { return {text.data(), text.size()}; }
 
 }  // namespace
 
@@ -109,6 +103,7 @@ class Channel::Serving {
   // The serving thread's.
   std::set<std::shared_ptr<Connection>> connections_;
   size_t pages_ = 0;        // connections admitted as pages
+  uint64_t arrivals_ = 0;
   bool accepting_ = false;  // an accept is pending or paused
   bool closing_ = false;    // the studio has closed: pages are sent the last snapshot and a close
   bool draining_ = false;   // stop waits for the connections to end
@@ -127,13 +122,16 @@ class Channel::Serving::Connection : public std::enable_shared_from_this<Connect
   Connection(Serving& serving, tcp::socket socket) : serving_(serving), ws_(std::move(socket)), sendWait_(serving.io_) {}
 
   bool isPage() const { return admitted_; }
+  // Not yet shown the token.
+  bool isStranger() const { return !proven_ && !dropped_; }
+  uint64_t arrival() const { return arrival_; }
 
-  // Reads the opening request.
-  void open() {
-    opening_.header_limit(kMaxOpening);
+  // Reads the opening request: its first line, which alone decides whether the opening names
+  // the token, and then the rest of its head.
+  void open(uint64_t arrival) {
+    arrival_ = arrival;
     ws_.next_layer().expires_after(kOpeningWait);
-    http::async_read(ws_.next_layer(), buffer_, opening_,
-                     [self = shared_from_this()](beast::error_code error, size_t) { self->opened(error); });
+    readFirstLine();
   }
 
   // Queues snapshot for the page, unless it has been sent that one or a newer one. A push that
@@ -174,6 +172,44 @@ class Channel::Serving::Connection : public std::enable_shared_from_this<Connect
     std::string text;
   };
 
+  void readFirstLine() {
+    ws_.next_layer().async_read_some(buffer_.prepare(kMaxOpening), [self = shared_from_this()](beast::error_code error, size_t got) {
+      self->readSome(error, got);
+    });
+  }
+
+  void readSome(beast::error_code error, size_t got) {
+    if (dropped_) return;
+    if (error) {
+      drop();
+      return;
+    }
+    buffer_.commit(got);
+    const std::string_view bytes(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+    const size_t end = bytes.find("\r\n");
+    if (end == std::string_view::npos) {
+      if (bytes.size() < kMaxOpening) {
+        readFirstLine();
+      } else {
+        refuse(http::status::bad_request, "The channel takes an HTTP/1.1 request to open.\n");
+      }
+      return;
+    }
+    // METHOD SP target SP version
+    const std::string_view line = bytes.substr(0, end);
+    const size_t from = line.find(' ');
+    const std::string_view target =
+        from == std::string_view::npos ? std::string_view() : line.substr(from + 1, line.find(' ', from + 1) - from - 1);
+    if (!sameToken(queryToken(target), serving_.token_)) {
+      refuse(http::status::forbidden, kForbidden);
+      return;
+    }
+    proven_ = true;
+    opening_.header_limit(kMaxOpening);
+    http::async_read(ws_.next_layer(), buffer_, opening_,
+                     [self = shared_from_this()](beast::error_code error, size_t) { self->opened(error); });
+  }
+
   void opened(beast::error_code error) {
     if (dropped_) return;
     if (error == http::error::end_of_stream || error == http::error::partial_message || error == beast::error::timeout) {
@@ -186,10 +222,9 @@ class Channel::Serving::Connection : public std::enable_shared_from_this<Connect
     }
     const http::request<http::empty_body>& request = opening_.get();
     const auto origin = request.find(http::field::origin);
-    if (!sameToken(tokenOf(viewOf(request.target())), serving_.token_) || request.count(http::field::host) != 1 ||
-        !isOwnHost(viewOf(request[http::field::host]), serving_.port_) || request.count(http::field::origin) > 1 ||
-        (origin != request.end() && viewOf(origin->value()) != serving_.origin_)) {
-      refuse(http::status::forbidden, "Forbidden: open the address that 'tarquel studio' printed.\n");
+    if (request.count(http::field::host) != 1 || !isOwnHost(viewOf(request[http::field::host]), serving_.port_) ||
+        request.count(http::field::origin) > 1 || (origin != request.end() && viewOf(origin->value()) != serving_.origin_)) {
+      refuse(http::status::forbidden, kForbidden);
     } else if (!websocket::is_upgrade(request)) {
       refuse(http::status::bad_request, "The channel is a WebSocket: the request asks for no upgrade to one.\n");
     } else if (buffer_.size() != 0) {
@@ -320,6 +355,8 @@ class Channel::Serving::Connection : public std::enable_shared_from_this<Connect
   std::shared_ptr<const Snapshot> pending_;  // the one to push next
   websocket::close_code closeCode_ = websocket::close_code::going_away;
 
+  uint64_t arrival_ = 0;    // the order in which the connections came
+  bool proven_ = false;     // the opening's first line named the token
   bool admitted_ = false;   // the opening passed the checks
   bool open_ = false;       // the channel is open
   bool answering_ = false;  // a command waits for its answer
@@ -388,8 +425,16 @@ void Channel::Serving::accept() {
 void Channel::Serving::connected(tcp::socket socket) {
   beast::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
+  std::shared_ptr<Connection> oldest;
+  size_t strangers = 0;
+  for (const std::shared_ptr<Connection>& connection : connections_) {
+    if (!connection->isStranger()) continue;
+    ++strangers;
+    if (!oldest || connection->arrival() < oldest->arrival()) oldest = connection;
+  }
+  if (strangers >= kMaxStrangers) oldest->drop();
   const std::shared_ptr<Connection>& connection = *connections_.insert(std::make_shared<Connection>(*this, std::move(socket))).first;
-  connection->open();
+  connection->open(++arrivals_);
 }
 
 void Channel::Serving::forget(const std::shared_ptr<Connection>& connection) {

@@ -5,7 +5,11 @@
 // connection, so a page that connects again is sent the whole document. Opening it takes what
 // every request to the server takes (the run's token in the query as token=, a Host header
 // naming 127.0.0.1 and the channel's port) and, from a browser, the page's own origin; any
-// other opening gets 403, a request that asks for no WebSocket 400.
+// other opening gets 403, a request that asks for no WebSocket 400. An opening whose first
+// line does not name the token is refused as soon as that line has come; the whole opening
+// must come within a few seconds; and openings that have not named the token yet are few at
+// a time (a new one ends the oldest), so that openers who trickle their requests or never
+// finish them cannot keep the page out.
 //
 // The sockets are served on one thread of the channel's own; a command waits for the host's
 // answer on another of a few, and the snapshots are watched for on a third, so a page that is

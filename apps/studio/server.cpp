@@ -1,18 +1,26 @@
 #include "apps/studio/server.h"
 
 #include <httplib.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 
 #include <chrono>
-#include <stdexcept>
 
 #include "apps/studio/access.h"
+#include "apps/studio/gate_stream.h"
 #include "apps/studio/page_files.h"
 
 namespace tarquel::studio {
+
+// The library's server as the gate's workers use it: its handlers, and the library's reading
+// and answering of one request on a stream of ours.
+class HttpHandlers : public httplib::Server {
+ public:
+  using httplib::Server::process_request;
+};
+
 namespace {
+
+// The requests answered on one connection kept alive before it is closed.
+constexpr size_t kKeepAliveMax = 100;
 
 // The page runs only its own scripts (so a drawing's script or event attribute cannot) and
 // connects only to the server and its channel; the drawing's own style attributes and elements
@@ -47,8 +55,9 @@ Server::Server(RequestQueue& requests, const Publisher& publisher, std::string t
     : requests_(requests),
       publisher_(publisher),
       token_(std::move(token)),
-      http_(std::make_unique<httplib::Server>()),
-      channel_(requests, publisher, token_) {
+      http_(std::make_unique<HttpHandlers>()),
+      channel_(requests, publisher, token_),
+      gate_(token_, 16, [this](GateConnection& connection) { return answer(connection); }) {
   route();
 }
 
@@ -56,21 +65,10 @@ Server::~Server() { stop(); }
 
 void Server::route() {
   httplib::Server& http = *http_;
-  // A connection kept alive holds a thread; a few pages and scripts fit.
-  http.new_task_queue = [] { return new httplib::ThreadPool(16); };
-  // The library's default also sets SO_REUSEPORT, which would let a second server (another
-  // run, or another program of the same user) share the port and take some of the page's
-  // connections; a port in use is refused instead. TCP_NODELAY, which the accepted sockets
-  // inherit: an answer is written in pieces (head, body), and waiting for the page's
-  // acknowledgement of the first would hold the rest back for tens of milliseconds.
-  http.set_socket_options([](socket_t socket) {
-    const int yes = 1;
-    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-  });
   http.set_payload_max_length(kMaxBody);
-  http.set_keep_alive_timeout(2);
-  http.set_read_timeout(10);
+  // What the answers tell the client of keeping the connection: the gate's rules.
+  http.set_keep_alive_max_count(kKeepAliveMax);
+  http.set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(kHeadWait).count());
 
   http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
     const std::string given = request.has_param("token") ? request.get_param_value("token")
@@ -107,37 +105,27 @@ void Server::route() {
   });
 }
 
+bool Server::answer(GateConnection& connection) {
+  GateStream stream(connection);
+  const bool last = ++connection.answered >= kKeepAliveMax;
+  bool closedByClient = false;
+  return http_->process_request(stream, last, closedByClient, nullptr) && !closedByClient && !last;
+}
+
 uint16_t Server::start(uint16_t port) {
-  if (port == 0) {
-    const int bound = http_->bind_to_any_port("127.0.0.1");
-    if (bound <= 0) throw std::runtime_error("cannot listen on any port of 127.0.0.1");
-    port_ = static_cast<uint16_t>(bound);
-  } else {
-    if (!http_->bind_to_port("127.0.0.1", port))
-      throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + " (is it in use?)");
-    port_ = port;
-  }
+  port_ = gate_.bind(port);
   channelPort_ = channel_.start(port_);
   http_->set_default_headers({{"Cache-Control", "no-store"},
                               {"X-Content-Type-Options", "nosniff"},
                               {"Referrer-Policy", "no-referrer"},
                               {"Content-Security-Policy", contentPolicy(channelPort_)}});
-  listenEnded_ = false;
-  thread_ = std::thread([this] {
-    http_->listen_after_bind();
-    listenEnded_ = true;
-  });
-  // The library's stop does nothing until its loop runs; a stop that came before would leave
-  // the loop running for ever, and the join in stop with it.
-  while (!http_->is_running() && !listenEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  gate_.start();
   return port_;
 }
 
 void Server::stop() {
   channel_.stop();
-  if (!thread_.joinable()) return;
-  http_->stop();
-  thread_.join();
+  gate_.stop();
 }
 
 std::string Server::url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + token_; }

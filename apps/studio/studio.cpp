@@ -52,6 +52,21 @@ void serveAndAnswer(Request& request, Serve&& serve) {
   request.answer({});
 }
 
+// value as a refusal quotes it: a number or a word as its JSON text, a long string by its
+// beginning, a list or an object by what it is.
+std::string shortText(const json& value) {
+  constexpr size_t kShown = 32;
+  if (value.is_array()) return "(a list)";
+  if (value.is_object()) return "(an object)";
+  if (value.is_string() && value.get_ref<const std::string&>().size() > kShown) {
+    const std::string& text = value.get_ref<const std::string&>();
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not within a character
+    return json(text.substr(0, cut) + "\u2026").dump(-1, ' ', false, json::error_handler_t::replace);
+  }
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 json valueJson(const actions::Value& value) {
   return std::visit([](auto v) { return json(v); }, value.number);
 }
@@ -109,7 +124,14 @@ void Studio::stopPlugins() {
 // ---- the drawing
 
 void Studio::open(const std::filesystem::path& file) {
-  cli::Drawing drawing = cli::Drawing::load(file);
+  std::string contents;
+  try {
+    contents = readWhole(file);
+  } catch (const std::runtime_error& e) {
+    throw cli::InputError(e.what());
+  }
+  const FileStamp stamp = stampOf(contents);
+  cli::Drawing drawing = cli::Drawing::parse(std::move(contents), file.string());
   drawing.warn(err_);
   json shown;
   try {
@@ -137,6 +159,7 @@ void Studio::open(const std::filesystem::path& file) {
   shown["name"] = file.filename().string();
 
   file_ = std::filesystem::absolute(file);
+  onDisk_ = stamp;
   drawing_.emplace(std::move(drawing));
   pathShape_ = std::move(pathShape);
   saved_ = geometry();
@@ -332,7 +355,7 @@ void Studio::serveIdle(Request& request) {
   } else if (name == "redo") {
     if (!host_.redo()) throw Refused("there is nothing to redo");
   } else if (name == "save") {
-    save(request, std::nullopt);
+    save(request, std::nullopt, flagField(command, "overwrite", false));
   } else if (name == "saveAs") {
     std::filesystem::path target;
     try {
@@ -342,7 +365,7 @@ void Studio::serveIdle(Request& request) {
     }
     if (std::filesystem::exists(target) && !flagField(command, "overwrite", false))
       throw Refused(target.filename().string() + " exists already", "exists");
-    save(request, target);
+    save(request, target, true);
   } else if (name == "revert") {
     try {
       open(file_);
@@ -373,7 +396,7 @@ void Studio::serveIdle(Request& request) {
   } else if (name == "dismiss") {
     throw Refused("no message box is open");
   } else {
-    throw BadRequest("there is no command \"" + name + "\"");
+    throw BadRequest("there is no command " + shortText(command.at("do")));
   }
 }
 
@@ -385,8 +408,10 @@ void Studio::select(const json& command, bool anchors) {
   const json& list = arrayField(command, anchors ? "anchors" : "paths", kMaxListed);
   // Every element is checked before anything changes.
   std::vector<std::pair<HostArt, int32_t>> targets;
+  static const json kNoId;
   for (const json& element : list) {
-    const json& id = anchors ? (element.is_array() && element.size() == 2 ? element[0] : json()) : element;
+    // Referred to, never copied: a copy of an element would copy everything nested in it.
+    const json& id = !anchors ? element : element.is_array() && element.size() == 2 ? element[0] : kNoId;
     if (!id.is_number_unsigned() || id.get<uint64_t>() > UINT32_MAX)
       throw BadRequest(anchors ? "an anchor is not [path, index]" : "a path is not a number");
     const auto art = static_cast<HostArt>(id.get<uint64_t>());
@@ -397,7 +422,7 @@ void Studio::select(const json& command, bool anchors) {
     if (anchors) {
       const json& at = element[1];
       if (!at.is_number_unsigned() || at.get<uint64_t>() >= found->second.segments.size())
-        throw BadRequest("path " + std::to_string(art) + " has no anchor " + at.dump());
+        throw BadRequest("path " + std::to_string(art) + " has no anchor " + shortText(at));
       index = static_cast<int32_t>(at.get<uint64_t>());
     }
     targets.emplace_back(art, index);
@@ -432,15 +457,22 @@ void Studio::collectRecording() {
   manager.startRecording(kActionSetName);
 }
 
-void Studio::save(Request& request, const std::optional<std::filesystem::path>& as) {
+void Studio::save(Request& request, const std::optional<std::filesystem::path>& as, bool overwrite) {
   const std::filesystem::path target = as.value_or(file_);
+  if (!overwrite && changedSince(target, onDisk_)) {
+    throw Refused(target.filename().string() + " has been changed by another program since the studio read or saved it",
+                  "changed");
+  }
+  std::string text;
   try {
-    svg::writeFileAtomically(target, drawing_->result(host_.document()));
+    text = drawing_->result(host_.document());
+    svg::writeFileAtomically(target, text);
   } catch (const std::exception& e) {
     request.answer({500, e.what(), {}});
     return;
   }
   saved_ = geometry();
+  onDisk_ = stampOf(text);
   if (as) file_ = *as;
 }
 

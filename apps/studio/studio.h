@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/studio/file_stamp.h"
 #include "apps/studio/publisher.h"
 #include "apps/studio/requests.h"
 #include "apps/tarquel/drawing.h"
@@ -93,7 +94,9 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
 
   void select(const nlohmann::json& command, bool anchors);
   void runRoad(Request& request, const std::function<HostErr()>& road);
-  void save(Request& request, const std::optional<std::filesystem::path>& as);
+  // Writes the drawing to as, or to its own file; that one only when it holds what the studio
+  // last read or wrote there, unless overwrite (else Refused, "changed").
+  void save(Request& request, const std::optional<std::filesystem::path>& as, bool overwrite);
   void saveActions(Request& request);
   // Replaces the listed actions by those of a set saved in the drawing's folder.
   void loadActions(const nlohmann::json& command);
@@ -106,6 +109,7 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
   std::vector<HostPlugin> plugins_;
 
   std::filesystem::path file_;
+  FileStamp onDisk_;  // file_ as last read or written
   std::optional<cli::Drawing> drawing_;
   std::map<HostArt, size_t> pathShape_;  // the paths that came from the file, to their shape
   std::map<HostArt, SavedPath> saved_;   // the geometry as last opened or saved

@@ -18,9 +18,36 @@ constexpr auto kAnswerWait = 30s;
 // which no answer comes.
 constexpr auto kCloseCheck = 100ms;
 
+// Whether text nests arrays and objects deeper than kMaxDepth: one pass over its brackets
+// outside strings, which for JSON text is exactly its nesting (text that is not JSON is
+// refused by the parser whatever this says).
+bool nestsTooDeep(std::string_view text) {
+  size_t depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 Answer submitCommand(RequestQueue& requests, const Publisher& publisher, std::string_view body) {
+  if (nestsTooDeep(body))
+    return {400, "the command nests its lists and objects more than " + std::to_string(kMaxDepth) + " deep", {}};
   nlohmann::json command = nlohmann::json::parse(body, nullptr, false);
   if (command.is_discarded() || !command.is_object() || !command.contains("do") || !command["do"].is_string())
     return {400, "the body is not a JSON object naming its command in \"do\"", {}};

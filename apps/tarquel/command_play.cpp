@@ -94,7 +94,9 @@ std::optional<std::string> actionFault(Session& session, const actions::Recorded
   const FilterEntry& filter = session.filter(it->name);
   std::string missing;
   for (const auto& [key, value] : filter.defaults.values) {
-    const bool given = std::any_of(event.values.begin(), event.values.end(), [&](const auto& v) { return v.first == key; });
+    // The key captured by name: clang before 16 takes no structured binding into a lambda.
+    const bool given =
+        std::any_of(event.values.begin(), event.values.end(), [wanted = key](const auto& v) { return v.first == wanted; });
     if (!given) missing += (missing.empty() ? "" : ", ") + actions::fourCharText(key).value_or(actions::describeCode(key));
   }
   if (!missing.empty())

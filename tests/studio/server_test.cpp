@@ -1,16 +1,23 @@
 #include "apps/studio/server.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace tarquel::studio {
 namespace {
@@ -95,6 +102,59 @@ class Page {
   websocket::response_type answer_;
 };
 
+// Connections to a port of 127.0.0.1 that each send start and then line again and again, one
+// line every 100 ms on each, until the server closes them or they are let go.
+class Tricklers {
+ public:
+  Tricklers(uint16_t port, size_t count, const std::string& start, std::string line) : line_(std::move(line)) {
+    for (size_t i = 0; i < count; ++i) {
+      const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      address.sin_port = htons(port);
+      EXPECT_EQ(connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+      EXPECT_EQ(send(socket, start.data(), start.size(), MSG_NOSIGNAL), static_cast<ssize_t>(start.size()));
+      sockets_.push_back(socket);
+    }
+    thread_ = std::thread([this] {
+      while (!stop_ && open_ > 0) {
+        open_ = 0;
+        for (const int socket : sockets_) {
+          if (!closedByServer(socket) && send(socket, line_.data(), line_.size(), MSG_NOSIGNAL) > 0) ++open_;
+        }
+        std::this_thread::sleep_for(100ms);
+      }
+    });
+  }
+  ~Tricklers() {
+    stop_ = true;
+    thread_.join();
+    for (const int socket : sockets_) close(socket);
+  }
+  Tricklers(const Tricklers&) = delete;
+  Tricklers& operator=(const Tricklers&) = delete;
+
+  // The connections the server has not closed yet.
+  size_t open() const { return open_; }
+
+ private:
+  // The server's answer, if any, is read and passed over.
+  static bool closedByServer(int socket) {
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = recv(socket, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
+    }
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+  }
+
+  const std::string line_;
+  std::vector<int> sockets_;
+  std::atomic<size_t> open_ = 1;
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
+};
+
 // A server with a stand-in host thread that answers every command with its name, and that
 // closes like the studio when it is told to quit.
 class StudioServer : public ::testing::Test {
@@ -162,16 +222,25 @@ TEST_F(StudioServer, EveryRequestNeedsTheTokenAndTheServersOwnHost) {
   EXPECT_NE(page->get_header_value("Content-Security-Policy").find("script-src 'self'"), std::string::npos);
 }
 
+// A select command whose one path is nested depth lists deep.
+std::string deepCommand(size_t depth) {
+  return R"({"do": "select", "paths": )" + std::string(depth, '[') + "1" + std::string(depth, ']') + "}";
+}
+
 TEST_F(StudioServer, MalformedOrOversizedCommandsAreRefusedWithoutReachingTheHost) {
-  for (const char* body : {"", "{", "[1]", R"({"do": 1})", R"({"undo": true})", "\"do\""}) {
-    EXPECT_EQ(post(body)->status, 400) << body;
+  for (const std::string& body : {std::string(), std::string("{"), std::string("[1]"), std::string(R"({"do": 1})"),
+                                  std::string(R"({"undo": true})"), std::string("\"do\""), deepCommand(kMaxDepth),
+                                  deepCommand(60'000)}) {
+    EXPECT_EQ(post(body)->status, 400) << body.substr(0, 40);
   }
+  EXPECT_NE(post(deepCommand(60'000))->body.find("more than 32 deep"), std::string::npos);
   EXPECT_EQ(post(R"({"do": "x", "pad": ")" + std::string(kMaxBody, 'x') + "\"}")->status, 413);
   EXPECT_EQ(served_, 0);
   const httplib::Result answer = post(R"({"do": "select"})");
   EXPECT_EQ(answer->status, 200);
   EXPECT_EQ(nlohmann::json::parse(answer->body)["message"], "select");
   EXPECT_EQ(served_, 1);
+  EXPECT_EQ(post(deepCommand(kMaxDepth - 1))->status, 200) << "a command as deep as allowed";
 }
 
 TEST_F(StudioServer, ThePagesChannelOpensOnlyForItsOwnPage) {
@@ -211,9 +280,10 @@ TEST_F(StudioServer, ThePagesChannelAnswersCommandsInTurnAndPushesWhatChanged) {
 
   page->send(R"({"do": "select"})");
   page->send("[1]");
+  page->send(deepCommand(60'000));
   page->send(R"({"do": "latin1"})");
   page->send(R"({"do": "undo"})");
-  for (const int status : {200, 400, 200, 200}) EXPECT_EQ(page->nextAnswer(), status);
+  for (const int status : {200, 400, 400, 200, 200}) EXPECT_EQ(page->nextAnswer(), status);
   EXPECT_EQ(served_, 3) << "a malformed command does not reach the host";
 
   auto second = std::make_shared<Snapshot>();
@@ -267,6 +337,55 @@ TEST_F(StudioServer, OnlySoManyPagesAreOpenAtOnce) {
   pages.front()->nextPush();
   pages.front()->send(R"({"do": "select"})");
   EXPECT_EQ(pages.front()->nextAnswer(), 200) << "the open pages are served as before";
+}
+
+TEST_F(StudioServer, ClientsThatTrickleTheirRequestsKeepNoPageOut) {
+  // Heads without the token, one header line at a time; openings of the channel that never end
+  // their first line.
+  Tricklers heads(port_, 20, "GET /api/drawing HTTP/1.1\r\nHost: 127.0.0.1\r\n", "X-Slow: 1\r\n");
+  Tricklers openings(server_.channelPort(), 20, "GET /?token=", "a");
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(heads.open(), 20u);
+
+  httplib::Client client("127.0.0.1", port_);
+  client.set_read_timeout(30s);
+  const httplib::Result answer = client.Get(("/api/drawing?token=" + token_).c_str());
+  ASSERT_TRUE(answer) << "a request with the token is answered";
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(openPage()->status(), 101) << "and the page's channel opens";
+
+  // The heads that never end are ended by the server, which has waited for each for a few
+  // seconds in all (not for each line).
+  for (int i = 0; i < 600 && heads.open() + openings.open() > 0; ++i) std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(heads.open(), 0u);
+  EXPECT_EQ(openings.open(), 0u);
+}
+
+// What answers a connection that sends text and never more: the first bytes of the answer, or
+// empty when the connection is closed without one (or nothing comes within 30 s).
+std::string answerTo(uint16_t port, const std::string& text) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  EXPECT_EQ(connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(send(socket, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+  const timeval wait{30, 0};
+  setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  char buffer[64];
+  const ssize_t got = recv(socket, buffer, sizeof buffer, 0);
+  close(socket);
+  return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
+}
+
+TEST_F(StudioServer, ARequestLineWithTheWrongTokenIsRefusedBeforeTheHeadEnds) {
+  const std::string wrong = "/?token=" + std::string(64, 'b');
+  for (const uint16_t port : {port_, server_.channelPort()}) {
+    EXPECT_TRUE(answerTo(port, "GET " + wrong + " HTTP/1.1\r\n").starts_with("HTTP/1.1 403")) << port;
+  }
+  EXPECT_TRUE(answerTo(server_.channelPort(), "GET / HTTP/1.1\r\n").starts_with("HTTP/1.1 403"))
+      << "the channel takes the token only in the request line";
 }
 
 TEST_F(StudioServer, APortInUseIsRefusedNotShared) {

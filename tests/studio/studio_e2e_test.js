@@ -170,6 +170,18 @@ test('the server answers only its own page: a token and its loopback address and
   assert.deepEqual(await ui(), before);
 });
 
+test('a command nested 60,000 deep is refused and the studio lives on; a refusal quotes no long value', async () => {
+  const deep = '{"do": "select", "paths": ' + '['.repeat(60000) + ']'.repeat(60000) + '}';
+  const refused = await request('/api/command', { method: 'POST', body: deep });
+  assert.equal(refused.status, 400);
+  assert.match(JSON.parse(refused.text).message, /more than 32 deep/);
+  const [wave] = await pathsOf('wave');
+  const long = await request('/api/command', { method: 'POST', body: JSON.stringify({ do: 'selectAnchors', anchors: [[wave, 'x'.repeat(100000)]] }) });
+  assert.equal(long.status, 400);
+  assert.equal(JSON.parse(long.text).message, `path ${wave} has no anchor "${'x'.repeat(32)}\u2026"`);
+  assert.equal((await request('/api/drawing')).status, 200, 'the studio still answers');
+});
+
 test('the main window shows the drawing with nothing selected', async () => {
   const state = await ui();
   assert.equal(state.file, 'fixture.svg');
@@ -253,6 +265,61 @@ test('Save writes the changed path as tarquel run does with the values recorded'
   const ran = execFileSync(TARQUEL, ['run', 'straighten', FIXTURE, '--select', 'wave', ...sets], { encoding: 'utf8' });
   assert.equal(saved, ran);
   assert.notEqual(saved, fs.readFileSync(FIXTURE, 'utf8'));
+});
+
+test('Save after another program has changed the file asks first, and each answer does what it says', async () => {
+  const box = () => until(() => document.querySelector('.window.box') !== null);
+  const answer = async (button) => {
+    await page.click(`.window.box button:text-is("${button}")`);
+    await until(() => document.querySelector('.window.box') === null || !document.querySelector('.window.box .icon.message'));
+  };
+  // Another program's edit of the file, and the question that Save asks then.
+  const changeAndSave = async (mark) => {
+    const text = fs.readFileSync(drawing, 'utf8').replace('</svg>', `<!-- ${mark} -->\n</svg>`);
+    fs.writeFileSync(drawing, text);
+    await page.keyboard.press('Control+s');
+    await box();
+    assert.match(await page.textContent('.window.box'), /fixture\.svg has been changed by another program/);
+    assert.equal(fs.readFileSync(drawing, 'utf8'), text, 'nothing is written while the person is asked');
+    return text;
+  };
+
+  await page.keyboard.press('Control+z');
+  await until(() => window.tarquelStudio.ui.dirty);
+  const outside = await changeAndSave('cancelled');
+  await shot('save-changed-on-disk');
+  await answer('Cancel');
+  assert.equal(fs.readFileSync(drawing, 'utf8'), outside);
+  assert.equal((await ui()).dirty, true);
+
+  await page.keyboard.press('Control+s');
+  await box();
+  await answer('Overwrite');
+  await until(() => !window.tarquelStudio.ui.dirty);
+  assert.equal(fs.readFileSync(drawing, 'utf8'), fs.readFileSync(FIXTURE, 'utf8'), "the studio's drawing, written over the other's");
+
+  await page.keyboard.press('Control+Shift+z');
+  await until(() => window.tarquelStudio.ui.dirty);
+  const reverted = await changeAndSave('kept');
+  await answer('Revert to File');
+  await until(() => !window.tarquelStudio.ui.dirty && !window.tarquelStudio.ui.canUndo);
+  assert.equal(fs.readFileSync(drawing, 'utf8'), reverted);
+  assert.deepEqual(await segmentsOf((await pathsOf('wave'))[0]), original, 'the drawing is the file again');
+
+  await selectOnly('wave');
+  await openFilter('Straighten...');
+  await page.keyboard.press('Enter');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 0 && window.tarquelStudio.ui.dirty);
+  const kept = await changeAndSave('kept too');
+  await answer('Save As\u2026');
+  await box();
+  await page.fill('.window.box input[type=text]', 'elsewhere.svg');
+  await page.click('.window.box button:text-is("Save")');
+  await until(() => window.tarquelStudio.ui.file === 'elsewhere.svg' && !window.tarquelStudio.ui.dirty);
+  assert.equal(fs.readFileSync(drawing, 'utf8'), kept, "the other program's file stays as it wrote it");
+  const written = fs.readFileSync(path.join(folder, 'elsewhere.svg'), 'utf8');
+  assert.ok(written.includes('<!-- kept -->') && !written.includes('kept too'), 'the drawing as the studio read it at the revert');
+  assert.notEqual(written.match(/<path id="wave"[^>]*>/)[0], reverted.match(/<path id="wave"[^>]*>/)[0], 'with the wave straightened');
 });
 
 test('a direct selection of two anchors changes only the curve between them', async () => {
