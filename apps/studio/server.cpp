@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 
 #include "apps/studio/access.h"
@@ -23,9 +24,24 @@ std::string contentPolicy(uint16_t channelPort) {
          "; font-src 'self' data:; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 }
 
+// The body sent as it is, uncompressed: the page is on the same machine, where sending the
+// 16 MB of a drawing of 100,000 paths takes milliseconds and the library's Brotli (at its
+// highest quality) takes seconds. The library compresses a body set whole, never one that a
+// provider of known length writes.
+void sendAsIs(httplib::Response& response, std::shared_ptr<const std::string> body, const std::string& type) {
+  if (body->empty()) {
+    response.set_content("", type);
+    return;
+  }
+  const size_t size = body->size();
+  response.set_content_provider(size, type, [body = std::move(body)](size_t offset, size_t length, httplib::DataSink& sink) {
+    return sink.write(body->data() + offset, length);
+  });
+}
+
 void reply(httplib::Response& response, const Answer& answer) {
   response.status = answer.status;
-  response.set_content(answerJson(answer), "application/json");
+  sendAsIs(response, std::make_shared<const std::string>(answerJson(answer)), "application/json");
 }
 
 // text with every mark replaced by its value.
@@ -86,10 +102,10 @@ void Server::route() {
     const PageFile* file = findPageFile(path);
     const std::string type(file->contentType);
     http.Get(path, [this, file, type](const httplib::Request&, httplib::Response& response) {
-      const std::string text = file->path == "/" ? filledIn(filledIn(file->text, "{{TOKEN}}", token_), "{{CHANNEL}}",
-                                                            std::to_string(channelPort_))
-                                                 : std::string(file->text);
-      response.set_content(text, type.c_str());
+      auto text = std::make_shared<const std::string>(
+          file->path == "/" ? filledIn(filledIn(file->text, "{{TOKEN}}", token_), "{{CHANNEL}}", std::to_string(channelPort_))
+                            : std::string(file->text));
+      sendAsIs(response, std::move(text), type);
     });
   }
 
@@ -99,7 +115,7 @@ void Server::route() {
       reply(response, {503, "the studio is starting", {}});
       return;
     }
-    response.set_content(*now->drawing, "application/json");
+    sendAsIs(response, now->drawing, "application/json");
   });
 
   http.Post("/api/command", [this](const httplib::Request& request, httplib::Response& response) {

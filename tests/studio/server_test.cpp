@@ -162,6 +162,18 @@ TEST_F(StudioServer, EveryRequestNeedsTheTokenAndTheServersOwnHost) {
   EXPECT_NE(page->get_header_value("Content-Security-Policy").find("script-src 'self'"), std::string::npos);
 }
 
+// The page is on the same machine: compressing its answers (the drawing's megabytes above all)
+// would cost far more than sending them, whatever the browser accepts.
+TEST_F(StudioServer, AnswersAreSentUncompressed) {
+  for (const std::string path : {"/api/drawing", "/studio.js", "/"}) {
+    const httplib::Result answer = get(path + "?token=" + token_, {{"Accept-Encoding", "gzip, deflate, br"}});
+    ASSERT_EQ(answer->status, 200) << path;
+    EXPECT_FALSE(answer->has_header("Content-Encoding")) << path;
+    EXPECT_EQ(answer->get_header_value("Content-Length"), std::to_string(answer->body.size())) << path;
+  }
+  EXPECT_EQ(get("/api/drawing?token=" + token_, {{"Accept-Encoding", "br"}})->body, R"({"svg":""})");
+}
+
 TEST_F(StudioServer, MalformedOrOversizedCommandsAreRefusedWithoutReachingTheHost) {
   for (const char* body : {"", "{", "[1]", R"({"do": 1})", R"({"undo": true})", "\"do\""}) {
     EXPECT_EQ(post(body)->status, 400) << body;
