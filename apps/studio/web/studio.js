@@ -105,7 +105,7 @@ async function command(cmd) {
 
 const model = {
   generation: 0,
-  drawing: null,     // {root, shapes: [{tag, toUser, paths, element, original, originalD}]}
+  drawing: null,     // {name, shapes: [{paths, toUser, element, original, originalD, reshaped}]}
   paths: new Map(),  // id -> {id, closed, selected, changed, segments, states, style, path2d}
   order: [],
   shapeOfPath: new Map(),
@@ -121,18 +121,21 @@ function svgElement(name, attributes = {}) {
 // Drawings are shown as they are, less what could run or load anything.
 function sanitize(root) {
   const banned = new Set(['script', 'foreignObject', 'iframe', 'object', 'embed', 'audio', 'video', 'handler', 'listener']);
-  for (const element of [root, ...root.querySelectorAll('*')]) {
-    if (element !== root && (element.namespaceURI !== SVG_NS || banned.has(element.localName))) {
-      element.remove();
-      continue;
-    }
-    for (const attribute of [...element.attributes]) {
-      const name = attribute.name.toLowerCase();
-      const value = attribute.value.trim().toLowerCase();
-      if (name.startsWith('on') || (attribute.localName === 'href' && !value.startsWith('#') && !value.startsWith('data:image/'))) {
+  const clean = (element) => {
+    const attributes = element.attributes;
+    for (let i = attributes.length - 1; i >= 0; i--) {
+      const attribute = attributes[i];
+      if (attribute.name.toLowerCase().startsWith('on')) {
         element.removeAttributeNode(attribute);
+      } else if (attribute.localName === 'href') {
+        const value = attribute.value.trim().toLowerCase();
+        if (!value.startsWith('#') && !value.startsWith('data:image/')) element.removeAttributeNode(attribute);
       }
     }
+  };
+  clean(root);
+  for (const element of root.querySelectorAll('*')) {
+    if (element.namespaceURI !== SVG_NS || banned.has(element.localName)) element.remove(); else clean(element);
   }
 }
 
@@ -161,19 +164,24 @@ async function loadDrawing() {
     for (const attribute of root.attributes) {
       if (!skip.has(attribute.localName) && !attribute.name.startsWith('xmlns')) content.setAttribute(attribute.name, attribute.value);
     }
-    for (const child of [...root.childNodes]) content.append(document.importNode(child, true));
+    // Moved, not copied: the parsed document is not needed after.
+    const range = parsed.createRange(); range.selectNodeContents(root); content.append(range.extractContents());
   }
   const added = svgElement('g', { transform: 'scale(1 -1)', 'data-tarquel': 'new paths' });
   viewGroup.append(content, added);
   model.generation = drawing.generation;
   model.added = added;
   model.shapeOfPath = new Map();
+  // Each shape's element, found in one walk over the marked elements (a query for each shape
+  // would walk the drawing once for each). No element of the file has the mark of its own.
+  const marked = [];
+  for (const element of content.querySelectorAll(`[${drawing.mark}]`)) marked[Number(element.getAttribute(drawing.mark))] = element;
   model.drawing = {
     name: drawing.name,
     shapes: drawing.shapes.map((shape, index) => {
-      const element = content.querySelector(`[data-tarquel-shape="${index}"]`);
+      const element = marked[index] || null;
       for (const id of shape.paths) model.shapeOfPath.set(id, index);
-      return { ...shape, element, original: element, originalD: element && element.getAttribute('d') };
+      return { paths: shape.paths, toUser: drawing.maps[shape.map], element, original: element };
     }),
   };
   model.paths = new Map();
@@ -326,11 +334,16 @@ function drawShape(shape) {
   if (!shape.original || !shape.toUser) return;
   const changed = shape.paths.some((id) => !model.paths.has(id) || model.paths.get(id).changed);
   if (!changed) {
+    // A shape never drawn changed is as the file has it.
+    if (!shape.reshaped) return;
+    shape.reshaped = false;
     if (shape.element !== shape.original) shape.element.replaceWith(shape.original);
     shape.element = shape.original;
     if (shape.originalD !== null) shape.original.setAttribute('d', shape.originalD);
     return;
   }
+  if (!shape.reshaped) shape.originalD = shape.original.getAttribute('d');
+  shape.reshaped = true;
   if (shape.element.localName !== 'path') {
     const path = svgElement('path');
     for (const attribute of shape.original.attributes) {
