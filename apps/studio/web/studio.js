@@ -148,10 +148,12 @@ const viewGroup = svgElement('g');
 svgRoot.append(viewGroup);
 
 async function loadDrawing() {
+  const started = performance.now();
   const response = await fetch(api('/api/drawing'));
   if (!response.ok) return;
   const drawing = await response.json();
   if (drawing.generation <= model.generation) return;
+  const read = performance.now();
   const parsed = new DOMParser().parseFromString(drawing.svg, 'image/svg+xml');
   viewGroup.replaceChildren();
   const content = svgElement('g');
@@ -187,6 +189,7 @@ async function loadDrawing() {
   model.paths = new Map();
   model.order = [];
   view.fitted = false;
+  probe.drawingLoaded = { started, read, built: performance.now() };
 }
 
 // A push: the size of its JSON text in 4 bytes, little-endian; the text; zeros up to a
@@ -219,6 +222,7 @@ function applyDocument(doc) {
   const touched = new Set();
   for (const path of doc.paths) {
     path.path2d = null;
+    path.box = null;
     model.paths.set(path.id, path);
     touched.add(model.shapeOfPath.has(path.id) ? model.shapeOfPath.get(path.id) : 'new');
   }
@@ -394,14 +398,26 @@ probe.toClient = (x, y) => {
   return { x: rect.left + sx, y: rect.top + sy };
 };
 
+// The box of a path's anchors and handles, which holds the whole path; empty (left > right)
+// for a path of no anchors.
+function boxOf(path) {
+  if (path.box) return path.box;
+  let left = Infinity, right = -Infinity, bottom = Infinity, top = -Infinity;
+  const s = path.segments;
+  for (let i = 0; i < s.length; i += 2) {
+    left = Math.min(left, s[i]); right = Math.max(right, s[i]);
+    bottom = Math.min(bottom, s[i + 1]); top = Math.max(top, s[i + 1]);
+  }
+  path.box = { left, right, bottom, top };
+  return path.box;
+}
+
 function documentBounds() {
   let left = Infinity, right = -Infinity, bottom = Infinity, top = -Infinity;
   for (const path of model.paths.values()) {
-    const s = path.segments;
-    for (let i = 0; i < s.length; i += 2) {
-      left = Math.min(left, s[i]); right = Math.max(right, s[i]);
-      bottom = Math.min(bottom, s[i + 1]); top = Math.max(top, s[i + 1]);
-    }
+    const box = boxOf(path);
+    left = Math.min(left, box.left); right = Math.max(right, box.right);
+    bottom = Math.min(bottom, box.bottom); top = Math.max(top, box.top);
   }
   return left <= right ? { left, right, bottom, top } : { left: 0, right: 612, bottom: 0, top: 792 };
 }
@@ -521,10 +537,16 @@ function hitPath(sx, sy) {
   ctx.save();
   ctx.setTransform(ratio * view.scale, 0, 0, -ratio * view.scale, ratio * view.tx, ratio * view.ty);
   ctx.lineWidth = 8 / view.scale;
+  // Only a path whose box, grown by as far as its stroke reaches (a mitred corner's included),
+  // holds the point is tested against the point itself.
+  const [x, y] = toDocument(sx, sy);
+  const reach = (ctx.miterLimit * ctx.lineWidth) / 2;
   let found = null;
   for (let i = model.order.length - 1; i >= 0 && found === null; i--) {
     const path = model.paths.get(model.order[i]);
     if (!path || path.segments.length === 0) continue;
+    const box = boxOf(path);
+    if (x < box.left - reach || x > box.right + reach || y < box.bottom - reach || y > box.top + reach) continue;
     const p2d = path2dOf(path);
     if ((path.closed && ctx.isPointInPath(p2d, sx * ratio, sy * ratio)) || ctx.isPointInStroke(p2d, sx * ratio, sy * ratio)) found = path.id;
   }
