@@ -106,7 +106,7 @@ async function command(cmd) {
 const model = {
   generation: 0,
   drawing: null,     // {name, shapes: [{paths, toUser, element, original, originalD, reshaped}]}
-  paths: new Map(),  // id -> {id, closed, selected, changed, segments, states, style, path2d}
+  paths: new Map(),  // id -> {id, closed, selected, changed, segments, states, style, path2d, box}
   order: [],
   shapeOfPath: new Map(),
 };
@@ -167,7 +167,9 @@ async function loadDrawing() {
       if (!skip.has(attribute.localName) && !attribute.name.startsWith('xmlns')) content.setAttribute(attribute.name, attribute.value);
     }
     // Moved, not copied: the parsed document is not needed after.
-    const range = parsed.createRange(); range.selectNodeContents(root); content.append(range.extractContents());
+    const range = parsed.createRange();
+    range.selectNodeContents(root);
+    content.append(range.extractContents());
   }
   const added = svgElement('g', { transform: 'scale(1 -1)', 'data-tarquel': 'new paths' });
   viewGroup.append(content, added);
