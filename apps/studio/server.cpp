@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <memory>
+#include <stdexcept>
 
 #include "apps/studio/access.h"
 #include "apps/studio/gate_stream.h"
@@ -109,7 +111,11 @@ bool Server::answer(GateConnection& connection) {
   GateStream stream(connection);
   const bool last = ++connection.answered >= kKeepAliveMax;
   bool closedByClient = false;
-  return http_->process_request(stream, last, closedByClient, nullptr) && !closedByClient && !last;
+  // The page is on the same machine, where sending the megabytes of a large drawing takes
+  // milliseconds and compressing them (the library's Brotli is at its highest quality) takes
+  // seconds: every answer goes uncompressed, whatever the client accepts.
+  const auto uncompressed = [](httplib::Request& request) { request.headers.erase("Accept-Encoding"); };
+  return http_->process_request(stream, last, closedByClient, uncompressed) && !closedByClient && !last;
 }
 
 uint16_t Server::start(uint16_t port) {

@@ -1,6 +1,9 @@
 #include "apps/studio/state_json.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <map>
 
 #include "platform/host/svg_bridge.h"
 #include "platform/svg/tag_scanner.h"
@@ -25,6 +28,19 @@ nlohmann::json drawingStepsJson(const dialogs::DisplayList& list) {
 }
 
 nlohmann::json affineJson(const svg::Affine& m) { return {m.a, m.b, m.c, m.d, m.e, m.f}; }
+
+// "data-tarquel-shape" with one dash more than the longest run of dashes that follows it
+// anywhere in text: a name that no attribute of the file has.
+std::string markFor(const std::string& text) {
+  const std::string base = "data-tarquel-shape";
+  size_t dashes = 0;
+  for (size_t at = text.find(base); at != std::string::npos; at = text.find(base, at + base.size())) {
+    size_t run = 0;
+    while (at + base.size() + run < text.size() && text[at + base.size() + run] == '-') ++run;
+    dashes = std::max(dashes, run + 1);
+  }
+  return base + std::string(dashes, '-');
+}
 
 }  // namespace
 
@@ -92,25 +108,54 @@ nlohmann::json dialogJson(const dialogs::DialogState& state) {
           {"items", std::move(items)}};
 }
 
-nlohmann::json drawingJson(const svg::SvgFile& file) {
+ShownDrawing showDrawing(const svg::SvgFile& file) {
   const svg::DocumentShapes& layout = file.layout();
   const std::string& text = file.text();
-  std::string marked;
-  marked.reserve(text.size() + layout.shapes.size() * 32);
+  ShownDrawing shown;
+  shown.mark = markFor(text);
+  shown.root = layout.root.toDocument;
+  shown.svg.reserve(text.size() + layout.shapes.size() * (shown.mark.size() + 12));
+  std::map<std::optional<std::array<double, 6>>, size_t> mapIndex;
   size_t at = 0;
-  nlohmann::json shapes = nlohmann::json::array();
   for (size_t i = 0; i < layout.shapes.size(); ++i) {
     const svg::ShapeOrigin& origin = layout.origins[i];
     const size_t nameEnd = svg::scanStartTag(text, origin.tagOffset).nameEnd;
-    marked.append(text, at, nameEnd - at);
-    marked += " data-tarquel-shape=\"" + std::to_string(i) + "\"";
+    shown.svg.append(text, at, nameEnd - at);
+    shown.svg += ' ' + shown.mark + "=\"" + std::to_string(i) + '"';
     at = nameEnd;
     const std::optional<svg::Affine> toUser = origin.toDocument.inverse();
-    shapes.push_back({{"tag", layout.shapes[i].tag},
-                      {"toUser", toUser ? affineJson(*toUser) : nlohmann::json(nullptr)}});
+    std::optional<std::array<double, 6>> key;
+    if (toUser) key = std::array{toUser->a, toUser->b, toUser->c, toUser->d, toUser->e, toUser->f};
+    const auto [found, added] = mapIndex.try_emplace(key, shown.maps.size());
+    if (added) shown.maps.push_back(toUser);
+    shown.shapeMaps.push_back(found->second);
   }
-  marked.append(text, at);
-  return {{"svg", std::move(marked)}, {"root", affineJson(layout.root.toDocument)}, {"shapes", std::move(shapes)}};
+  shown.svg.append(text, at);
+  return shown;
+}
+
+std::string drawingJson(ShownDrawing drawing, const std::vector<std::vector<HostArt>>& shapePaths, std::string_view name,
+                        uint64_t generation) {
+  std::string out = "{\"generation\":" + std::to_string(generation) + ",\"name\":" + pageText(std::string(name)) +
+                    ",\"mark\":" + pageText(drawing.mark) + ",\"root\":" + affineJson(drawing.root).dump() + ",\"maps\":[";
+  for (size_t i = 0; i < drawing.maps.size(); ++i) {
+    if (i > 0) out += ',';
+    out += drawing.maps[i] ? affineJson(*drawing.maps[i]).dump() : "null";
+  }
+  out += "],\"shapes\":[";
+  for (size_t s = 0; s < drawing.shapeMaps.size(); ++s) {
+    if (s > 0) out += ',';
+    out += "{\"map\":" + std::to_string(drawing.shapeMaps[s]) + ",\"paths\":[";
+    if (s < shapePaths.size()) {
+      for (size_t k = 0; k < shapePaths[s].size(); ++k) {
+        if (k > 0) out += ',';
+        out += std::to_string(shapePaths[s][k]);
+      }
+    }
+    out += "]}";
+  }
+  out += "],\"svg\":" + pageText(std::move(drawing.svg)) + '}';
+  return out;
 }
 
 }  // namespace tarquel::studio

@@ -1,7 +1,9 @@
 // The host's objects as the page reads them.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -30,11 +32,27 @@ std::string segmentBytes(const std::vector<HostPathSegment>& segments);
 // states, bounds, popup entries and drawing ({"step", "colour", "rect", "points"}).
 nlohmann::json dialogJson(const dialogs::DialogState& state);
 
-// The drawing as the page draws it: {"svg": the file's text with a data-tarquel-shape="N"
-// attribute in the start tag of shape N, "root": the map [a, b, c, d, e, f] from the root's
-// user space to document points, "shapes": [{"tag", "toUser": the map from document points to
-// the shape's user space, null when it cannot be inverted}]}. Throws svg::SvgError when a
-// shape's start tag cannot be read.
-nlohmann::json drawingJson(const svg::SvgFile& file);
+// The drawing as the page draws it, less the paths of each shape (known once it is open).
+struct ShownDrawing {
+  // The attribute that marks each shape's start tag: "data-tarquel-shape", lengthened by
+  // dashes to a name that the file's text does not hold (so that no element has it twice).
+  std::string mark;
+  std::string svg;   // the file's text with mark="N" in the start tag of shape N
+  svg::Affine root;  // the root's user space to document points
+  // The maps from document points to the shapes' user spaces, each once (a drawing of many
+  // shapes has few); nullopt for a shape whose map cannot be inverted.
+  std::vector<std::optional<svg::Affine>> maps;
+  std::vector<size_t> shapeMaps;  // for each shape, its map in maps
+};
+
+// Throws svg::SvgError when a shape's start tag cannot be read.
+ShownDrawing showDrawing(const svg::SvgFile& file);
+
+// The drawing's JSON for the page: {"generation", "name", "mark", "svg", "root": [a, b, c, d,
+// e, f], "maps": [[a, b, c, d, e, f] or null, ...], "shapes": [{"map": its index in "maps",
+// "paths": [ids]}, ...]}, shapePaths[N] being the ids of shape N's paths. Written directly:
+// a drawing has hundreds of thousands of shapes.
+std::string drawingJson(ShownDrawing drawing, const std::vector<std::vector<HostArt>>& shapePaths, std::string_view name,
+                        uint64_t generation);
 
 }  // namespace tarquel::studio

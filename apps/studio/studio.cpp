@@ -133,9 +133,9 @@ void Studio::open(const std::filesystem::path& file) {
   const FileStamp stamp = stampOf(contents);
   cli::Drawing drawing = cli::Drawing::parse(std::move(contents), file.string());
   drawing.warn(err_);
-  json shown;
+  ShownDrawing shown;
   try {
-    shown = drawingJson(drawing.file());
+    shown = showDrawing(drawing.file());
   } catch (const svg::SvgError& e) {
     throw cli::InputError(e.what());
   }
@@ -147,16 +147,14 @@ void Studio::open(const std::filesystem::path& file) {
   std::map<HostArt, size_t> pathShape;
   const std::vector<HostArt> paths = document.paths();
   const std::vector<svg::Shape>& shapes = drawing.file().shapes();
+  std::vector<std::vector<HostArt>> shapePaths(shapes.size());
   size_t next = 0;
   for (size_t s = 0; s < shapes.size(); ++s) {
-    json ids = json::array();
     for (size_t k = 0; k < shapes[s].subpaths.size() && next < paths.size(); ++k, ++next) {
       pathShape.emplace(paths[next], s);
-      ids.push_back(paths[next]);
+      shapePaths[s].push_back(paths[next]);
     }
-    shown["shapes"][s]["paths"] = std::move(ids);
   }
-  shown["name"] = file.filename().string();
 
   file_ = std::filesystem::absolute(file);
   onDisk_ = stamp;
@@ -165,8 +163,8 @@ void Studio::open(const std::filesystem::path& file) {
   saved_ = geometry();
   cache_.clear();  // a new document numbers its art from 1 again
   ++generation_;
-  shown["generation"] = generation_;
-  drawingJson_ = std::make_shared<const std::string>(pageText(shown));
+  drawingJson_ = std::make_shared<const std::string>(
+      drawingJson(std::move(shown), shapePaths, file.filename().string(), generation_));
 }
 
 std::map<HostArt, Studio::SavedPath> Studio::geometry() {

@@ -1,51 +1,72 @@
-// Tarquel Studio in the browser: the time from a slider's release to the redrawn document, for
-// each filter dialog with a slider, on a drawing of 300 closed paths of 50 smooth curves, all
-// selected (the document of the dialogs' preview benchmark, bench/dialogs_bench.cpp, made here
-// with its own seeded random numbers). Each filter's dialog is opened on the selection and its
-// first slider dragged to and fro; each release is one sample: from the slider's change event
-// to the animation frame after the page has applied the pushed document. Before timing, each
-// filter's first release must have changed every path. Prints the median and the slowest
-// sample of each filter, in milliseconds, and exits 1 when a median is over the target.
+// Tarquel Studio in the browser, in two parts.
 //
-//   node bench/studio/studio_bench.js TARQUEL [--repeats N] [--target MS]
+// First paint: `tarquel studio` on a drawing of 100,000 small paths (a triangle each), timed
+// from the studio's start to its printed address (the studio reading the drawing) and from
+// the start of the page's load to the frame that shows the drawing, with the moments the
+// page reached on the way: the studio's first push arrived, the drawing's answer read, its
+// elements built, the paths applied (and the view fitted, which lays the drawing out). Then
+// the drawing's answer, sent uncompressed: how long the page takes to fetch it, against what
+// compressing and unpacking it would take at the library's Brotli quality and at two fast
+// settings.
+//
+// Release to paint: the time from a slider's release to the redrawn document, for each filter
+// dialog with a slider, all paths selected, on two drawings: 300 closed paths of 50 smooth
+// curves (the document of the dialogs' preview benchmark, bench/dialogs_bench.cpp, made here
+// with its own seeded random numbers), and 10,000 closed paths of 8. Each filter's dialog is
+// opened on the selection and its first slider dragged to and fro; each release is one
+// sample: from the slider's change event to the animation frame after the page has applied
+// the pushed document. Before timing, each filter's first release must have changed the first
+// path. Prints the median and the slowest sample of each filter, in milliseconds; a filter that
+// answers the selection with an alert (a run too large for it) is named with the alert.
+//
+// Exits 1 when the first paint takes longer than its target or a median of the 300 paths is
+// over the release target.
+//
+//   node bench/studio/studio_bench.js TARQUEL [--repeats N] [--target MS] [--paint-target MS] [--shot FILE.png]
 //
 // with playwright-core on NODE_PATH (the test tree installs it: build/<dir>/tests/studio/node;
 // `cmake --build <dir> --target studio_bench` runs it so)
-// and Chromium at /usr/bin/chromium or $CHROMIUM.
+// and Chromium at /usr/bin/chromium or $CHROMIUM. --shot saves the painted 100,000 paths.
 'use strict';
 
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
+const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const { chromium } = require('playwright-core');
 
 const args = process.argv.slice(2);
-const option = (name, fallback) => { const i = args.indexOf(name); return i >= 0 ? Number(args[i + 1]) : fallback; };
+const option = (name, fallback) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : fallback; };
 const TARQUEL = args[0];
-const REPEATS = option('--repeats', 9);
-const TARGET = option('--target', 50);
+const REPEATS = Number(option('--repeats', 9));
+const TARGET = Number(option('--target', 50));
+const PAINT_TARGET = Number(option('--paint-target', 5000));
+const SHOT = option('--shot', null);
 if (!TARQUEL || !fs.existsSync(TARQUEL)) {
-  console.error('usage: node studio_bench.js TARQUEL [--repeats N] [--target MS]');
+  console.error('usage: node studio_bench.js TARQUEL [--repeats N] [--target MS] [--paint-target MS] [--shot FILE.png]');
   process.exit(2);
 }
 
-// Blobs of radius about 30 on a 20 by 15 grid 80 units apart, each closed through 50 wobbling
-// anchors with smooth handles (a third of the way to the neighbours' chord).
-function drawing() {
+const FIRST_PAINT_PATHS = 100000;
+
+// Blobs of radius about 30 on a grid 80 units apart, columns wide, each closed through anchors
+// wobbling points with smooth handles (a third of the way to the neighbours' chord).
+function blobs(count, anchors, columns) {
   let seed = 20261222;
   const random = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed / 2147483648; };
   const paths = [];
-  for (let p = 0; p < 300; p++) {
-    const cx = 40 + (p % 20) * 80, cy = 40 + Math.floor(p / 20) * 80;
+  for (let p = 0; p < count; p++) {
+    const cx = 40 + (p % columns) * 80, cy = 40 + Math.floor(p / columns) * 80;
     const points = [];
-    for (let i = 0; i < 50; i++) {
-      const a = (2 * Math.PI * i) / 50, r = 30 + (random() * 6 - 3);
+    for (let i = 0; i < anchors; i++) {
+      const a = (2 * Math.PI * i) / anchors, r = 30 + (random() * 6 - 3);
       points.push([cx + r * Math.cos(a), cy + r * Math.sin(a)]);
     }
-    const at = (i) => points[(i + 50) % 50];
+    const at = (i) => points[(i + anchors) % anchors];
     let d = `M${at(0)[0].toFixed(3)},${at(0)[1].toFixed(3)}`;
-    for (let i = 0; i < 50; i++) {
+    for (let i = 0; i < anchors; i++) {
       const [p0, p1, p2, p3] = [at(i - 1), at(i), at(i + 1), at(i + 2)];
       const c1 = [p1[0] + (p2[0] - p0[0]) / 6, p1[1] + (p2[1] - p0[1]) / 6];
       const c2 = [p2[0] - (p3[0] - p1[0]) / 6, p2[1] - (p3[1] - p1[1]) / 6];
@@ -53,40 +74,164 @@ function drawing() {
     }
     paths.push(`  <path d="${d} Z" fill="#cfe0f5" stroke="#2a5594" stroke-width="1"/>`);
   }
-  return `<svg xmlns="http://www.w3.org/2000/svg" width="1640" height="1240" viewBox="0 0 1640 1240">\n${paths.join('\n')}\n</svg>\n`;
+  const width = columns * 80 + 40, height = Math.ceil(count / columns) * 80 + 40;
+  return `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">\n${paths.join('\n')}\n</svg>\n`;
+}
+
+// Small triangles, 400 to a row, 10 units apart.
+function triangles(count) {
+  const paths = [];
+  for (let p = 0; p < count; p++) paths.push(`<path d="M${(p % 400) * 10 + 1},${Math.floor(p / 400) * 10 + 1}h6l-3,6z"/>`);
+  const height = Math.ceil(count / 400) * 10;
+  return `<svg xmlns="http://www.w3.org/2000/svg" width="4000" height="${height}" viewBox="0 0 4000 ${height}" fill="#2a5594">\n${paths.join('\n')}\n</svg>\n`;
 }
 
 const median = (values) => { const s = [...values].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+const since = (start) => Number(process.hrtime.bigint() - start) / 1e6;
 
-async function main() {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'studio-bench-'));
-  const file = path.join(folder, 'blobs.svg');
-  fs.writeFileSync(file, drawing());
+// The studio started on file, once it has printed its address: {studio, url, ms}.
+async function startStudio(file) {
+  const start = process.hrtime.bigint();
   const studio = spawn(TARQUEL, ['studio', file], { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve, reject) => {
     let out = '';
     studio.stdout.on('data', (d) => { out += d; const m = out.match(/http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]+/); if (m) resolve(m[0]); });
     studio.on('exit', (code) => reject(new Error('the studio ended with ' + code)));
   });
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+  return { studio, url, ms: since(start) };
+}
+
+async function stopStudio(studio) {
+  if (studio.exitCode !== null) return;
+  const exited = new Promise((resolve) => studio.on('exit', resolve));
+  studio.kill('SIGTERM');
+  await exited;
+}
+
+function download(url) {
+  return new Promise((resolve, reject) => {
+    http.get(url, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => resolve(Buffer.concat(parts)));
+    }).on('error', reject);
   });
-  let failed = false;
+}
+
+// The drawing's answer (body) fetched and read by a page over loopback as the studio sends
+// it, uncompressed, and compressed for each request at two fast settings, from a server of
+// this script's own; and the time the library's Brotli took to compress it.
+async function compression(browser, body) {
+  const brotli = (quality) => ({ params: { [zlib.constants.BROTLI_PARAM_QUALITY]: quality, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: body.length } });
+  const ways = {
+    'uncompressed': [(b) => b, null],
+    'Brotli 1': [(b) => zlib.brotliCompressSync(b, brotli(1)), 'br'],
+    'gzip 1': [(b) => zlib.gzipSync(b, { level: 1 }), 'gzip'],
+  };
+  const sizes = {};
+  const server = http.createServer((request, response) => {
+    const [pack, encoding] = ways[decodeURIComponent(request.url.slice(1))] || ways.uncompressed;
+    const sent = pack(body);
+    sizes[decodeURIComponent(request.url.slice(1))] = sent.length;
+    response.writeHead(200, { 'Content-Type': 'application/json', 'Content-Length': sent.length, ...(encoding ? { 'Content-Encoding': encoding } : {}) });
+    response.end(sent);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const mb = (n) => (n / 1e6).toFixed(1) + ' MB';
+  try {
+    const page = await browser.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/uncompressed`);
+    console.log(`  the drawing's answer, ${mb(body.length)}, fetched and read by a page over loopback (median of 9):`);
+    const fetched = (way) => page.evaluate(async (w) => {
+      const start = performance.now();
+      await (await fetch('/' + encodeURIComponent(w))).text();
+      return performance.now() - start;
+    }, way);
+    const times = Object.fromEntries(Object.keys(ways).map((way) => [way, []]));
+    for (let k = 0; k <= 9; k++) {
+      // In turns, the first round only warming up.
+      for (const way of Object.keys(ways)) {
+        const ms = await fetched(way);
+        if (k > 0) times[way].push(ms);
+      }
+    }
+    for (const way of Object.keys(ways)) {
+      console.log(`    ${way.padEnd(40)} ${median(times[way]).toFixed(1).padStart(7)}   (${mb(sizes[way])} sent)`);
+    }
+    await page.close();
+  } finally {
+    server.close();
+  }
+  const start = process.hrtime.bigint();
+  const packed = zlib.brotliCompressSync(body, brotli(11));
+  console.log(`    ${"Brotli 11 (the library's): compressing".padEnd(40)} ${since(start).toFixed(0).padStart(7)}   (${mb(packed.length)})`);
+}
+
+async function firstPaint(browser, folder) {
+  const file = path.join(folder, 'triangles.svg');
+  fs.writeFileSync(file, triangles(FIRST_PAINT_PATHS));
+  const { studio, url, ms: addressed } = await startStudio(file);
   try {
     const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-    page.setDefaultTimeout(30000);
+    page.setDefaultTimeout(300000);
     await page.goto(url);
-    await page.waitForFunction(() => window.tarquelStudio.documentDrawn > 0 && window.tarquelStudio.model.order.length === 300);
+    await page.waitForFunction((n) => window.tarquelStudio.documentDrawn > 0 && window.tarquelStudio.model.order.length === n,
+                               FIRST_PAINT_PATHS, { polling: 50 });
+    // performance.now() counts from the start of the page's load.
+    const t = await page.evaluate(() => {
+      const p = window.tarquelStudio;
+      return { arrived: p.documentArrived, ...p.drawingLoaded, applied: p.documentApplied, drawn: p.documentDrawn };
+    });
+    if (SHOT) await page.screenshot({ path: SHOT });
+    console.log(`First paint of ${FIRST_PAINT_PATHS.toLocaleString('en')} small paths (ms):`);
+    console.log(`  the studio's start to its address (reading the drawing)  ${addressed.toFixed(0).padStart(6)}`);
+    console.log(`  the page's load to the painted drawing                   ${t.drawn.toFixed(0).padStart(6)}` +
+                `   target under ${PAINT_TARGET}` + (t.drawn < PAINT_TARGET ? ' -- met' : ' -- missed'));
+    console.log(`    first push ${t.arrived.toFixed(0)}, drawing asked ${t.started.toFixed(0)}, read ${t.read.toFixed(0)},` +
+                ` built ${t.built.toFixed(0)}, applied and laid out ${t.applied.toFixed(0)}, painted ${t.drawn.toFixed(0)}`);
+
+    await compression(browser, await download(url.replace('/?token=', '/api/drawing?token=')));
+    await page.close();
+    return t.drawn < PAINT_TARGET;
+  } finally {
+    await stopStudio(studio);
+  }
+}
+
+// Each filter's release to paint on count paths of anchors curves, all selected; true when
+// every median is under target (or target is null).
+async function releases(browser, folder, count, anchors, columns, target) {
+  const file = path.join(folder, `blobs-${count}.svg`);
+  fs.writeFileSync(file, blobs(count, anchors, columns));
+  const { studio, url } = await startStudio(file);
+  let met = true;
+  try {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    page.setDefaultTimeout(60000);
+    await page.goto(url);
+    await page.waitForFunction((n) => window.tarquelStudio.documentDrawn > 0 && window.tarquelStudio.model.order.length === n, count);
     await page.keyboard.press('Control+a');
-    await page.waitForFunction(() => window.tarquelStudio.ui.selectedPaths === 300);
+    await page.waitForFunction((n) => window.tarquelStudio.ui.selectedPaths === n, count);
     const filters = (await page.evaluate(() => window.tarquelStudio.ui.filters)).filter((f) => f.title.endsWith('...'));
-    console.log(`Release to redrawn document, 300 paths of 50 curves, ${REPEATS} releases each (ms):`);
+    console.log(`Release to redrawn document, ${count.toLocaleString('en')} paths of ${anchors} curves, all selected, ${REPEATS} releases each (ms):`);
     console.log('filter'.padEnd(14) + 'median'.padStart(8) + 'slowest'.padStart(9) + ' (median: to push, applying, to frame)');
+    const send = (command) => page.evaluate((c) => fetch('/api/command?token=' + new URLSearchParams(location.search).get('token'),
+                                                         { method: 'POST', body: JSON.stringify(c) }), command);
     for (const filter of filters) {
-      await page.evaluate((h) => fetch('/api/command?token=' + new URLSearchParams(location.search).get('token'),
-                                       { method: 'POST', body: JSON.stringify({ do: 'filter', handle: h }) }), filter.handle);
-      await page.waitForFunction(() => window.tarquelStudio.ui.dialogs.length === 1);
+      const name = filter.title.replace('...', '').padEnd(14);
+      await send({ do: 'filter', handle: filter.handle });
+      await page.waitForFunction(() => window.tarquelStudio.ui.dialogs.length === 1 || window.tarquelStudio.ui.boxes.length > 0);
+      const [alert] = await page.evaluate(() => window.tarquelStudio.ui.boxes);
+      if (alert) {
+        // A filter that refuses this selection (its alert at the dialog's first preview).
+        await send({ do: 'dismiss', box: alert.id });
+        await page.waitForTimeout(1000);
+        if ((await page.evaluate(() => window.tarquelStudio.ui.dialogs.length)) > 0) await page.keyboard.press('Escape');
+        await page.waitForFunction(() => window.tarquelStudio.ui.dialogs.length === 0 && window.tarquelStudio.ui.boxes.length === 0);
+        console.log(name + `   not timed: the filter answered the selection with the alert "${alert.text}"`);
+        if (target !== null) met = false;
+        continue;
+      }
       await page.waitForTimeout(500);
       const slider = page.locator('.window.dialog input[type=range]').first();
       const box = await slider.boundingBox();
@@ -125,21 +270,35 @@ async function main() {
       await page.keyboard.press('Escape');
       await page.waitForFunction(() => window.tarquelStudio.ui.dialogs.length === 0);
       const m = median(samples);
-      if (m > TARGET) failed = true;
+      if (target !== null && m > target) met = false;
       const share = (i) => median(parts.map((p) => p[i])).toFixed(1).padStart(9);
-      console.log(filter.title.replace('...', '').padEnd(14) + m.toFixed(1).padStart(8) + Math.max(...samples).toFixed(1).padStart(9) +
+      console.log(name + m.toFixed(1).padStart(8) + Math.max(...samples).toFixed(1).padStart(9) +
                   share(0) + share(1) + share(2));
     }
-    console.log(`target: a median under ${TARGET} ms` + (failed ? ' -- missed' : ' -- met'));
+    if (target !== null) console.log(`target: a median under ${target} ms` + (met ? ' -- met' : ' -- missed'));
+    await page.close();
+  } finally {
+    await stopStudio(studio);
+  }
+  return met;
+}
+
+async function main() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'studio-bench-'));
+  const browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+  let met = true;
+  try {
+    met = (await firstPaint(browser, folder)) && met;
+    met = (await releases(browser, folder, 300, 50, 20, TARGET)) && met;
+    met = (await releases(browser, folder, 10000, 8, 100, null)) && met;
   } finally {
     await browser.close();
-    if (studio.exitCode === null) {
-      studio.kill('SIGTERM');
-      await new Promise((resolve) => studio.on('exit', resolve));
-    }
     fs.rmSync(folder, { recursive: true, force: true });
   }
-  process.exit(failed ? 1 : 0);
+  process.exit(met ? 0 : 1);
 }
 
 main().catch((error) => { console.error(error); process.exit(1); });

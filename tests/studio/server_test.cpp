@@ -227,6 +227,19 @@ std::string deepCommand(size_t depth) {
   return R"({"do": "select", "paths": )" + std::string(depth, '[') + "1" + std::string(depth, ']') + "}";
 }
 
+// The page is on the same machine: compressing its answers (the drawing's megabytes above all)
+// would cost far more than sending them, whatever the browser accepts.
+TEST_F(StudioServer, AnswersAreSentUncompressed) {
+  for (const std::string path : {"/api/drawing", "/studio.js", "/"}) {
+    const httplib::Result answer = get(path + "?token=" + token_, {{"Accept-Encoding", "gzip, deflate, br"}});
+    ASSERT_TRUE(answer) << path;
+    ASSERT_EQ(answer->status, 200) << path;
+    EXPECT_FALSE(answer->has_header("Content-Encoding")) << path;
+    EXPECT_EQ(answer->get_header_value("Content-Length"), std::to_string(answer->body.size())) << path;
+  }
+  EXPECT_EQ(get("/api/drawing?token=" + token_, {{"Accept-Encoding", "br"}})->body, R"({"svg":""})");
+}
+
 TEST_F(StudioServer, MalformedOrOversizedCommandsAreRefusedWithoutReachingTheHost) {
   for (const std::string& body : {std::string(), std::string("{"), std::string("[1]"), std::string(R"({"do": 1})"),
                                   std::string(R"({"undo": true})"), std::string("\"do\""), deepCommand(kMaxDepth),

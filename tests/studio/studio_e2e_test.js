@@ -448,3 +448,38 @@ test('Save As refuses a name outside the folder; quitting with unsaved changes a
   assert.equal(await studio.child.exited, 0);
   assert.equal(fs.readFileSync(drawing, 'utf8'), savedText, 'the drawing is as last saved');
 });
+
+test("a drawing that carries the page's own mark is shown, each shape in its own element", async () => {
+  // A group marked as if it were the second shape, and a path marked twice once the studio
+  // adds its mark: the page found the group for the path, or had no drawing at all.
+  const marked = path.join(folder, 'marked.svg');
+  fs.writeFileSync(marked, '<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">\n' +
+    '  <g data-tarquel-shape="1"><path id="twin" data-tarquel-shape="0" d="M10,10 L40,10 L40,40 Z"/></g>\n' +
+    '  <path id="twin" d="M60,60 L90,60 L90,90 Z"/>\n</svg>\n');
+  const other = startStudio(marked);
+  const second = await browser.newPage({ viewport: { width: 800, height: 600 } });
+  try {
+    await second.goto(await other.address);
+    await second.waitForFunction(() => window.tarquelStudio.documentDrawn > 0);
+    const shown = () => second.evaluate(() => window.tarquelStudio.model.drawing.shapes.map((s) => s.element && s.element.getAttribute('d')));
+    assert.deepEqual(await shown(), ['M10,10 L40,10 L40,40 Z', 'M60,60 L90,60 L90,90 Z']);
+    const { filters } = await second.evaluate(() => window.tarquelStudio.ui);
+    const reverse = filters.find((f) => f.title === 'Reverse Path');
+    await second.evaluate(async (handle) => {
+      const send = (command) => fetch('/api/command?token=' + new URLSearchParams(location.search).get('token'), { method: 'POST', body: JSON.stringify(command) });
+      await send({ do: 'selectAll' });
+      await send({ do: 'filter', handle });
+    }, reverse.handle);
+    await second.waitForFunction(() => window.tarquelStudio.model.paths.size === 2 &&
+                                       [...window.tarquelStudio.model.paths.values()].every((p) => p.changed));
+    const [first, last] = await shown();
+    assert.notEqual(first, 'M10,10 L40,10 L40,40 Z', 'each shape is drawn reversed');
+    assert.notEqual(last, 'M60,60 L90,60 L90,90 Z');
+    assert.equal(await second.evaluate(() => window.tarquelStudio.model.drawing.shapes[0].element.parentNode.localName), 'g',
+                 'the group keeps its path');
+  } finally {
+    await second.close();
+    other.child.kill('SIGKILL');
+    await other.child.exited;
+  }
+});

@@ -105,8 +105,8 @@ async function command(cmd) {
 
 const model = {
   generation: 0,
-  drawing: null,     // {root, shapes: [{tag, toUser, paths, element, original, originalD}]}
-  paths: new Map(),  // id -> {id, closed, selected, changed, segments, states, style, path2d}
+  drawing: null,     // {name, shapes: [{paths, toUser, element, original, originalD, reshaped}]}
+  paths: new Map(),  // id -> {id, closed, selected, changed, segments, states, style, path2d, box}
   order: [],
   shapeOfPath: new Map(),
 };
@@ -121,18 +121,21 @@ function svgElement(name, attributes = {}) {
 // Drawings are shown as they are, less what could run or load anything.
 function sanitize(root) {
   const banned = new Set(['script', 'foreignObject', 'iframe', 'object', 'embed', 'audio', 'video', 'handler', 'listener']);
-  for (const element of [root, ...root.querySelectorAll('*')]) {
-    if (element !== root && (element.namespaceURI !== SVG_NS || banned.has(element.localName))) {
-      element.remove();
-      continue;
-    }
-    for (const attribute of [...element.attributes]) {
-      const name = attribute.name.toLowerCase();
-      const value = attribute.value.trim().toLowerCase();
-      if (name.startsWith('on') || (attribute.localName === 'href' && !value.startsWith('#') && !value.startsWith('data:image/'))) {
+  const clean = (element) => {
+    const attributes = element.attributes;
+    for (let i = attributes.length - 1; i >= 0; i--) {
+      const attribute = attributes[i];
+      if (attribute.name.toLowerCase().startsWith('on')) {
         element.removeAttributeNode(attribute);
+      } else if (attribute.localName === 'href') {
+        const value = attribute.value.trim().toLowerCase();
+        if (!value.startsWith('#') && !value.startsWith('data:image/')) element.removeAttributeNode(attribute);
       }
     }
+  };
+  clean(root);
+  for (const element of root.querySelectorAll('*')) {
+    if (element.namespaceURI !== SVG_NS || banned.has(element.localName)) element.remove(); else clean(element);
   }
 }
 
@@ -145,10 +148,12 @@ const viewGroup = svgElement('g');
 svgRoot.append(viewGroup);
 
 async function loadDrawing() {
+  const started = performance.now();
   const response = await fetch(api('/api/drawing'));
   if (!response.ok) return;
   const drawing = await response.json();
   if (drawing.generation <= model.generation) return;
+  const read = performance.now();
   const parsed = new DOMParser().parseFromString(drawing.svg, 'image/svg+xml');
   viewGroup.replaceChildren();
   const content = svgElement('g');
@@ -161,24 +166,32 @@ async function loadDrawing() {
     for (const attribute of root.attributes) {
       if (!skip.has(attribute.localName) && !attribute.name.startsWith('xmlns')) content.setAttribute(attribute.name, attribute.value);
     }
-    for (const child of [...root.childNodes]) content.append(document.importNode(child, true));
+    // Moved, not copied: the parsed document is not needed after.
+    const range = parsed.createRange();
+    range.selectNodeContents(root);
+    content.append(range.extractContents());
   }
   const added = svgElement('g', { transform: 'scale(1 -1)', 'data-tarquel': 'new paths' });
   viewGroup.append(content, added);
   model.generation = drawing.generation;
   model.added = added;
   model.shapeOfPath = new Map();
+  // Each shape's element, found in one walk over the marked elements (a query for each shape
+  // would walk the drawing once for each). No element of the file has the mark of its own.
+  const marked = [];
+  for (const element of content.querySelectorAll(`[${drawing.mark}]`)) marked[Number(element.getAttribute(drawing.mark))] = element;
   model.drawing = {
     name: drawing.name,
     shapes: drawing.shapes.map((shape, index) => {
-      const element = content.querySelector(`[data-tarquel-shape="${index}"]`);
+      const element = marked[index] || null;
       for (const id of shape.paths) model.shapeOfPath.set(id, index);
-      return { ...shape, element, original: element, originalD: element && element.getAttribute('d') };
+      return { paths: shape.paths, toUser: drawing.maps[shape.map], element, original: element };
     }),
   };
   model.paths = new Map();
   model.order = [];
   view.fitted = false;
+  probe.drawingLoaded = { started, read, built: performance.now() };
 }
 
 // A push: the size of its JSON text in 4 bytes, little-endian; the text; zeros up to a
@@ -211,6 +224,7 @@ function applyDocument(doc) {
   const touched = new Set();
   for (const path of doc.paths) {
     path.path2d = null;
+    path.box = null;
     model.paths.set(path.id, path);
     touched.add(model.shapeOfPath.has(path.id) ? model.shapeOfPath.get(path.id) : 'new');
   }
@@ -326,11 +340,16 @@ function drawShape(shape) {
   if (!shape.original || !shape.toUser) return;
   const changed = shape.paths.some((id) => !model.paths.has(id) || model.paths.get(id).changed);
   if (!changed) {
+    // A shape never drawn changed is as the file has it.
+    if (!shape.reshaped) return;
+    shape.reshaped = false;
     if (shape.element !== shape.original) shape.element.replaceWith(shape.original);
     shape.element = shape.original;
     if (shape.originalD !== null) shape.original.setAttribute('d', shape.originalD);
     return;
   }
+  if (!shape.reshaped) shape.originalD = shape.original.getAttribute('d');
+  shape.reshaped = true;
   if (shape.element.localName !== 'path') {
     const path = svgElement('path');
     for (const attribute of shape.original.attributes) {
@@ -381,14 +400,26 @@ probe.toClient = (x, y) => {
   return { x: rect.left + sx, y: rect.top + sy };
 };
 
+// The box of a path's anchors and handles, which holds the whole path; empty (left > right)
+// for a path of no anchors.
+function boxOf(path) {
+  if (path.box) return path.box;
+  let left = Infinity, right = -Infinity, bottom = Infinity, top = -Infinity;
+  const s = path.segments;
+  for (let i = 0; i < s.length; i += 2) {
+    left = Math.min(left, s[i]); right = Math.max(right, s[i]);
+    bottom = Math.min(bottom, s[i + 1]); top = Math.max(top, s[i + 1]);
+  }
+  path.box = { left, right, bottom, top };
+  return path.box;
+}
+
 function documentBounds() {
   let left = Infinity, right = -Infinity, bottom = Infinity, top = -Infinity;
   for (const path of model.paths.values()) {
-    const s = path.segments;
-    for (let i = 0; i < s.length; i += 2) {
-      left = Math.min(left, s[i]); right = Math.max(right, s[i]);
-      bottom = Math.min(bottom, s[i + 1]); top = Math.max(top, s[i + 1]);
-    }
+    const box = boxOf(path);
+    left = Math.min(left, box.left); right = Math.max(right, box.right);
+    bottom = Math.min(bottom, box.bottom); top = Math.max(top, box.top);
   }
   return left <= right ? { left, right, bottom, top } : { left: 0, right: 612, bottom: 0, top: 792 };
 }
@@ -508,10 +539,16 @@ function hitPath(sx, sy) {
   ctx.save();
   ctx.setTransform(ratio * view.scale, 0, 0, -ratio * view.scale, ratio * view.tx, ratio * view.ty);
   ctx.lineWidth = 8 / view.scale;
+  // Only a path whose box, grown by as far as its stroke reaches (a mitred corner's included),
+  // holds the point is tested against the point itself.
+  const [x, y] = toDocument(sx, sy);
+  const reach = (ctx.miterLimit * ctx.lineWidth) / 2;
   let found = null;
   for (let i = model.order.length - 1; i >= 0 && found === null; i--) {
     const path = model.paths.get(model.order[i]);
     if (!path || path.segments.length === 0) continue;
+    const box = boxOf(path);
+    if (x < box.left - reach || x > box.right + reach || y < box.bottom - reach || y > box.top + reach) continue;
     const p2d = path2dOf(path);
     if ((path.closed && ctx.isPointInPath(p2d, sx * ratio, sy * ratio)) || ctx.isPointInStroke(p2d, sx * ratio, sy * ratio)) found = path.id;
   }
