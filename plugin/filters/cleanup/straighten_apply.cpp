@@ -1,13 +1,11 @@
-#include <vector>
-
 #include "plugin/filters/cleanup/straighten.h"
 #include "plugin/paths/path_art.h"
 #include "plugin/paths/selection_order.h"
 
 void VStraighten::apply(const KArray<HostArt>& selection) const {
-  std::vector<KPathList> results = computeInSelectionOrder(
+  applyInSelectionOrder(
       selection.count(),
       [&](int32_t i) { return KSelectedPathInput{readPathList(selection.at(i)), readPathSelection(selection.at(i))}; },
-      [&](const KSelectedPathInput& in) { return applyToList(in.path, in.selection); });
-  for (int32_t i = 0; i < selection.count(); ++i) writeToArt(results[i], selection.at(i));
+      [&](const KSelectedPathInput& in) { return applyToList(in.path, in.selection); },
+      [&](int32_t i, const KPathToWrite& out) { writePrepared(out, selection.at(i)); });
 }

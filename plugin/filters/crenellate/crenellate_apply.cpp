@@ -15,10 +15,9 @@ void VCrenellate::apply(const KArray<HostArt>& selection) {
   for (HostArt art : selection) {
     if (!(userShape && art == params_.userPath)) targets.push_back(art);
   }
-  // The samples are counted for the whole run, not each path.
-  std::vector<KPathList> results = computeWithinRunBudget(
-      static_cast<int32_t>(targets.size()), kMaxSamples,
+  applyInSelectionOrder(
+      static_cast<int32_t>(targets.size()),
       [&](int32_t i) { return KSelectedPathInput{readPathList(targets[i]), readPathSelection(targets[i])}; },
-      [&](const KSelectedPathInput& in, KWorkBudget& budget) { return applyToList(in.path, in.selection, budget); });
-  for (size_t i = 0; i < targets.size(); ++i) writeToArt(results[i], targets[i]);
+      [&](const KSelectedPathInput& in) { return applyToList(in.path, in.selection); },
+      [&](int32_t i, const KPathToWrite& out) { writePrepared(out, targets[i]); });
 }

@@ -1,7 +1,4 @@
-#include <vector>
-
 #include "plugin/filters/roughen/polar_noise.h"
-#include "plugin/geometry/check.h"
 #include "plugin/paths/path_art.h"
 #include "plugin/paths/selection_order.h"
 
@@ -15,18 +12,12 @@ void VPolarNoise::apply(const KArray<HostArt>& selection) const {
     centre = {(bounds.left + bounds.right) / 2, (bounds.bottom + bounds.top) / 2};
     radius = distance({bounds.left, bounds.bottom}, centre);
   }
-  double lines = 0;
-  std::vector<KPathList> results = computeInSelectionOrder(
+  applyInSelectionOrder(
       selection.count(),
-      [&](int32_t i) {
-        KSelectedPathInput in{readPathList(selection.at(i)), readPathSelection(selection.at(i))};
-        lines += gridLineCount(in.path, in.selection);
-        if (!(lines <= double(kMaxGridLines))) throwCode(kTooMuchWorkCode);
-        return in;
-      },
-      [&](const KSelectedPathInput& in) { return applyToList(in.path, in.selection, centre, radius); });
-  for (int32_t i = 0; i < selection.count(); ++i) {
-    writeToArt(results[i], selection.at(i));
-    if (!params_.selected) deselectArt(selection.at(i));
-  }
+      [&](int32_t i) { return KSelectedPathInput{readPathList(selection.at(i)), readPathSelection(selection.at(i))}; },
+      [&](const KSelectedPathInput& in) { return applyToList(in.path, in.selection, centre, radius); },
+      [&](int32_t i, const KPathToWrite& out) {
+        writePrepared(out, selection.at(i));
+        if (!params_.selected) deselectArt(selection.at(i));
+      });
 }
