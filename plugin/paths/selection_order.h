@@ -1,11 +1,15 @@
 // The host step every filter shares: read each selected path on the host's thread, compute
 // the results on the worker pool, and write them in order, failing as a run that read,
 // computed and wrote one path after the other would have: the paths before the first that
-// failed are written, and its failure is thrown.
+// failed are written, and its failure is thrown. The results of a run that fails are kept for
+// the runs after it (run_memo.h).
 #pragma once
 
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <span>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "plugin/paths/path_art.h"
 #include "plugin/paths/path_list.h"
 #include "plugin/paths/path_selection.h"
+#include "plugin/paths/run_memo.h"
 #include "plugin/paths/worker_pool.h"
 
 // A selected path as read for computing: its Beziers and the selection states of its anchors.
@@ -21,11 +26,11 @@ struct KSelectedPathInput {
   KPathSelectedList selection;
 };
 
-// What computing one path gave: its result made ready for writing, or why it failed.
-struct KPathOutcome {
-  KPathToWrite path;
-  std::exception_ptr failure;
-};
+// The bytes of a selected path as read, for the memo.
+inline void appendPathBytes(std::string& bytes, const KSelectedPathInput& path) {
+  appendPathBytes(bytes, path.path);
+  appendPathBytes(bytes, path.selection);
+}
 
 // read(0), read(1), … on the calling thread until one throws; its exception into failure.
 template <typename Read>
@@ -60,31 +65,75 @@ auto computeInSelectionOrder(int32_t count, Read read, Compute compute) {
   return results;
 }
 
-// For i = 0 … count − 1: read(i) on the calling thread (it may call host suites), then
-// compute(input) of each on the pool (it must not call the host; it gives the path's new
-// KPathList, prepared for writing on the pool too), then write(i, prepared) on the calling
-// thread in order (writePrepared and whatever else the filter does to a path it wrote). A
-// failure is thrown as the one-by-one order read 0, compute 0, write 0, read 1, … meets it:
-// reading stops at the first read that throws, the paths before the first that failed to
-// compute or to be prepared are written, and then that failure is thrown; a read failure only
-// once every path read before it is written.
+// For each path object of arts in order: read(art) on the calling thread (it may call host
+// suites), then compute(input) of each on the pool (it must not call the host; it gives the
+// path's new KPathList, prepared for writing on the pool too), then write(art, prepared) on
+// the calling thread in order (writePrepared and whatever else the filter does to a path it
+// wrote). A failure is thrown as the one-by-one order read 0, compute 0, write 0, read 1, …
+// meets it: reading stops at the first read that throws, the paths before the first that
+// failed to compute or to be prepared are written, and then that failure is thrown; a read
+// failure only once every path read before it is written. What the paths of a run that fails
+// gave is kept in the plug-in's memo under key, which must hold everything a result depends
+// on besides the path as read; a run of that key takes from the memo what it finds there
+// instead of computing it (run_memo.h).
 template <typename Read, typename Compute, typename Write>
-void applyInSelectionOrder(int32_t count, Read read, Compute compute, Write write) {
+void applyInSelectionOrder(std::span<const HostArt> arts, const KRunKey& key, Read read, Compute compute, Write write) {
   std::exception_ptr readFailure;
-  std::vector<std::invoke_result_t<Read&, int32_t>> inputs = readInOrder(count, read, readFailure);
-  const int32_t n = static_cast<int32_t>(inputs.size());
-  std::vector<KPathOutcome> outcomes(inputs.size());
-  KWorkerPool::forEach(n, [&](int32_t i) {
+  const auto readArt = [&](int32_t i) { return read(arts[size_t(i)]); };
+  std::vector<std::invoke_result_t<Read&, HostArt>> inputs =
+      readInOrder(static_cast<int32_t>(arts.size()), readArt, readFailure);
+  const size_t n = inputs.size();
+  KRunMemo& memo = KRunMemo::instance();
+  // The bytes of each path as read, made only to ask the memo or to fill it.
+  std::vector<std::string> bytes;
+  const auto readBytes = [&] {
+    if (!bytes.empty() || n == 0) return;
+    bytes.resize(n);
+    for (size_t i = 0; i < n; ++i) appendPathBytes(bytes[i], inputs[i]);
+  };
+  std::vector<std::shared_ptr<const KPathOutcome>> found;
+  if (memo.holds(key)) {
+    readBytes();
+    found.resize(n);
+    for (size_t i = 0; i < n; ++i) found[i] = memo.find(key, arts[i], bytes[i]);
+  }
+  std::vector<KPathOutcome> computed(n);
+  KWorkerPool::forEach(static_cast<int32_t>(n), [&](int32_t i) {
+    if (!found.empty() && found[i]) return;
     try {
       KPathList result = compute(inputs[i]);
-      outcomes[i].path = prepareForWriting(result);
+      computed[i].path = prepareForWriting(result);
     } catch (...) {
-      outcomes[i].failure = std::current_exception();
+      computed[i].failure = std::current_exception();
     }
   });
-  for (int32_t i = 0; i < n; ++i) {
-    if (outcomes[i].failure) std::rethrow_exception(outcomes[i].failure);
-    write(i, outcomes[i].path);
+  const auto outcome = [&](size_t i) -> const KPathOutcome& {
+    return !found.empty() && found[i] ? *found[i] : computed[i];
+  };
+  // The run failed: every outcome into the memo, for the runs that come after it.
+  const auto keep = [&] {
+    readBytes();
+    for (size_t i = 0; i < n; ++i) {
+      const bool known = !found.empty() && found[i];
+      memo.keep(key, arts[i], std::move(bytes[i]), known ? found[i] : std::make_shared<const KPathOutcome>(std::move(computed[i])));
+    }
+  };
+  for (size_t i = 0; i < n; ++i) {
+    if (outcome(i).failure) {
+      const std::exception_ptr failure = outcome(i).failure;
+      keep();
+      std::rethrow_exception(failure);
+    }
+    try {
+      write(arts[i], outcome(i).path);
+    } catch (...) {
+      keep();
+      throw;
+    }
   }
-  if (readFailure) std::rethrow_exception(readFailure);
+  if (readFailure) {
+    keep();
+    std::rethrow_exception(readFailure);
+  }
+  memo.succeeded(key);
 }

@@ -3,79 +3,152 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "plugin/geometry/check.h"
+#include "plugin/paths/run_memo.h"
 
 namespace {
 
-// A run of eight paths whose read or compute fails at a given path (none: -1): the paths it
-// writes, in order, and the code it throws.
+// The line from (art, 0) to (art + length, 0): path object art as a model run reads it.
+KPathList lineOf(HostArt art, float length) {
+  KPathList line;
+  line.append({{float(art), 0}, {float(art), 0}, {float(art) + length, 0}, {float(art) + length, 0}});
+  return line;
+}
+
+// A run on path objects 1 to 8 whose read or compute fails at a given one (none: 0): the path
+// objects it writes, in order, the code it throws and the paths it computed.
 struct Outcome {
-  std::vector<int32_t> written;
+  std::vector<HostArt> written;
   std::optional<int32_t> failure;
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
 std::string describe(const Outcome& o) {
   std::string text = "written";
-  for (int32_t i : o.written) text += " " + std::to_string(i);
+  for (HostArt art : o.written) text += " " + std::to_string(art);
   return text + (o.failure ? ", then failure " + std::to_string(*o.failure) : ", no failure");
 }
 
-// Path i's result is a line of length i + 1; a compute failure throws 100 + i, a read
-// failure 200 + i, and a result of 20,000 curves cannot be written (kPathTooLongCode).
-Outcome run(int readFailsAt, int computeFailsAt, int tooLongAt) {
-  Outcome o;
-  try {
-    applyInSelectionOrder(
-        8,
-        [&](int32_t i) {
-          if (i == readFailsAt) throwCode(200 + i);
-          return i;
-        },
-        [&](int32_t i) {
-          if (i == computeFailsAt) throwCode(100 + i);
-          KPathList path;
-          if (i == tooLongAt) {
-            for (int32_t k = 0; k < 20000; ++k) path.append({{float(k), 0}, {float(k), 0}, {float(k + 1), 1}, {float(k + 1), 1}});
-          } else {
-            path.append({{0, 0}, {0, 0}, {float(i + 1), 0}, {float(i + 1), 0}});
-          }
-          return path;
-        },
-        [&](int32_t i, const KPathToWrite& path) {
-          EXPECT_EQ(path.anchors.count(), 2) << "path " << i;
-          EXPECT_EQ(path.anchors.at(1).p.x, float(i + 1)) << "path " << i;
-          o.written.push_back(i);
-        });
-  } catch (const KError& e) {
-    o.failure = e.code();
-  }
-  return o;
-}
+// Reading path object art gives lineOf(art, length); a compute failure throws 100 + art, a
+// read failure 200 + art, and a result of 20,000 curves cannot be written (kPathTooLongCode).
+struct ModelRun {
+  HostArt readFailsAt = 0, computeFailsAt = 0, tooLongAt = 0;
+  float length = 1;
+  std::vector<HostArt> arts{1, 2, 3, 4, 5, 6, 7, 8};
+  std::string key = "model";
 
-TEST(ApplyInSelectionOrder, WritesThePathsBeforeTheFirstFailureOfTheOneByOneOrderAndThrowsIt) {
+  // The paths computed go into computed, in no particular order.
+  Outcome run(std::vector<HostArt>& computed) const {
+    Outcome o;
+    std::mutex computing;
+    try {
+      applyInSelectionOrder(
+          arts, KRunKey(key),
+          [&](HostArt art) {
+            if (art == readFailsAt) throwCode(200 + int32_t(art));
+            return lineOf(art, length);
+          },
+          [&](const KPathList& in) {
+            const HostArt art = HostArt(in.getBezier(0).p0.x);
+            {
+              const std::lock_guard<std::mutex> lock(computing);  // paths are computed side by side
+              computed.push_back(art);
+            }
+            if (art == computeFailsAt) throwCode(100 + int32_t(art));
+            KPathList path;
+            if (art == tooLongAt) {
+              for (int32_t k = 0; k < 20000; ++k) path.append({{float(k), 0}, {float(k), 0}, {float(k + 1), 1}, {float(k + 1), 1}});
+            } else {
+              path.appendList(in);
+            }
+            return path;
+          },
+          [&](HostArt art, const KPathToWrite& path) {
+            EXPECT_EQ(path.anchors.count(), 2) << "path " << art;
+            EXPECT_EQ(path.anchors.at(1).p.x, float(art) + length) << "path " << art;
+            o.written.push_back(art);
+          });
+    } catch (const KError& e) {
+      o.failure = e.code();
+    }
+    return o;
+  }
+  Outcome run() const {
+    std::vector<HostArt> computed;
+    return run(computed);
+  }
+};
+
+class ApplyInSelectionOrder : public ::testing::Test {
+ protected:
+  // Each test starts without what an earlier one left in the memo.
+  void SetUp() override { KRunMemo::instance().release(); }
+  void TearDown() override { KRunMemo::instance().release(); }
+};
+
+TEST_F(ApplyInSelectionOrder, WritesThePathsBeforeTheFirstFailureOfTheOneByOneOrderAndThrowsIt) {
   const struct {
-    int readFailsAt, computeFailsAt, tooLongAt;
+    HostArt readFailsAt, computeFailsAt, tooLongAt;
     Outcome expected;
   } cases[] = {
-      {-1, -1, -1, {{0, 1, 2, 3, 4, 5, 6, 7}, std::nullopt}},
-      {-1, 3, -1, {{0, 1, 2}, 103}},
-      {5, 2, -1, {{0, 1}, 102}},           // an earlier compute failure wins
-      {1, 3, -1, {{0}, 201}},              // reading stops at the first read that fails
-      {-1, -1, 4, {{0, 1, 2, 3}, kPathTooLongCode}},
-      {-1, 6, 4, {{0, 1, 2, 3}, kPathTooLongCode}},
-      {0, -1, -1, {{}, 200}},
+      {0, 0, 0, {{1, 2, 3, 4, 5, 6, 7, 8}, std::nullopt}},
+      {0, 4, 0, {{1, 2, 3}, 104}},
+      {6, 3, 0, {{1, 2}, 103}},  // an earlier compute failure wins
+      {2, 4, 0, {{1}, 202}},     // reading stops at the first read that fails
+      {0, 0, 5, {{1, 2, 3, 4}, kPathTooLongCode}},
+      {0, 7, 5, {{1, 2, 3, 4}, kPathTooLongCode}},
+      {1, 0, 0, {{}, 201}},
   };
   for (const auto& c : cases) {
-    const Outcome got = run(c.readFailsAt, c.computeFailsAt, c.tooLongAt);
+    KRunMemo::instance().release();
+    const Outcome got = ModelRun{c.readFailsAt, c.computeFailsAt, c.tooLongAt}.run();
     EXPECT_EQ(got, c.expected) << "read fails at " << c.readFailsAt << ", compute at " << c.computeFailsAt
                                << ", too long at " << c.tooLongAt << ": expected " << describe(c.expected)
                                << ", got " << describe(got);
   }
+}
+
+// After a failed run, a run of the same key takes what it finds in the memo instead of
+// computing it (also the failure, for the path that failed); a path that reads otherwise, a
+// run of another key and a run after one that succeeded compute again.
+TEST_F(ApplyInSelectionOrder, ARunOfTheSameKeyAfterOneThatFailedComputesOnlyWhatTheMemoLacks) {
+  std::vector<HostArt> computed;
+  ModelRun failing{0, 4, 0};
+  EXPECT_EQ(failing.run(computed), (Outcome{{1, 2, 3}, 104}));
+
+  ModelRun rest = failing;
+  rest.arts = {1, 2, 3, 5, 6, 7, 8};
+  computed.clear();
+  EXPECT_EQ(rest.run(computed), (Outcome{{1, 2, 3, 5, 6, 7, 8}, std::nullopt}));
+  EXPECT_TRUE(computed.empty()) << "every result was in the memo";
+
+  ModelRun alone = failing;
+  alone.arts = {4};
+  computed.clear();
+  EXPECT_EQ(alone.run(computed), (Outcome{{}, 104}));
+  EXPECT_EQ(computed, std::vector<HostArt>{4}) << "the run that succeeded left nothing";
+
+  computed.clear();
+  EXPECT_EQ(alone.run(computed), (Outcome{{}, 104}));
+  EXPECT_TRUE(computed.empty()) << "the failure itself is in the memo";
+
+  ModelRun longer = failing;
+  longer.length = 2;
+  computed.clear();
+  EXPECT_EQ(longer.run(computed), (Outcome{{1, 2, 3}, 104}));
+  EXPECT_EQ(computed.size(), 8u) << "paths that read otherwise are computed again";
+
+  ModelRun other = longer;
+  other.key = "other";
+  other.computeFailsAt = 0;
+  computed.clear();
+  EXPECT_EQ(other.run(computed).written.size(), 8u);
+  EXPECT_EQ(computed.size(), 8u) << "another key finds nothing";
 }
 
 TEST(ComputeInSelectionOrder, ThrowsTheFirstFailureOfTheReadComputeOrder) {

@@ -1,3 +1,5 @@
+#include <span>
+
 #include "plugin/filters/roughen/polar_noise.h"
 #include "plugin/paths/path_art.h"
 #include "plugin/paths/selection_order.h"
@@ -13,11 +15,11 @@ void VPolarNoise::apply(const KArray<HostArt>& selection) const {
     radius = distance({bounds.left, bounds.bottom}, centre);
   }
   applyInSelectionOrder(
-      selection.count(),
-      [&](int32_t i) { return KSelectedPathInput{readPathList(selection.at(i)), readPathSelection(selection.at(i))}; },
+      std::span(selection.begin(), selection.end()), KRunKey("roughen").add(params_).add(centre).add(radius),
+      [&](HostArt art) { return KSelectedPathInput{readPathList(art), readPathSelection(art)}; },
       [&](const KSelectedPathInput& in) { return applyToList(in.path, in.selection, centre, radius); },
-      [&](int32_t i, const KPathToWrite& out) {
-        writePrepared(out, selection.at(i));
-        if (!params_.selected) deselectArt(selection.at(i));
+      [&](HostArt art, const KPathToWrite& out) {
+        writePrepared(out, art);
+        if (!params_.selected) deselectArt(art);
       });
 }

@@ -6,15 +6,19 @@
 #include "plugin/paths/selection_order.h"
 
 void VRoulette::apply(const KArray<HostArt>& selection) {
+  KRunKey key("roulette");
+  key.add(params_);
   // The item is read once: it is never written, so every path rolls the same shape.
-  if (params_.curveType == kRouletteSelectedItem && params_.itemArt != 0)
+  if (params_.curveType == kRouletteSelectedItem && params_.itemArt != 0) {
     setSelectedItem(std::make_unique<KRouletteSelectedItem>(params_.itemArt));
+    bool closed = false;
+    key.add(readSegments(params_.itemArt, closed)).add(closed);
+  }
   std::vector<HostArt> targets;
   for (int32_t i = 0; i < selection.count(); ++i) {
     if (!isSelectedItem(selection.at(i), i)) targets.push_back(selection.at(i));
   }
   applyInSelectionOrder(
-      static_cast<int32_t>(targets.size()), [&](int32_t i) { return readPathList(targets[i]); },
-      [&](const KPathList& path) { return applyToList(path); },
-      [&](int32_t i, const KPathToWrite& out) { writePrepared(out, targets[i]); });
+      targets, key, [&](HostArt art) { return readPathList(art); }, [&](const KPathList& path) { return applyToList(path); },
+      [&](HostArt art, const KPathToWrite& out) { writePrepared(out, art); });
 }
