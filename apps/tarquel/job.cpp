@@ -167,7 +167,9 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
     return kExitFailed;
   }
   HoldScope held(session.frontEnd());
-  host::DocumentContent before = session.host().document().content();
+  // The document before the run, for -v only: a copy of a large drawing costs.
+  host::DocumentContent before;
+  if (telling.verbose) before = session.host().document().content();
   // The run's line of -v, once its outputs are written.
   const auto told = [&] {
     if (!telling.verbose) return;
