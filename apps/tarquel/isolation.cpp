@@ -68,15 +68,20 @@ IsolatedRun runIsolated(host::Host& host, const Drawing& drawing, const std::fun
                         const std::function<PlayOutcome()>& again, const std::function<void()>& beforeRest) {
   host::Document& document = host.document();
   IsolatedRun run;
-  run.shapes = drawing.selectedShapes(document);
-  const Selection selection = selectionOf(document);
   const size_t history = document.historyLength();
   run.first = play();
   run.succeeded = run.first.succeeded();
+  // Taking the run back gives the selection back too: what a run that succeeds needs nothing of
+  // is learnt only then.
+  Selection selection;
   std::set<size_t> left;
   while (!run.succeeded) {
     const std::vector<size_t> candidates = whereTheRunStopped(document, drawing);
     document.takeBackSteps(history);
+    if (run.shapes.empty()) {
+      run.shapes = drawing.selectedShapes(document);
+      selection = selectionOf(document);
+    }
     std::optional<LeftShape> failed;
     for (const size_t shape : candidates) {
       if (left.contains(shape)) continue;

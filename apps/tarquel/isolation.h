@@ -28,7 +28,7 @@ struct LeftShape {
 struct IsolatedRun {
   PlayOutcome first;            // the run as asked, on the whole selection
   bool succeeded = false;       // a run succeeded: the document holds its result
-  std::vector<size_t> shapes;   // the shapes selected, in the file's order
+  std::vector<size_t> shapes;   // the shapes selected, in the file's order; learnt when it failed
   std::vector<LeftShape> left;  // the shapes left as they were, in the file's order
 };
 

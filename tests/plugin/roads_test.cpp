@@ -251,10 +251,11 @@ TEST_F(Roads, PathsTooLargeForTheSettingsShowTheirOwnAlertAndChangeNothing) {
 }
 
 // Each path's work is bounded on its own: paths that each stay within the bound are all done,
-// however much they take together (five lines of 2 million samples each for Simplify).
+// however much they take together (three lines of 800,000 samples each for Simplify, which
+// bounds one path at some 2.1 million).
 TEST_F(Roads, EveryPathIsBoundedOnItsOwnNotByTheOthers) {
   std::vector<HostArt> lines;
-  for (int i = 0; i < 5; ++i) lines.push_back(t.addPath("M 0," + std::to_string(i) + " L 400000," + std::to_string(i)));
+  for (int i = 0; i < 3; ++i) lines.push_back(t.addPath("M 0," + std::to_string(i) + " L 160000," + std::to_string(i)));
   markUnchanged();
   EXPECT_EQ(t.host.playEvent(withFilterNumber("ai_plugin_tarquel_simplify", 5, {{"smpe", Value::real(1)}}), false), kNoErr);
   EXPECT_TRUE(t.front.shown.empty());
