@@ -44,8 +44,9 @@ void select(host::Document& document, const Drawing& drawing, const Selection& s
 
 // The shapes, in order, of the paths the last message found selected after the last of them
 // it wrote: a run stops at the path that fails, so that path's shape is among them, and the
-// first of them that fails alone is the one. Paths before those the run wrote were passed
-// over (a path that reads as no curve, the shape of Crenellate's "Selected path").
+// first of them that fails alone is the one. A filter passes over some paths without writing
+// them (those before the last one written): a path of fewer than two anchors, which no filter
+// writes, is no candidate; the shape of Crenellate's "Selected path" is one that succeeds alone.
 std::vector<size_t> whereTheRunStopped(const host::Document& document, const Drawing& drawing) {
   const std::vector<HostArt>& written = document.writtenPaths();
   const std::unordered_set<HostArt> wrote(written.begin(), written.end());
@@ -55,9 +56,10 @@ std::vector<size_t> whereTheRunStopped(const host::Document& document, const Dra
   }
   const auto lastWritten = std::find_if(selected.rbegin(), selected.rend(), [&](HostArt p) { return wrote.contains(p); });
   std::vector<size_t> shapes;
+  std::unordered_set<size_t> seen;
   for (auto it = lastWritten.base(); it != selected.end(); ++it) {
     const std::optional<size_t> shape = drawing.shapeOf(*it);
-    if (shape && std::find(shapes.begin(), shapes.end(), *shape) == shapes.end()) shapes.push_back(*shape);
+    if (shape && document.art(*it).segments.size() >= 2 && seen.insert(*shape).second) shapes.push_back(*shape);
   }
   return shapes;
 }
