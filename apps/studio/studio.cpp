@@ -7,6 +7,7 @@
 #include "apps/studio/command_fields.h"
 #include "apps/studio/folder_file.h"
 #include "apps/studio/state_json.h"
+#include "apps/tarquel/isolation.h"
 #include "apps/tarquel/cli_error.h"
 #include "platform/actions/action_error.h"
 #include "platform/actions/action_set_file.h"
@@ -342,12 +343,12 @@ void Studio::serveIdle(Request& request) {
       throw BadRequest("no filter has the handle " + std::to_string(handle));
     }
     if (!host_.isEnabled(handle)) throw Refused("the filter needs a selected path");
-    runRoad(request, [&] { return host_.runFilter(handle); });
+    runFilterRoad(request, host_.filters().filter(handle).title, [&] { return host_.runFilter(handle); }, true);
   } else if (name == "repeat") {
     const std::optional<HostFilter> last = host_.lastFilter();
     if (!last) throw Refused("no filter has been run yet");
     if (!host_.isEnabled(*last)) throw Refused("the filter needs a selected path");
-    runRoad(request, [&] { return host_.repeatLastFilter(); });
+    runFilterRoad(request, host_.filters().filter(*last).title, [&] { return host_.repeatLastFilter(); }, true);
   } else if (name == "undo") {
     if (!host_.undo()) throw Refused("there is nothing to undo");
   } else if (name == "redo") {
@@ -384,7 +385,8 @@ void Studio::serveIdle(Request& request) {
   } else if (name == "playActions") {
     if (recorded_.empty()) throw Refused("no action has been recorded");
     const actions::ActionSet set{kActionSetName, recorded_};
-    runRoad(request, [&] { return host_.playActionSet(set, false); });
+    const auto play = [&] { return host_.playActionSet(set, false); };
+    runFilterRoad(request, "The action set", play, false);
   } else if (name == "saveActions") {
     saveActions(request);
   } else if (name == "loadActions") {
@@ -443,6 +445,50 @@ void Studio::runRoad(Request& request, const std::function<HostErr()>& road) {
     road();
   } catch (const std::exception& e) {
     showBox({{"kind", "notice"}, {"text", e.what()}});
+  }
+  collectRecording();
+}
+
+void Studio::runFilterRoad(Request& request, std::string what, const std::function<HostErr()>& road, bool fromMenu) {
+  request.answer({});
+  while (what.ends_with('.')) what.pop_back();
+  // The boxes of the plug-in's runs are held, and those of the run as asked shown once it
+  // is clear what became of it.
+  std::vector<json> shown;
+  const auto played = [&](const std::function<HostErr()>& run) {
+    held_.emplace();
+    cli::PlayOutcome outcome;
+    outcome.result = run();
+    for (const json& box : *held_) outcome.alerts.push_back(box["text"]);
+    return outcome;
+  };
+  const auto first = [&] {
+    cli::PlayOutcome outcome = played(road);
+    shown = std::move(*held_);
+    // A dialog cancelled, or ended by its own failure, ran no filter to isolate.
+    if (fromMenu && outcome.result != kNoErr) return cli::PlayOutcome{};
+    return outcome;
+  };
+  // The run again: "AI Go" as it was sent, or the action set once more.
+  const auto again = [&] { return played(fromMenu ? std::function<HostErr()>([&] { return host_.goAgain(); }) : road); };
+  std::optional<cli::IsolatedRun> run;
+  try {
+    run = cli::runIsolated(host_, *drawing_, first, again);
+  } catch (const std::exception& e) {
+    held_.reset();
+    showBox({{"kind", "notice"}, {"text", e.what()}});
+    collectRecording();
+    return;
+  }
+  held_.reset();
+  publish();
+  if (run->left.empty() || !run->succeeded) {
+    for (json& box : shown) showBox(std::move(box));
+  } else {
+    const size_t done = run->shapes.size() - run->left.size();
+    showBox({{"kind", "notice"},
+             {"text", what + " " + cli::leftText(*drawing_, run->left) + ". It changed the other " +
+                          std::to_string(done) + (done == 1 ? " selected shape." : " selected shapes.")}});
   }
   collectRecording();
 }
@@ -528,9 +574,23 @@ void Studio::showBox(json box) {
   publish();
 }
 
-void Studio::messageAlert(std::string_view text) { showBox({{"kind", "message"}, {"text", text}}); }
+void Studio::messageAlert(std::string_view text) {
+  json box{{"kind", "message"}, {"text", text}};
+  if (held_) {
+    held_->push_back(std::move(box));
+  } else {
+    showBox(std::move(box));
+  }
+}
 
-void Studio::errorAlert(std::string_view text) { showBox({{"kind", "error"}, {"text", text}}); }
+void Studio::errorAlert(std::string_view text) {
+  json box{{"kind", "error"}, {"text", text}};
+  if (held_) {
+    held_->push_back(std::move(box));
+  } else {
+    showBox(std::move(box));
+  }
+}
 
 void Studio::aboutBox(std::string_view plugin, std::string_view text1, std::string_view text2) {
   showBox({{"kind", "about"}, {"plugin", std::filesystem::path(plugin).stem().string()},

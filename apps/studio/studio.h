@@ -94,6 +94,11 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
 
   void select(const nlohmann::json& command, bool anchors);
   void runRoad(Request& request, const std::function<HostErr()>& road);
+  // Runs a filter as road runs it (fromMenu: a run from the menu or a repeat, else an action
+  // set) and, when it fails on some of the selected shapes, leaves those as they were and
+  // does the others (cli::runIsolated), then says which were left in one notice; what names
+  // the filter there.
+  void runFilterRoad(Request& request, std::string what, const std::function<HostErr()>& road, bool fromMenu);
   // Writes the drawing to as, or to its own file; that one only when it holds what the studio
   // last read or wrote there, unless overwrite (else Refused, "changed").
   void save(Request& request, const std::optional<std::filesystem::path>& as, bool overwrite);
@@ -122,6 +127,8 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
   std::shared_ptr<const Snapshot> published_;
   std::map<HostArt, CachedPath> cache_;
   std::vector<nlohmann::json> boxes_;  // the message boxes open, the newest last
+  // While a filter runs, the alerts it shows, to be shown when the run is over.
+  std::optional<std::vector<nlohmann::json>> held_;
   uint64_t lastBox_ = 0;
   bool quitting_ = false;
   bool warnedUnsaved_ = false;

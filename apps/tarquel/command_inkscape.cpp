@@ -24,6 +24,7 @@
 #include "apps/tarquel/dialog_road.h"
 #include "apps/tarquel/dialog_script.h"
 #include "apps/tarquel/drawing.h"
+#include "apps/tarquel/isolation.h"
 #include "apps/tarquel/job.h"
 #include "apps/tarquel/parameter_value.h"
 #include "apps/tarquel/session.h"
@@ -45,11 +46,14 @@ filters work on whole paths here. Crenellate's shape 8 ("Selected path") and Rou
 type 3 ("Selected Item") take their shape from the selection, through the filter's dialog
 answered with the values given; they need two selected paths.
 
-When the run fails, one sentence saying why goes to standard error, nothing to standard
-output, and the exit status is 1 (2 for a usage or input error); Inkscape then shows the
-sentence and leaves the drawing as it was. A width, height or viewBox of the drawing that
-does not read is passed over as a browser passes over it, with a warning on standard error
-that Inkscape shows, and the run goes on.
+When the filter fails on some of the selected paths (a result of more than 8191 anchors, a
+loop too small to roll on), those are left as they were and the others are done: the drawing
+goes to standard output and one sentence naming those left to standard error, which Inkscape
+shows. When the run fails, one sentence saying why goes to standard error, nothing to
+standard output, and the exit status is 1 (2 for a usage or input error); Inkscape then
+shows the sentence and leaves the drawing as it was. A width, height or viewBox of the
+drawing that does not read is passed over as a browser passes over it, with a warning on
+standard error that Inkscape shows, and the run goes on.
 
 The Inkscape extensions (extensions/inkscape, installed by scripts/install-inkscape) run this.
 )";
@@ -155,8 +159,6 @@ struct Failed {
   std::string reason;
 };
 
-// The run itself, the drawing with its changed paths written to out. Throws UsageError and
-// InputError for what it cannot use, Failed for a run that did not succeed.
 // The value of the parameter with key text keyText as the run holds it.
 const actions::Value& valueOf(const FilterEntry& filter, const actions::RecordedEvent& event, std::string_view keyText) {
   const Parameter& p = findParameter(filter, std::string(keyText));
@@ -223,8 +225,11 @@ std::string lastSaid(const std::string& said) {
   return text;
 }
 
-void runExtension(const ExtensionCall& call, const FilterEntry& filter, Session& session, std::ostream& out,
-                  std::ostream& err) {
+// The run itself, the drawing with its changed paths written to out; a sentence on err names
+// the shapes it left as they were (what names the filter: "Tarquel Roulette"). Throws
+// UsageError and InputError for what it cannot use, Failed for a run that did not succeed.
+void runExtension(const ExtensionCall& call, const FilterEntry& filter, Session& session, const std::string& what,
+                  std::ostream& out, std::ostream& err) {
   const actions::RecordedEvent event = applySettings(filter, call.settings);
   if (const std::optional<std::string> fault = session.host().actions().checkAgainstRegistration(event))
     throw UsageError(*fault);
@@ -249,16 +254,18 @@ void runExtension(const ExtensionCall& call, const FilterEntry& filter, Session&
     return;
   }
   if (drawing.openIn(session.host(), ids) == 0) throw Failed{"the drawing has no path"};
-  const PlayOutcome outcome = session.play(event);
-  if (!outcome.succeeded()) {
+  const auto play = [&] { return session.play(event); };
+  const IsolatedRun run = runIsolated(session.host(), drawing, play, play);
+  if (!run.succeeded) {
     std::string reason = "the filter failed";
-    if (!outcome.alerts.empty()) reason += " (\"" + outcome.alerts.front() + "\")";
+    if (!run.first.alerts.empty()) reason += " (\"" + run.first.alerts.front() + "\")";
     throw Failed{reason};
   }
   const std::string text = drawing.result(session.host().document());
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.flush();
   if (!out) throw InputError("cannot write the result to standard output");
+  if (!run.left.empty()) err << sentence(what + " " + leftText(drawing, run.left)) << '\n';
 }
 }  // namespace
 
@@ -275,7 +282,7 @@ int inkscapeCommand(std::span<const std::string> words, Console& console) {
     Session session(call.plugins ? std::filesystem::path(*call.plugins) : defaultPluginFolder(), quiet);
     const FilterEntry& filter = session.catalog().find(call.filter);
     what = "Tarquel " + titleOf(filter);
-    runExtension(call, filter, session, console.out, console.err);
+    runExtension(call, filter, session, what, console.out, console.err);
     return kExitDone;
   } catch (const Failed& e) {
     console.err << sentence(what + " changed nothing: " + e.reason) << '\n';

@@ -58,17 +58,6 @@ size_t Drawing::openIn(host::Host& host, const std::vector<std::string>& ids) {
   }
 }
 
-void Drawing::openShapes(host::Host& host, const std::vector<size_t>& shapes) {
-  try {
-    host::SvgBridge::Imported imported = host::SvgBridge::import(*file_);
-    imported.bridge.selectShapes(imported.document, shapes);
-    host.setDocument(std::move(imported.document));
-    bridge_.emplace(std::move(imported.bridge));
-  } catch (const host::HostError& e) {
-    throw InputError(e.what());
-  }
-}
-
 std::vector<size_t> Drawing::selectedShapes(const host::Document& document) const {
   return bridge_.value().selectedShapes(document);
 }

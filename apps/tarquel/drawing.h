@@ -44,10 +44,10 @@ class Drawing {
   // when ids is empty. Returns the number of paths selected. Throws InputError for an id that
   // no shape has or lies within, and for a shape that a path cannot hold.
   size_t openIn(host::Host& host, const std::vector<std::string>& ids);
-  // As openIn, with the paths of these shapes (indices into file().shapes()) selected.
-  void openShapes(host::Host& host, const std::vector<size_t>& shapes);
   // The shapes with a selected path in document, the one last opened, in the file's order.
   std::vector<size_t> selectedShapes(const host::Document& document) const;
+  // The shape of a path of the document last opened; nullopt for one that came from elsewhere.
+  std::optional<size_t> shapeOf(HostArt path) const { return bridge_.value().shapeOf(path); }
   // A shape as messages name it: its id in quotes ("star"), else its element and number
   // among the shapes (the unnamed rect, shape 3).
   std::string shapeName(size_t shape) const;

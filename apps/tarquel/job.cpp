@@ -10,6 +10,7 @@
 
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/drawing.h"
+#include "apps/tarquel/isolation.h"
 #include "platform/actions/action_error.h"
 #include "platform/actions/action_set_file.h"
 #include "platform/actions/four_char_code.h"
@@ -181,9 +182,10 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
     err << "tarquel: No path selected in " << job.input.string() << '\n';
     return kExitFailed;
   }
-  const std::vector<size_t> shapes = drawing.selectedShapes(session.host().document());
   HoldScope held(session.frontEnd());
-  host::DocumentContent before = session.host().document().content();
+  // The document before the run, for -v only: a copy of a large drawing costs.
+  host::DocumentContent before;
+  if (telling.verbose) before = session.host().document().content();
   // The run's line of -v, once its outputs are written.
   const auto told = [&] {
     if (!telling.verbose) return;
@@ -193,50 +195,37 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
       for (const std::string& step : telling.steps()) err << "tarquel: " << what << ": " << step << '\n';
     }
   };
-  const PlayOutcome whole = play();
-  const std::string shown = held.take();
-  if (whole.succeeded()) {
-    err << shown;
-    writeOutputs(job, sideFiles(), drawing.result(session.host().document()), out, drawing.file().packed());
-    told();
-    return kExitDone;
-  }
-  if (shapes.size() == 1) return failed(err, shown, what, drawing.shapeName(shapes.front()), whole);
-
-  // A failure that one shape brings about leaves that shape as it was and the others done:
-  // each shape is run on alone, then those that succeeded are run on together, as the
-  // plug-in runs a selection. When every shape succeeds alone, the failure belongs to the
-  // run as a whole (a bound on the work of all of them), and the run fails as the plug-in
-  // failed.
-  std::vector<size_t> done;
-  std::vector<std::pair<size_t, std::string>> left;
-  for (const size_t shape : shapes) {
-    drawing.openShapes(session.host(), {shape});
-    const PlayOutcome alone = play();
+  // The alerts of the run as asked are shown when it fails as a whole; those of the runs that
+  // isolate the shapes it failed on are the warnings' reasons.
+  std::string shown;
+  const auto first = [&] {
+    PlayOutcome outcome = play();
+    shown = held.take();
+    return outcome;
+  };
+  const auto again = [&] {
+    PlayOutcome outcome = play();
     held.take();
-    if (alone.succeeded()) {
-      done.push_back(shape);
-    } else {
-      left.emplace_back(shape, failureText(alone));
-    }
-  }
-  if (left.empty()) return failed(err, shown, what, "", whole);
-  if (done.empty()) {
-    for (const auto& [shape, why] : left) err << "tarquel: " << what << " failed on " << drawing.shapeName(shape) << ": " << why << '\n';
+    return outcome;
+  };
+  const IsolatedRun run = runIsolated(session.host(), drawing, first, again, [&] {
+    if (telling.verbose) before = session.host().document().content();
+  });
+  if (!run.succeeded) {
+    if (run.shapes.size() == 1) return failed(err, shown, what, drawing.shapeName(run.shapes.front()), run.first);
+    if (run.left.size() < run.shapes.size()) return failed(err, shown, what, "", run.first);
+    for (const auto& [shape, why] : run.left)
+      err << "tarquel: " << what << " failed on " << drawing.shapeName(shape) << ": " << why << '\n';
     err << "tarquel: " << what << " failed on every selected path; nothing written\n";
     return kExitFailed;
   }
-  drawing.openShapes(session.host(), done);
-  before = session.host().document().content();
-  const PlayOutcome rest = play();
-  held.take();
-  if (!rest.succeeded()) return failed(err, shown, what, "", whole);
+  if (run.left.empty()) err << shown;
   writeOutputs(job, sideFiles(), drawing.result(session.host().document()), out, drawing.file().packed());
-  if (!telling.quiet) {
-    for (const auto& [shape, why] : left)
+  if (!telling.quiet && !run.left.empty()) {
+    for (const auto& [shape, why] : run.left)
       err << "tarquel: warning: " << what << " left " << drawing.shapeName(shape) << " as it was: " << why << '\n';
-    err << "tarquel: warning: " << what << " changed " << done.size() << " of the " << shapes.size()
-        << " selected paths; the others were left as they were\n";
+    err << "tarquel: warning: " << what << " changed " << run.shapes.size() - run.left.size() << " of the "
+        << run.shapes.size() << " selected paths; the others were left as they were\n";
   }
   told();
   return kExitDone;

@@ -71,14 +71,14 @@ void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const 
 
 // Opens the job's input in the session's host with its selection, calls play, and when it
 // succeeded asks sideFiles for the files to write besides the result and writes them all
-// with the result (writeOutputs). When play fails on a selection of several shapes, each is
-// played on alone and then those that succeeded together, so that a shape that fails is
-// left as it was and the others are done; each one left is named with the plug-in's alerts
-// (its id, or its element and number) in a warning on err. Returns kExitDone when something
-// was written; kExitFailed, writing nothing, when no path is selected, every shape failed, or
-// the failure was not one shape's (every shape succeeded alone), said on err after the
-// plug-in's alerts with what failed (the filter or the action file). Throws InputError for
-// an input that cannot be read or opened and an output that cannot be written.
+// with the result (writeOutputs). When play fails on a selection of several shapes, the
+// shapes it fails on are left as they were and the others done (runIsolated, isolation.h,
+// playing again with play); each one left is named with the plug-in's alerts (its id, or its
+// element and number) in a warning on err. Returns kExitDone when something was written;
+// kExitFailed, writing nothing, when no path is selected, every shape failed, or the failure
+// was not one shape's (no shape failed alone), said on err after the plug-in's alerts with
+// what failed (the filter or the action file). Throws InputError for an input that cannot be
+// read or opened and an output that cannot be written.
 // Why a play failed: the texts of its alerts one after the other, else its result's code.
 std::string failureText(const PlayOutcome& outcome);
 

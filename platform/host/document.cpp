@@ -122,6 +122,7 @@ void Document::setSegmentCount(HostArt id, int32_t count) {
     throw HostError(kBadParameterErr, "anchor count " + std::to_string(count) + " for " + name(id) +
                                           " is outside 0 to " + std::to_string(kMaxPathSegments));
   touch(id);
+  noteWritten(id);
   path.changed = true;
   if (static_cast<size_t>(count) == path.segments.size()) return;
   path.segments.resize(count, HostPathSegment{});
@@ -140,6 +141,7 @@ void Document::setSegments(HostArt id, int32_t first, std::span<const HostPathSe
       throw HostError(kBadParameterErr, "a coordinate for " + name(id) + " is not a finite number");
   }
   touch(id);
+  noteWritten(id);
   path.changed = true;
   for (size_t i = 0; i < segments.size(); ++i) {
     HostPathSegment s = segments[i];
@@ -151,6 +153,7 @@ void Document::setSegments(HostArt id, int32_t first, std::span<const HostPathSe
 void Document::setClosed(HostArt id, bool closed) {
   Art& path = mutableArt(id, ArtKind::path);
   touch(id);
+  noteWritten(id);
   path.changed = true;
   path.closed = closed;
 }
@@ -249,9 +252,24 @@ void Document::restore(const ArtStates& states) {
   }
 }
 
+void Document::beginJournal() {
+  journal_.clear();
+  written_.clear();
+}
+
 void Document::undo() {
   restore(journal_);
-  journal_.clear();
+  beginJournal();
+}
+
+void Document::noteWritten(HostArt id) {
+  if (written_.empty() || written_.back() != id) written_.push_back(id);
+}
+
+bool Document::selectedWhenJournalBegan(HostArt id) const {
+  const auto journalled = journal_.find(id);
+  if (journalled == journal_.end()) return art(id).selected;
+  return journalled->second && journalled->second->selected;
 }
 
 void Document::beginStep() {
@@ -284,8 +302,17 @@ bool Document::undoStep() {
   restore(done_.back().before);
   undone_.push_back(std::move(done_.back()));
   done_.pop_back();
-  journal_.clear();
+  beginJournal();
   return true;
+}
+
+void Document::takeBackSteps(size_t length) {
+  endStep();
+  while (done_.size() > length) {
+    restore(done_.back().before);
+    done_.pop_back();
+  }
+  beginJournal();
 }
 
 bool Document::redoStep() {
@@ -294,7 +321,7 @@ bool Document::redoStep() {
   restore(undone_.back().after);
   done_.push_back(std::move(undone_.back()));
   undone_.pop_back();
-  journal_.clear();
+  beginJournal();
   return true;
 }
 

@@ -116,9 +116,16 @@ class Document {
   void clearChangedMarks();
 
   // Starts a new journal: what was changed so far can no longer be undone.
-  void beginJournal() { journal_.clear(); }
+  void beginJournal();
   // Takes back every change of the journal and empties it.
   void undo();
+  // The paths whose geometry (anchor count, anchors or closed flag) was set since the journal
+  // began, in the order they were written; a path written again after another appears again.
+  // A host learns from it how far a filter run that failed got.
+  const std::vector<HostArt>& writtenPaths() const { return written_; }
+  // Whether the path was selected when the journal began. Throws kNotFoundErr for a handle
+  // the document holds neither now nor in the journal.
+  bool selectedWhenJournalBegan(HostArt path) const;
 
   // The user's undo history. beginStep starts collecting changes into a step (closing one
   // still open first); endStep closes it and, when it changed the content, puts it on the
@@ -128,6 +135,12 @@ class Document {
   // Whether the closed step changed anything (and went on the history).
   bool endStep();
   bool canUndoStep() const { return !done_.empty(); }
+  // The steps on the history.
+  size_t historyLength() const { return done_.size(); }
+  // Takes back the steps after the first length of the history, the newest first, and
+  // forgets them: they cannot be redone. The message journal is emptied. Nothing is taken
+  // back when the history is no longer than length.
+  void takeBackSteps(size_t length);
   bool canRedoStep() const { return !undone_.empty(); }
   // Takes back the newest step of the history, or makes the newest undone one again; false
   // when there is none. The message journal is emptied: what it held is part of the step.
@@ -154,6 +167,9 @@ class Document {
 
   // For every art changed in this journal, its state before (nullopt: it did not exist).
   ArtStates journal_;
+  // The paths written in this journal (writtenPaths).
+  std::vector<HostArt> written_;
+  void noteWritten(HostArt id);
   // A step of the history: every art it changed, as it was before and after.
   struct Step {
     ArtStates before;

@@ -1,7 +1,11 @@
 #include "platform/host/host.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <exception>
+#include <span>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/actions/four_char_code.h"
 #include "platform/host/suites_p.h"
@@ -185,6 +189,7 @@ HostErr Host::shutdown() {
     plugins_.pop_back();
   }
   lastFilter_.reset();
+  lastGo_.reset();
   if (firstFault) std::rethrow_exception(firstFault);
   return result;
 }
@@ -218,6 +223,13 @@ Filter& Host::enabledFilter(HostFilter handle) {
 }
 
 HostErr Host::sendFilter(Filter& filter, const char* selector) {
+  if (std::string_view(selector) == kFilterGoSelector) {
+    lastGo_ = SentGo{filter.handle, {}};
+    if (filter.parameters != 0) {
+      const std::span<const std::byte> block = handles_.bytes(filter.parameters);
+      lastGo_->block.assign(block.begin(), block.end());
+    }
+  }
   HostFilterMessage message{};
   message.filter = filter.handle;
   message.parameters = filter.parameters;
@@ -254,6 +266,16 @@ HostErr Host::runFilter(HostFilter handle) {
 HostErr Host::repeatLastFilter() {
   if (!lastFilter_) throw HostError(kNotFoundErr, "no filter has been run yet");
   Filter& filter = enabledFilter(*lastFilter_);
+  return asStep([&] { return sendFilter(filter, kFilterGoSelector); });
+}
+
+HostErr Host::goAgain() {
+  if (!lastGo_) throw HostError(kNotFoundErr, "no filter has been run yet");
+  Filter& filter = enabledFilter(lastGo_->filter);
+  if (!lastGo_->block.empty() && filter.parameters != 0) {
+    const std::span<std::byte> block = handles_.bytes(filter.parameters);
+    if (block.size() == lastGo_->block.size()) std::copy(lastGo_->block.begin(), lastGo_->block.end(), block.begin());
+  }
   return asStep([&] { return sendFilter(filter, kFilterGoSelector); });
 }
 

@@ -23,6 +23,7 @@
 // be opened throws loader::LoadError.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -105,6 +106,12 @@ class Host {
   // item is disabled.
   HostErr repeatLastFilter();
   std::optional<HostFilter> lastFilter() const { return lastFilter_; }
+  // "AI Go" once more to the filter of the last "AI Go" sent, with its parameter block as that
+  // message found it: a filter may change its block as it runs (Crenellate's "Selected path"
+  // becomes a spike), and a run made again, on the selection a failure left, is to run as
+  // that one did. One step of the history, as a repeat. Throws HostError(kNotFoundErr) before
+  // any "AI Go", kBadParameterErr while the filter's menu item is disabled.
+  HostErr goAgain();
   // "Action Manager" "Do Action" with the event's values to the plug-in that registered the
   // event. Throws HostError(kNotFoundErr) for an event no plug-in registered and
   // kBadParameterErr for values the event does not declare.
@@ -157,6 +164,12 @@ class Host {
   std::vector<Plugin> plugins_;
   HostPlugin nextPlugin_ = 1;
   std::optional<HostFilter> lastFilter_;
+  // The filter of the last "AI Go" and its parameter block's bytes as that message found it.
+  struct SentGo {
+    HostFilter filter;
+    std::vector<std::byte> block;
+  };
+  std::optional<SentGo> lastGo_;
   bool inMessage_ = false;
   bool inStep_ = false;
 };

@@ -109,6 +109,12 @@ std::vector<size_t> SvgBridge::selectedShapes(const Document& document) const {
   return selected;
 }
 
+std::optional<size_t> SvgBridge::shapeOf(HostArt path) const {
+  const auto it = artShape_.find(path);
+  if (it == artShape_.end()) return std::nullopt;
+  return it->second;
+}
+
 SvgChanges SvgBridge::changes(const Document& document) const {
   SvgChanges result;
   const auto& art = document.content().art;

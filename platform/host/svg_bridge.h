@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ class SvgBridge {
   void selectShapes(Document& document, const std::vector<size_t>& shapes) const;
   // The shapes with a selected path in the document, in the file's order.
   std::vector<size_t> selectedShapes(const Document& document) const;
+  // The shape a path of the file came from; nullopt for a path that came from elsewhere.
+  std::optional<size_t> shapeOf(HostArt path) const;
 
   // What to write back: every shape with a path whose geometry changed or that was removed,
   // with the subpaths of all its paths still in the document, in order, unless they are the

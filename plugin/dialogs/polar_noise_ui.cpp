@@ -26,7 +26,7 @@ constexpr int32_t kSeparator = 22;
 // Ranges of the items; the detail edit field stops at the filter's finest grid.
 constexpr float kSizeMaximum = 200;
 constexpr float kDetailSliderMaximum = 50;
-constexpr float kDetailEditMinimum = 0.5f;
+constexpr float kDetailEditMinimum = VPolarNoise::kDialogDetailMinimum;
 constexpr float kAngleMaximum = 180;
 
 // The square-law scales: each result rounded to a 32-bit float, the arithmetic in double.

@@ -11,7 +11,8 @@
 class VSimplifyUI : public KSingleSliderDialog<SimplifyParams, VSimplify> {
  public:
   static constexpr int32_t kTemplateId = 16005;
-  static constexpr SingleSliderLayout kLayout{kTemplateId, 3, 6, 5, 1, 25, 1, 25, 1};
+  static constexpr SingleSliderLayout kLayout{
+      kTemplateId, 3, 6, 5, VSimplify::kDialogErrorMinimum, 25, VSimplify::kDialogErrorMinimum, 25, 1};
   VSimplifyUI(HostPlugin plugin, SimplifyParams* params)
       : KSingleSliderDialog(plugin, params, kLayout, &SimplifyParams::error) {}
 };

@@ -6,6 +6,7 @@
 #include "plugin/host/registration.h"
 #include "plugin/host/strings.h"
 #include "plugin/host/suites.h"
+#include "plugin/paths/run_memo.h"
 #include "plugin/paths/worker_pool.h"
 
 PluginGlobals* gGlobals = nullptr;
@@ -21,8 +22,10 @@ HostErr reloadPlugin(const SPBasicSuite* basic, HostMessageData* message) {
 }
 
 HostErr unloadPlugin(const SPBasicSuite* basic, HostMessageData* message) {
-  // The host may unload the code next: no worker thread may be left running it.
+  // The host may unload the code next: no worker thread may be left running it, and nothing
+  // it made kept.
   KWorkerPool::stop();
+  KRunMemo::instance().release();
   message->globals = gGlobals;
   setADMKitSuites({});
   return releaseSuites(basic);
@@ -85,6 +88,7 @@ HostErr startupPlugin(HostMessageData* message) {
 
 HostErr shutdownPlugin(HostMessageData* message) {
   KWorkerPool::stop();
+  KRunMemo::instance().release();
   sBlock()->disposeBlock(gGlobals);
   gGlobals = nullptr;
   message->globals = nullptr;

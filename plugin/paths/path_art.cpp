@@ -168,13 +168,13 @@ int32_t mergeForWriting(KPathList& list) {
   return list.count() == 0 ? 0 : n;
 }
 
-bool writeToArt(KPathList& list, HostArt art) {
+KPathToWrite prepareForWriting(KPathList& list) {
   const int32_t n = mergeForWriting(list);
-  if (n < 2) return false;
+  KPathToWrite path;
+  if (n < 2) return path;
   const bool closed = list.isClosed();
-
-  KArray<HostPathSegment> segments;
-  segments.reserve(n);
+  path.closed = closed;
+  path.anchors.reserve(n);
   for (int32_t i = 0; i < n; ++i) {
     HostPathSegment s{};
     if (!closed && i == n - 1) {
@@ -196,13 +196,21 @@ bool writeToArt(KPathList& list, HostArt art) {
         s.corner = arriving.isSmoothJoin(leaving) ? 0 : 1;
       }
     }
-    segments.append(s);
+    path.anchors.append(s);
   }
+  return path;
+}
+
+bool writePrepared(const KPathToWrite& path, HostArt art) {
+  const int32_t n = path.anchors.count();
+  if (n < 2) return false;
   checkHost(sPath()->setPathSegmentCount(art, static_cast<int16_t>(n)));
-  checkHost(sPath()->setPathSegments(art, 0, static_cast<int16_t>(n), segments.begin()));
-  checkHost(sPath()->setPathClosed(art, closed ? 1 : 0));
+  checkHost(sPath()->setPathSegments(art, 0, static_cast<int16_t>(n), path.anchors.begin()));
+  checkHost(sPath()->setPathClosed(art, path.closed ? 1 : 0));
   return true;
 }
+
+bool writeToArt(KPathList& list, HostArt art) { return writePrepared(prepareForWriting(list), art); }
 
 bool selectionBounds(KSelectionBounds& bounds) {
   bool found = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/sdk/types.h"
+#include "plugin/paths/karray.h"
 #include "plugin/paths/path_list.h"
 #include "plugin/paths/path_selection.h"
 
@@ -12,6 +13,19 @@
 KPathList readPathList(HostArt art);
 // The selection state of every anchor of a path object.
 KPathSelectedList readPathSelection(HostArt art);
+// A result made ready for its path object: its anchors, with corner flags where the joins
+// are not smooth, and its closed flag. No anchors for a list of fewer than two, which is not
+// written.
+struct KPathToWrite {
+  KArray<HostPathSegment> anchors;
+  bool closed = false;
+};
+// What mergeForWriting makes of the list, as the anchors of a path object. Calls no host
+// suite, so it may run on a worker. Throws as mergeForWriting does.
+KPathToWrite prepareForWriting(KPathList& list);
+// Replaces the geometry and closed flag of the path object by the anchors. False, with the
+// object untouched, when there are none.
+bool writePrepared(const KPathToWrite& path, HostArt art);
 // Replaces the geometry and closed flag of the path object by the list, after merging
 // straight runs of the list in place and setting corner flags where the joins are not smooth.
 // False, with the object untouched, when the list has fewer than two anchors. A list of more

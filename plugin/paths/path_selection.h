@@ -32,6 +32,10 @@ class KPathSelectedList {
   // unless the start anchor is 0 <= a < count (closed) or 0 <= a < count − 1 (open).
   bool isBezierSelected(int32_t i) const;
 
+  // The states, and where each Bezier starts (empty: Bezier i at anchor i).
+  const KArray<int32_t>& states() const { return states_; }
+  const KArray<int32_t>& startAnchors() const { return startAnchors_; }
+
  private:
   KArray<int32_t> states_;
   KArray<int32_t> startAnchors_;  // empty: Bezier i starts at anchor i

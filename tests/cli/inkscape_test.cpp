@@ -79,6 +79,20 @@ TEST(CliInkscape, TheSelectionsOwnShapeIsTakenThroughTheDialog) {
   EXPECT_EQ(alone.err, "Tarquel Crenellate changed nothing: the shape of the selection needs two selected paths.\n");
 }
 
+// A path the filter fails on among several is left as it was and the others are done, as
+// tarquel run does it; one sentence names it, which Inkscape shows.
+TEST(CliInkscape, APathThatFailsIsLeftTheOthersDoneAndOneSentenceNamesIt) {
+  const ToolRun run = runTarquel({"run", "roulette", "fixtures/one_too_long.svg", "--set", "size=10", "--select", "short,long,dot"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const ToolRun ink = runTarquel(
+      {"inkscape", "--id=short", "--id=long", "--id=dot", "--filter=roulette", "--size=10", "fixtures/one_too_long.svg"});
+  ASSERT_EQ(ink.status, 0) << ink.err;
+  EXPECT_EQ(ink.out, run.out);
+  EXPECT_EQ(ink.err,
+            "Tarquel Roulette left \"long\" as it was: A result has more than 8191 points, so that path and those after it "
+            "were left as they were.\n");
+}
+
 TEST(CliInkscape, AFailureIsOneSentenceOnStandardErrorAndNoDrawing) {
   const struct {
     std::vector<std::string> args;

@@ -184,6 +184,42 @@ TEST(CliRun, APathThatFailsIsLeftAndTheOthersAreDone) {
   EXPECT_NE(played.err.find("tarquel: warning: " + actions + " left \"long\" as it was"), std::string::npos) << played.err;
 }
 
+// One shape that fails among many, a compound path whose second subpath is far too long for
+// the settings: the run leaves that shape whole as it was and does every other as a run on
+// them alone does, byte for byte, also where the result of each depends on the whole
+// selection (Roughen moving away from the centre of what is selected).
+TEST(CliRun, OneShapeThatFailsAmongManyIsLeftAndTheOthersAreDoneAsIfAloneSelected) {
+  ScratchFolder folder;
+  std::string drawing = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 400 400\">\n";
+  std::string others;
+  for (int i = 0; i < 40; ++i) {
+    const std::string id = "line" + std::to_string(i);
+    drawing += "  <path id=\"" + id + "\" d=\"M 10," + std::to_string(5 * i + 10) + " C 30,0 50,60 " +
+               std::to_string(60 + i) + "," + std::to_string(5 * i + 10) + "\"/>\n";
+    others += (others.empty() ? "" : ",") + id;
+    if (i == 24) drawing += "  <path id=\"pair\" d=\"M 10,300 L 60,300 M 0,350 L 100000,350\"/>\n";
+  }
+  drawing += "</svg>\n";
+  const std::string file = (folder / "lines.svg").string();
+  writeFile(file, drawing);
+  const std::vector<std::vector<std::string>> settings = {{"roulette", "--set", "size=10"},
+                                                          {"roughen", "--set", "angle-type=2", "--set", "detail=1"}};
+  for (const std::vector<std::string>& set : settings) {
+    std::vector<std::string> args{"run", set[0], file};
+    args.insert(args.end(), set.begin() + 1, set.end());
+    const ToolRun run = runTarquel(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.rfind("tarquel: warning: " + set[0] + " left \"pair\" as it was: A result has more than 8191 points", 0), 0u)
+        << run.err;
+    EXPECT_NE(run.err.find(set[0] + " changed 40 of the 41 selected paths"), std::string::npos) << run.err;
+    EXPECT_EQ(pathData(run.out, "pair"), pathData(drawing, "pair"));
+    args.insert(args.end(), {"--select", others});
+    const ToolRun alone = runTarquel(args);
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(run.out, alone.out) << set[0];
+  }
+}
+
 // Shapes whose geometry a run leaves as it was stay as the file has them: a rect and a circle
 // are not turned into paths with coordinates like 10.000001.
 TEST(CliRun, ShapesTheFilterLeftAsTheyWereStayByteForByte) {

@@ -331,23 +331,25 @@ TEST(Crenellate, CopiedCurvesAndCellsTogetherAreHeldToTheLimit) {
   EXPECT_TRUE(throwsCode(kPathTooLongCode, [&] { VCrenellate(p).applyToList(path, KPathSelectedList({1, 1, 0, 0, 0}, false)); }));
 }
 
-// Every path of a run samples from one budget: paths that each stay within it are refused
-// together once they would take more, instead of sampling on path after path.
-TEST(Crenellate, ARunOfManyPathsSharesOneSampleBudget) {
-  CrenellateParams p = params(1, 5, 10);
-  p.skewX = 2;
+// Cells shaped beyond the dialog's skew and scales may sample only a few times what they
+// would at the nearest values the dialog offers: an arc whose cells lean a thousand cell
+// widths is refused, one whose cells lean a little more than the dialog's most is not.
+TEST(Crenellate, CellsShapedFarBeyondTheDialogAreRefused) {
   const KPathList arc = pathFrom(kArc);
-  int64_t oneArc = VCrenellate::kMaxSamples;
-  VCrenellate(p).applyToList(arc, wholeSelection(arc), oneArc);
-  const int64_t perArc = VCrenellate::kMaxSamples - oneArc;
-  ASSERT_GT(perArc, 0);
-  int64_t left = 10 * perArc + perArc / 2;
-  const VCrenellate filter(p);
-  int64_t arcs = 0;
-  EXPECT_TRUE(throwsCode(kTooMuchWorkCode, [&] {
-    for (;; ++arcs) filter.applyToList(arc, wholeSelection(arc), left);
-  }));
-  EXPECT_EQ(arcs, 10);
+  const struct {
+    float skewX, scaleX;
+    bool refused;
+  } cases[] = {{2, 1, false}, {3, 1, false}, {1000, 1, true}, {0, 1e6f, true}, {-1000, 1, true}};
+  for (const auto& c : cases) {
+    CrenellateParams p = params(2, 5, 50);
+    p.skewX = c.skewX;
+    p.scaleX = c.scaleX;
+    if (c.refused) {
+      EXPECT_TRUE(throwsCode(kTooMuchWorkCode, [&] { crenellate(p, arc); })) << c.skewX << " " << c.scaleX;
+    } else {
+      EXPECT_GT(crenellate(p, arc).count(), 0) << c.skewX << " " << c.scaleX;
+    }
+  }
 }
 
 TEST(Crenellate, NegativeDistanceGivesOneCellPerStretch) {

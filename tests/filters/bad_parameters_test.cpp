@@ -105,7 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RoughenSmallestDetail", [] { roughenWith(roughen(100, std::numeric_limits<float>::denorm_min())); }},
         // Few grid lines, but a billion cells from the origin: beyond the noise lattice.
         Case{"RoughenFarFromTheOrigin", [] { roughenWith(roughen(100, 1e-3f), pathFrom("M 1e6,0 L 1e6,0.002")); }},
-        Case{"RoughenNaNCoordinate", [] { roughenWith(roughen(100, 3), pathFrom("M 0,0 C 1,1 2,nan 3,0")); }}),
+        Case{"RoughenNaNCoordinate", [] { roughenWith(roughen(100, 3), pathFrom("M 0,0 C 1,1 2,nan 3,0")); }},
+        // Far finer than the dialog offers on a long path: within the limit of a path, but ten
+        // times what the dialog's finest sampling would take.
+        Case{"SimplifyErrorBelowTheDialogsOnALongPath", [] { simplifyWith(0.1f, pathFrom("M 0,0 L 10000,0")); }},
+        Case{"RoughenDetailBelowTheDialogsOnALongPath",
+             [] { roughenWith(roughen(100, 0.05f), pathFrom("M 0,0 L 10000,0")); }}),
     caseName);
 
 // Values a dialog does not offer but that do no harm: they run to a finite path.
@@ -141,6 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
                                                            [] { return smoothPartly(3e38f, kPath); }},
         std::pair<std::string, std::function<KPathList()>>{
             "SimplifyHugeError", [] { return VSimplify(simplify(1e30f)).applyToList(onePath(), wholeSelection(onePath())); }},
+        // Finer than the dialog offers on a small path: little work all the same.
+        std::pair<std::string, std::function<KPathList()>>{
+            "SimplifySmallErrorOnASmallPath",
+            [] { return VSimplify(simplify(0.1f)).applyToList(onePath(), wholeSelection(onePath())); }},
+        std::pair<std::string, std::function<KPathList()>>{"RoughenFineDetailOnASmallPath",
+                                                           [] { return roughenWhole(roughen(100, 0.1f)); }},
         std::pair<std::string, std::function<KPathList()>>{"RoughenHugeDetail", [] { return roughenWhole(roughen(100, 1e30f)); }},
         std::pair<std::string, std::function<KPathList()>>{"RoughenHugeAngle",
                                                            [] { return roughenWhole(roughen(100, 3, 1e30f)); }},

@@ -146,6 +146,46 @@ TEST(DocumentHistory, StepsThatChangeNothingAreNotKeptAndANewStepEndsRedo) {
   EXPECT_TRUE(t.doc.art(t.second).closed);
 }
 
+// How far a run got: the paths whose geometry it set, in order, and the selection as it began.
+TEST(DocumentJournal, TellsThePathsWrittenInOrderAndTheSelectionAsItBegan) {
+  TwoPaths t;
+  t.doc.setSelected(t.first, false);
+  t.doc.setSegments(t.second, 0, std::vector{corner(21, 0)});
+  t.doc.setClosed(t.second, false);
+  t.doc.setStyle(t.first, PathStyle{false, {}, true, {kColorFull, 0, 0}, 2});
+  t.doc.setSegmentCount(t.first, 2);
+  t.doc.setSelected(t.second, false);
+  EXPECT_EQ(t.doc.writtenPaths(), (std::vector<HostArt>{t.second, t.first}));
+  EXPECT_FALSE(t.doc.selectedWhenJournalBegan(t.first));
+  EXPECT_TRUE(t.doc.selectedWhenJournalBegan(t.second));
+  t.doc.beginJournal();
+  EXPECT_TRUE(t.doc.writtenPaths().empty());
+  EXPECT_FALSE(t.doc.selectedWhenJournalBegan(t.second));
+}
+
+TEST(DocumentHistory, StepsTakenBackAreForgotten) {
+  TwoPaths t;
+  const DocumentContent before = t.doc.content();
+  t.doc.beginStep();
+  t.doc.setClosed(t.second, false);
+  t.doc.endStep();
+  const DocumentContent first = t.doc.content();
+  t.doc.beginStep();
+  t.doc.setSegmentCount(t.first, 2);
+  t.doc.beginJournal();
+  t.doc.setClosed(t.first, true);
+  t.doc.endStep();
+  ASSERT_EQ(t.doc.historyLength(), 2u);
+  t.doc.takeBackSteps(1);
+  EXPECT_EQ(t.doc.content(), first);
+  EXPECT_FALSE(t.doc.canRedoStep());
+  t.doc.takeBackSteps(1);
+  EXPECT_EQ(t.doc.content(), first) << "no step beyond the length asked for";
+  t.doc.takeBackSteps(0);
+  EXPECT_EQ(t.doc.content(), before);
+  EXPECT_FALSE(t.doc.canUndoStep());
+}
+
 TEST(DocumentChanged, MarksGeometryChangesOnlyAndUndoClearsTheMark) {
   TwoPaths t;
   EXPECT_TRUE(t.doc.art(t.first).changed);  // set after it was made

@@ -170,6 +170,24 @@ TEST_F(Roads, RepeatSendsGoAgainWithTheKeptBlock) {
   EXPECT_EQ(plugin.goBlocks, std::vector<HostMemory>(3, plugin.getParametersBlocks[0]));
 }
 
+// What a filter did to its block as it ran is undone for the run made again, and only for it.
+TEST_F(Roads, GoAgainRunsWithTheBlockAsTheLastGoFoundIt) {
+  EXPECT_THROW(host.goAgain(), HostError);
+  std::vector<uint8_t> seen;
+  plugin.goBody = [&](HostMessageData*) {
+    std::byte& first = host.handles().bytes(plugin.goBlocks.back()).front();
+    seen.push_back(static_cast<uint8_t>(first));
+    first = std::byte{9};
+  };
+  ASSERT_EQ(host.runFilter(plugin.filter), kNoErr);
+  host.handles().bytes(plugin.getParametersBlocks[0]).front() = std::byte{4};
+  EXPECT_EQ(host.repeatLastFilter(), kNoErr);
+  EXPECT_EQ(host.goAgain(), kNoErr);
+  EXPECT_EQ(host.goAgain(), kNoErr);
+  EXPECT_EQ(host.repeatLastFilter(), kNoErr);
+  EXPECT_EQ(seen, (std::vector<uint8_t>{0, 4, 4, 4, 9}));
+}
+
 TEST_F(Roads, PlaybackGoesToThePluginThatRegisteredTheEvent) {
   FilterPlugin other{"Other filter", "other_event"};
   host.addPlugin(std::make_unique<ScriptedPlugin>(other.script));

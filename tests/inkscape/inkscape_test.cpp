@@ -278,6 +278,49 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"roulette", {"box", "wave"}, {{"curve-type", "3"}, {"size", "40"}},
                    "toggle 9\npick 13 3\nset 5 40\nset 10 0\nset 16 0\nset 17 1\nset 20 0\npick 29 1\nok\n"}));
 
+// A path the filter fails on among several is left as it was and the others are done as
+// tarquel run does them; Inkscape shows the sentence that names it and takes the drawing.
+TEST(InkscapeFailure, OfOnePathLeavesItAndDoesTheOthers) {
+  Desktop& d = desktop();
+  if (!d.why.empty()) GTEST_SKIP() << "Inkscape cannot run here: " << d.why;
+  const fs::path drawing = d.home->path() / "lines.svg";
+  writeFile(drawing,
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\" viewBox=\"0 0 200 200\">\n"
+            "  <path id=\"first\" d=\"M 10,10 C 30,0 50,40 60,10\" fill=\"none\" stroke=\"black\"/>\n"
+            "  <path id=\"long\" d=\"M 0,100 L 100000,100\" fill=\"none\" stroke=\"black\"/>\n"
+            "  <path id=\"last\" d=\"M 10,150 C 30,140 50,180 60,150\" fill=\"none\" stroke=\"black\"/>\n"
+            "</svg>\n");
+  const fs::path folder = d.home->path() / ".config/inkscape/extensions/tarquel";
+  const fs::path said = d.home->path() / "said-left.txt";
+  const fs::path launcher = folder / "tarquel-inkscape";
+  const std::string original = readFile(launcher);
+  writeFile(launcher, "#!/bin/sh\n\"$(dirname \"$0\")/bin/tarquel\" inkscape \"$@\" 2>\"" + said.string() +
+                          "\"\nstatus=$?\ncat \"" + said.string() + "\" >&2\nexit $status\n");
+  d.setPreferences("roulette", {{"size", "10"}});
+  const fs::path out = d.home->path() / "left.svg";
+  auto ink = std::async(std::launch::async, [&] {
+    return d.runInkscape({"--with-gui", "--batch-process",
+                          "--actions=select-by-id:first,long,last;org.tarquel.filter.roulette.noprefs;export-filename:" +
+                              out.string() + ";export-plain-svg;export-do",
+                          drawing.string()});
+  });
+  while (ink.wait_for(std::chrono::milliseconds(500)) != std::future_status::ready) {
+    if (fs::exists(said) && fs::file_size(said) > 0) runProgram(d.xdotool, {"key", "Escape"});
+  }
+  const ToolRun result = ink.get();
+  writeFile(launcher, original);
+
+  EXPECT_EQ(readFile(said), "Tarquel Roulette left \"long\" as it was: A result has more than 8191 points, so that "
+                            "path and those after it were left as they were.\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_TRUE(fs::exists(out)) << result.err;
+  const ToolRun run = runTarquel({"run", "roulette", drawing.string(), "--set", "size=10", "-q"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Anchors inInkscape = anchorsById(readFile(out), out.string());
+  expectSameAnchors(inInkscape, anchorsById(run.out, "tarquel run"), {"first", "last"}, "done");
+  expectSameAnchors(inInkscape, anchorsById(readFile(drawing), "lines.svg"), {"long"}, "left as it was");
+}
+
 // A value beyond what the dialog offers reaches the program only through an .inx that offers
 // it (here a copy with a wider range): the program says why in one sentence, which Inkscape
 // shows in its message dialog, and the drawing stays as it was.

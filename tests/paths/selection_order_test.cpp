@@ -3,134 +3,152 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <limits>
+#include <mutex>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "plugin/geometry/check.h"
-#include "plugin/paths/work_budget.h"
+#include "plugin/paths/run_memo.h"
 
 namespace {
 
-// What one path of a model run does: its steps of work in order, each a require or a take of
-// some units, then a failure with `failsWith` after step `failsAfter` (none when it is -1).
-struct Step {
-  bool take;
-  double units;
-};
-struct ModelPath {
-  std::vector<Step> steps;
-  int failsAfter = -1;
-  int32_t failsWith = 0;
-  bool readFails = false;
-};
-
-// The units the path took: its result.
-int64_t computePath(const ModelPath& p, KWorkBudget& budget) {
-  int64_t taken = 0;
-  for (int k = 0; k < static_cast<int>(p.steps.size()); ++k) {
-    if (p.steps[k].take) {
-      budget.take(p.steps[k].units);
-      taken += static_cast<int64_t>(p.steps[k].units);
-    } else {
-      budget.require(p.steps[k].units);
-    }
-    if (k == p.failsAfter) throwCode(p.failsWith);
-  }
-  return taken;
+// The line from (art, 0) to (art + length, 0): path object art as a model run reads it.
+KPathList lineOf(HostArt art, float length) {
+  KPathList line;
+  line.append({{float(art), 0}, {float(art), 0}, {float(art) + length, 0}, {float(art) + length, 0}});
+  return line;
 }
 
-// The run as one path after the other: the results, or the code of the first failure.
+// A run on path objects 1 to 8 whose read or compute fails at a given one (none: 0): the path
+// objects it writes, in order, the code it throws and the paths it computed.
 struct Outcome {
-  std::vector<int64_t> results;
+  std::vector<HostArt> written;
   std::optional<int32_t> failure;
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
 std::string describe(const Outcome& o) {
-  if (o.failure) return "failure " + std::to_string(*o.failure);
-  std::string text = "results";
-  for (int64_t r : o.results) text += " " + std::to_string(r);
-  return text;
+  std::string text = "written";
+  for (HostArt art : o.written) text += " " + std::to_string(art);
+  return text + (o.failure ? ", then failure " + std::to_string(*o.failure) : ", no failure");
 }
 
-constexpr int32_t kReadFailure = 77;
+// Reading path object art gives lineOf(art, length); a compute failure throws 100 + art, a
+// read failure 200 + art, and a result of 20,000 curves cannot be written (kPathTooLongCode).
+struct ModelRun {
+  HostArt readFailsAt = 0, computeFailsAt = 0, tooLongAt = 0;
+  float length = 1;
+  std::vector<HostArt> arts{1, 2, 3, 4, 5, 6, 7, 8};
+  std::string key = "model";
 
-Outcome oneByOne(const std::vector<ModelPath>& paths, int64_t limit) {
-  Outcome o;
-  KWorkBudget budget(limit);
-  try {
-    for (const ModelPath& p : paths) {
-      if (p.readFails) throwCode(kReadFailure);
-      o.results.push_back(computePath(p, budget));
+  // The paths computed go into computed, in no particular order.
+  Outcome run(std::vector<HostArt>& computed) const {
+    Outcome o;
+    std::mutex computing;
+    try {
+      applyInSelectionOrder(
+          arts, KRunKey(key),
+          [&](HostArt art) {
+            if (art == readFailsAt) throwCode(200 + int32_t(art));
+            return lineOf(art, length);
+          },
+          [&](const KPathList& in) {
+            const HostArt art = HostArt(in.getBezier(0).p0.x);
+            {
+              const std::lock_guard<std::mutex> lock(computing);  // paths are computed side by side
+              computed.push_back(art);
+            }
+            if (art == computeFailsAt) throwCode(100 + int32_t(art));
+            KPathList path;
+            if (art == tooLongAt) {
+              for (int32_t k = 0; k < 20000; ++k) path.append({{float(k), 0}, {float(k), 0}, {float(k + 1), 1}, {float(k + 1), 1}});
+            } else {
+              path.appendList(in);
+            }
+            return path;
+          },
+          [&](HostArt art, const KPathToWrite& path) {
+            EXPECT_EQ(path.anchors.count(), 2) << "path " << art;
+            EXPECT_EQ(path.anchors.at(1).p.x, float(art) + length) << "path " << art;
+            o.written.push_back(art);
+          });
+    } catch (const KError& e) {
+      o.failure = e.code();
     }
-  } catch (const KError& e) {
-    return {{}, e.code()};
+    return o;
   }
-  return o;
-}
-
-Outcome sideBySide(const std::vector<ModelPath>& paths, int64_t limit) {
-  try {
-    return {computeWithinRunBudget(
-                static_cast<int32_t>(paths.size()), limit,
-                [&](int32_t i) {
-                  if (paths[i].readFails) throwCode(kReadFailure);
-                  return paths[i];
-                },
-                [](const ModelPath& p, KWorkBudget& budget) { return computePath(p, budget); }),
-            std::nullopt};
-  } catch (const KError& e) {
-    return {{}, e.code()};
+  Outcome run() const {
+    std::vector<HostArt> computed;
+    return run(computed);
   }
-}
+};
 
-TEST(ComputeWithinRunBudget, FailsAsAPathByPathRunWould) {
-  // A table of runs within a limit of 100: the paths' work, failures and unreadable paths.
-  const auto take = [](double n) { return Step{true, n}; };
-  const auto need = [](double n) { return Step{false, n}; };
-  const std::vector<std::vector<ModelPath>> runs = {
-      {{{take(40)}}, {{take(50)}}, {{take(10)}}},                          // exactly the limit
-      {{{take(40)}}, {{take(50)}}, {{take(11)}}},                          // one unit over at the last
-      {{{take(40)}}, {{need(61)}}, {{take(1)}}},                           // a require over what is left
-      {{{take(40)}}, {{take(10)}, 0, 1010}, {{take(60)}}},                 // an earlier failure wins
-      {{{take(95)}}, {{take(10)}, 0, 1010}},                               // the limit is met first
-      {{{take(20)}, -1, 0, true}, {{take(10)}, 0, 1010}},                  // an unreadable path
-      {{{take(20)}, 0, 1012}, {{take(10)}, -1, 0, true}},                  // failing before one
-      {{{take(std::numeric_limits<double>::quiet_NaN())}}, {{take(1)}}},   // a demand of no number
+class ApplyInSelectionOrder : public ::testing::Test {
+ protected:
+  // Each test starts without what an earlier one left in the memo.
+  void SetUp() override { KRunMemo::instance().release(); }
+  void TearDown() override { KRunMemo::instance().release(); }
+};
+
+TEST_F(ApplyInSelectionOrder, WritesThePathsBeforeTheFirstFailureOfTheOneByOneOrderAndThrowsIt) {
+  const struct {
+    HostArt readFailsAt, computeFailsAt, tooLongAt;
+    Outcome expected;
+  } cases[] = {
+      {0, 0, 0, {{1, 2, 3, 4, 5, 6, 7, 8}, std::nullopt}},
+      {0, 4, 0, {{1, 2, 3}, 104}},
+      {6, 3, 0, {{1, 2}, 103}},  // an earlier compute failure wins
+      {2, 4, 0, {{1}, 202}},     // reading stops at the first read that fails
+      {0, 0, 5, {{1, 2, 3, 4}, kPathTooLongCode}},
+      {0, 7, 5, {{1, 2, 3, 4}, kPathTooLongCode}},
+      {1, 0, 0, {{}, 201}},
   };
-  for (size_t r = 0; r < runs.size(); ++r) {
-    const Outcome expected = oneByOne(runs[r], 100);
-    EXPECT_EQ(sideBySide(runs[r], 100), expected) << "run " << r << ": expected " << describe(expected)
-                                                  << ", got " << describe(sideBySide(runs[r], 100));
+  for (const auto& c : cases) {
+    KRunMemo::instance().release();
+    const Outcome got = ModelRun{c.readFailsAt, c.computeFailsAt, c.tooLongAt}.run();
+    EXPECT_EQ(got, c.expected) << "read fails at " << c.readFailsAt << ", compute at " << c.computeFailsAt
+                               << ", too long at " << c.tooLongAt << ": expected " << describe(c.expected)
+                               << ", got " << describe(got);
   }
 }
 
-TEST(ComputeWithinRunBudget, SeededRunsAgreeWithAPathByPathRunAlsoWhenThePathsTogetherTakeTheLimit) {
-  std::mt19937 random(17);
-  std::uniform_int_distribution<int> pathCount(1, 40), stepCount(0, 6), units(0, 30000), chance(0, 99);
-  // Whether a path is cut short by the run's pool and computed again depends on how the
-  // threads happen to overlap (never with one core): what is checked is that every run
-  // agrees with the path-by-path one all the same.
-  int limited = 0;
-  for (int run = 0; run < 300; ++run) {
-    std::vector<ModelPath> paths(static_cast<size_t>(pathCount(random)));
-    for (ModelPath& p : paths) {
-      for (int k = stepCount(random); k > 0; --k) p.steps.push_back({chance(random) < 80, double(units(random))});
-      if (chance(random) < 5 && !p.steps.empty()) {
-        p.failsAfter = static_cast<int>(random() % p.steps.size());
-        p.failsWith = 1010;
-      }
-      p.readFails = chance(random) < 2;
-    }
-    const int64_t limit = int64_t{1} << 18;
-    const Outcome expected = oneByOne(paths, limit);
-    if (expected.failure == kTooMuchWorkCode) ++limited;
-    ASSERT_EQ(sideBySide(paths, limit), expected) << "run " << run << ": expected " << describe(expected);
-  }
-  EXPECT_GT(limited, 30) << "the runs should often meet the limit";
+// After a failed run, a run of the same key takes what it finds in the memo instead of
+// computing it (also the failure, for the path that failed); a path that reads otherwise, a
+// run of another key and a run after one that succeeded compute again.
+TEST_F(ApplyInSelectionOrder, ARunOfTheSameKeyAfterOneThatFailedComputesOnlyWhatTheMemoLacks) {
+  std::vector<HostArt> computed;
+  ModelRun failing{0, 4, 0};
+  EXPECT_EQ(failing.run(computed), (Outcome{{1, 2, 3}, 104}));
+
+  ModelRun rest = failing;
+  rest.arts = {1, 2, 3, 5, 6, 7, 8};
+  computed.clear();
+  EXPECT_EQ(rest.run(computed), (Outcome{{1, 2, 3, 5, 6, 7, 8}, std::nullopt}));
+  EXPECT_TRUE(computed.empty()) << "every result was in the memo";
+
+  ModelRun alone = failing;
+  alone.arts = {4};
+  computed.clear();
+  EXPECT_EQ(alone.run(computed), (Outcome{{}, 104}));
+  EXPECT_EQ(computed, std::vector<HostArt>{4}) << "the run that succeeded left nothing";
+
+  computed.clear();
+  EXPECT_EQ(alone.run(computed), (Outcome{{}, 104}));
+  EXPECT_TRUE(computed.empty()) << "the failure itself is in the memo";
+
+  ModelRun longer = failing;
+  longer.length = 2;
+  computed.clear();
+  EXPECT_EQ(longer.run(computed), (Outcome{{1, 2, 3}, 104}));
+  EXPECT_EQ(computed.size(), 8u) << "paths that read otherwise are computed again";
+
+  ModelRun other = longer;
+  other.key = "other";
+  other.computeFailsAt = 0;
+  computed.clear();
+  EXPECT_EQ(other.run(computed).written.size(), 8u);
+  EXPECT_EQ(computed.size(), 8u) << "another key finds nothing";
 }
 
 TEST(ComputeInSelectionOrder, ThrowsTheFirstFailureOfTheReadComputeOrder) {

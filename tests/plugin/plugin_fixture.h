@@ -48,9 +48,11 @@ inline constexpr const char* kNoSelectionAlert = "message: This filter requires 
 inline constexpr const char* kTooLongAlert =
     "error: A result has more than 8191 points, so that path and those after it were left as they were.";
 inline constexpr const char* kBadParameterAlert =
-    "error: A parameter is out of the range this filter works with, so nothing was changed.";
+    "error: A parameter is out of the range this filter works with, so the path it stopped at and those after it "
+    "were left as they were.";
 inline constexpr const char* kTooLargeAlert =
-    "error: The selected paths are too large for this filter at these settings, so nothing was changed.";
+    "error: A selected path is too large for this filter at these settings, so that path and those after it were "
+    "left as they were.";
 
 // The anchors of a path from absolute commands: "M x,y" is the first anchor, "C x1,y1 x2,y2
 // x,y" a curve to a new anchor, "L x,y" a straight line (handles on the anchors) to a new

@@ -250,6 +250,32 @@ TEST_F(Roads, PathsTooLargeForTheSettingsShowTheirOwnAlertAndChangeNothing) {
   EXPECT_FALSE(changed(path));
 }
 
+// Each path's work is bounded on its own: paths that each stay within the bound are all done,
+// however much they take together (three lines of 800,000 samples each for Simplify, which
+// bounds one path at some 2.1 million).
+TEST_F(Roads, EveryPathIsBoundedOnItsOwnNotByTheOthers) {
+  std::vector<HostArt> lines;
+  for (int i = 0; i < 3; ++i) lines.push_back(t.addPath("M 0," + std::to_string(i) + " L 160000," + std::to_string(i)));
+  markUnchanged();
+  EXPECT_EQ(t.host.playEvent(withFilterNumber("ai_plugin_tarquel_simplify", 5, {{"smpe", Value::real(1)}}), false), kNoErr);
+  EXPECT_TRUE(t.front.shown.empty());
+  for (HostArt line : lines) EXPECT_TRUE(changed(line)) << line;
+}
+
+// A path that fails ends the run as a run of one path after the other would end: the paths
+// before it are written, it and those after it are left as they were.
+TEST_F(Roads, ThePathsBeforeTheOneThatFailsAreWrittenAndTheOthersLeft) {
+  const HostArt before = t.addPath(kWave);
+  const HostArt failing = t.addPath("M 0,0 L 1e12,0");
+  const HostArt after = t.addPath(kWave);
+  markUnchanged();
+  t.host.playEvent(withFilterNumber("ai_plugin_tarquel_smooth", 6, {{"smth", Value::real(10)}}), false);
+  EXPECT_EQ(t.front.shown, (std::vector<std::string>{kTooLargeAlert}));
+  EXPECT_TRUE(changed(before));
+  EXPECT_FALSE(changed(failing));
+  EXPECT_FALSE(changed(after));
+}
+
 TEST_F(Roads, AParameterOutOfRangeFromTheMenuShowsItsAlertAndIsNotRecorded) {
   const HostFilter straighten = t.filter("Tarquel straighten");
   t.createBlock(straighten);

@@ -295,23 +295,20 @@ TEST(Roulette, CornersAtOneArcLengthAreOneCorner) {
 
 namespace {
 
-// Every path of a run takes its placements from one budget: paths that each stay within it
-// are refused together once they would take more, instead of rolling on path after path.
-TEST(Roulette, ARunOfManyPathsSharesOnePlacementBudget) {
+// A path traversed far more often than the dialog offers may take only a few placements:
+// each traversal takes what the first does.
+TEST(Roulette, RepetitionsFarBeyondTheDialogsAreRefusedAfterAFewPlacements) {
   RouletteParams p = kDefaultRouletteParams;
   p.size = 10;
-  const VRoulette filter(p);
-  const KPathList line = pathFrom("M 0,0 L 5000,0");
-  int64_t oneLine = VRoulette::kMaxPlacements;
-  filter.applyToList(line, oneLine);
-  const int64_t perLine = VRoulette::kMaxPlacements - oneLine;
-  ASSERT_GT(perLine, 0);
-  int64_t left = 3 * perLine + perLine / 2;
-  int lines = 0;
-  EXPECT_TRUE(throwsCode(kTooMuchWorkCode, [&] {
-    for (;; ++lines) filter.applyToList(line, left);
-  }));
-  EXPECT_EQ(lines, 3);
+  const KPathList line = pathFrom("M 0,0 L 1000,0");
+  for (int32_t repetitions : {10, 40, 41, 1000}) {
+    p.repetitions = repetitions;
+    if (repetitions <= 40) {
+      EXPECT_GT(roll(p, line).count(), 0) << repetitions;
+    } else {
+      EXPECT_TRUE(throwsCode(kTooMuchWorkCode, [&] { roll(p, line); })) << repetitions;
+    }
+  }
 }
 
 }  // namespace

@@ -431,6 +431,53 @@ test('the about box', async () => {
   await until(() => window.tarquelStudio.ui.boxes.length === 0);
 });
 
+test('a filter that fails on one path of many leaves it as it was, does the others, and names it', async () => {
+  // Eight short lines and one on which a roulette of size 10 has far more than 8191 anchors.
+  const lines = Array.from({ length: 8 }, (_, i) => `<path id="line${i}" d="M 10,${20 * i + 10} L 60,${20 * i + 10}"/>`);
+  lines.splice(4, 0, '<path id="long" d="M 0,95 L 100000,95"/>');
+  const file = path.join(folder, 'lines.svg');
+  const original = path.join(folder, 'lines-original.svg');
+  fs.writeFileSync(original, `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 200">\n${lines.join('\n')}\n</svg>\n`);
+  fs.copyFileSync(original, file);
+  const other = startStudio(file);
+  const main = page;
+  page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  try {
+    await page.goto(await other.address);
+    await until(() => window.tarquelStudio.documentDrawn > 0);
+    const [long] = await pathsOf('long');
+    const [line0] = await pathsOf('line0');
+    const before = { long: await segmentsOf(long), line0: await segmentsOf(line0) };
+    await page.keyboard.press('Control+a');
+    await until(() => window.tarquelStudio.ui.selectedPaths === 9);
+    await openFilter('Roulette...');
+    // Without the preview, which would end the dialog at the first failure.
+    await page.click('.window.dialog label[data-item="6"] input');
+    await until(() => !window.tarquelStudio.ui.dialogs[0].items.find((i) => i.id === 6).value);
+    await page.fill('.window.dialog input[type=text][data-item="5"]', '10');
+    await page.keyboard.press('Tab');
+    await page.click('.window.dialog button:text-is("OK")');
+    await until(() => window.tarquelStudio.ui.boxes.length === 1);
+    const [notice] = (await ui()).boxes;
+    assert.equal(notice.kind, 'notice');
+    assert.match(notice.text, /^Roulette left "long" as it was: A result has more than 8191 points/);
+    assert.match(notice.text, /It changed the other 8 selected shapes\.$/);
+    await page.click('.window.box button:text-is("OK")');
+    await until(() => window.tarquelStudio.ui.boxes.length === 0);
+    assert.deepEqual(await segmentsOf(long), before.long, 'the path that failed is as it was');
+    assert.notDeepEqual(await segmentsOf(line0), before.line0, 'the others are done');
+    assert.equal((await ui()).selectedPaths, 9, 'the selection is as it was');
+    await menu('File', 'Save');
+    await until(() => !window.tarquelStudio.ui.dirty);
+    const ran = execFileSync(TARQUEL, ['run', 'roulette', original, '--set', 'size=10', '-q'], { encoding: 'utf8' });
+    assert.equal(fs.readFileSync(file, 'utf8'), ran, 'as tarquel run does it');
+  } finally {
+    await page.close();
+    page = main;
+    other.child.kill('SIGKILL');
+  }
+});
+
 test('Save As refuses a name outside the folder; quitting with unsaved changes asks first', async () => {
   const answer = await request('/api/command', { method: 'POST', body: JSON.stringify({ do: 'saveAs', name: '../escape.svg' }) });
   assert.equal(answer.status, 400);

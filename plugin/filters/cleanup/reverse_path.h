@@ -17,7 +17,8 @@ class VReversePath {
   KPathList applyToList(const KPathList& in) const;
 
   // Reverses every path object of the selection, in order. A path that reads as no curve
-  // (fewer than two anchors) is left exactly as it was. Every path is read and reversed
-  // before the first is written. Throws the host's error codes and kPathTooLongCode.
+  // (fewer than two anchors) is left exactly as it was. Every path is read and reversed, then
+  // written in order up to the first that failed, whose failure is thrown
+  // (selection_order.h). Throws the host's error codes and kPathTooLongCode.
   void apply(const KArray<HostArt>& selection) const;
 };

@@ -5,26 +5,34 @@
 
 #include "plugin/geometry/check.h"
 #include "plugin/geometry/curve_fitter.h"
+#include "plugin/paths/work_budget.h"
 
 VSimplify::VSimplify(const SimplifyParams& params) : params_(params) {
   if (!(std::isfinite(params.error) && params.error > 0)) throwCode(kBadParameterCode);
 }
 
-float VSimplify::samplesOfCurve(const KBezier& b) const {
-  const float step = params_.error / 5;
+float VSimplify::samplesOfCurve(const KBezier& b, float error) {
+  const float step = error / 5;
   return std::round(b.estimateLength() / step) + 1;
 }
 
-double VSimplify::sampleCount(const KPathList& in, const KPathSelectedList& sel) const {
+double VSimplify::sampleCount(const KPathList& in, const KPathSelectedList& sel, float error) const {
   double total = 0;
   for (int32_t i = 0; i < in.count(); ++i) {
-    if (sel.isBezierSelected(i)) total += double(samplesOfCurve(in.beziers().at(i))) + 1;
+    if (sel.isBezierSelected(i)) total += double(samplesOfCurve(in.beziers().at(i), error)) + 1;
   }
   return total;
 }
 
+double VSimplify::sampleCount(const KPathList& in, const KPathSelectedList& sel) const {
+  return sampleCount(in, sel, params_.error);
+}
+
 KPathList VSimplify::applyToList(const KPathList& in, const KPathSelectedList& sel) const {
-  if (!(sampleCount(in, sel) <= double(kMaxSamples))) throwCode(kTooMuchWorkCode);
+  const bool beyondDialog = params_.error < kDialogErrorMinimum;
+  const int64_t allowed =
+      beyondDialog ? allowanceBeyondDialog(sampleCount(in, sel, kDialogErrorMinimum), kMaxSamples) : kMaxSamples;
+  if (!(sampleCount(in, sel) <= double(allowed))) throwCode(kTooMuchWorkCode);
   const int32_t n = in.count();
   KPathList out;
   std::vector<KPoint> samples;
@@ -43,7 +51,7 @@ KPathList VSimplify::applyToList(const KPathList& in, const KPathSelectedList& s
     int64_t expected = 1;
     samples.clear();
     for (int32_t c = first; c <= last; ++c) {
-      const int32_t m = static_cast<int32_t>(samplesOfCurve(in.beziers().at(c)));
+      const int32_t m = static_cast<int32_t>(samplesOfCurve(in.beziers().at(c), params_.error));
       expected += m;
       for (int32_t s = 0; s < m; ++s) samples.push_back(in.pointAt(c, static_cast<float>(s) / static_cast<float>(m)));
     }

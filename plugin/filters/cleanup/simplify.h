@@ -29,11 +29,14 @@ inline constexpr SimplifyParams kDefaultSimplifyParams{5.0f, 1, -1, -1};
 
 class VSimplify {
  public:
-  // The most samples one run of the filter takes over all its paths: about a second of work,
-  // even when one run of five curves holds them all. The dialog's smallest error (a step of
-  // 0.2 units) reaches it only on some 400,000 units of selected curves; beyond it a tiny
-  // error from an edited action would sample without end.
+  // The most samples one path takes: about a second of work, even when one run of five curves
+  // holds them all. The dialog's smallest error (a step of 0.2 units) reaches it only on some
+  // 400,000 units of selected curves. With an error below the dialog's (a tiny one from an
+  // edited action would sample without end) a path may take only kWorkBeyondDialog times the
+  // samples of the dialog's smallest error, and kWorkAlwaysAllowed more (work_budget.h).
   static constexpr int64_t kMaxSamples = int64_t{1} << 21;
+  // The smallest error the dialog offers.
+  static constexpr float kDialogErrorMinimum = 1;
   // A run holds at most this many curves.
   static constexpr int32_t kMaxRunCurves = 5;
 
@@ -50,21 +53,22 @@ class VSimplify {
 
   // The simplified path: unselected curves copied, each run of selected curves (at most five,
   // never wrapping past the end of a closed path) replaced by its fit when the fit has fewer
-  // curves. The closed flag is kept. Throws kTooMuchWorkCode when sampleCount exceeds
-  // kMaxSamples (or is not a number), before sampling; 1010 when the list has more curves than
+  // curves. The closed flag is kept. Throws kTooMuchWorkCode, before sampling, when sampleCount
+  // is more than the path may take (or not a number); 1010 when the list has more curves than
   // the selection has Beziers.
   KPathList applyToList(const KPathList& in, const KPathSelectedList& sel) const;
 
-  // Simplifies every path object of the selection, in order. Every path is read and simplified
-  // before the first is written, and the samples of all paths together are held to
-  // kMaxSamples (kTooMuchWorkCode, with nothing changed). Throws the host's error codes and
-  // kPathTooLongCode.
+  // Simplifies every path object of the selection, in order (selection_order.h): every path
+  // is read and simplified, then written in order up to the first that failed, whose failure
+  // is thrown. Throws the host's error codes, kPathTooLongCode, and as applyToList.
   void apply(const KArray<HostArt>& selection) const;
 
  private:
-  // The samples of curve b: one per sampling step of its estimated length, rounded half away
-  // from zero, plus one. Not a number when the length is not.
-  float samplesOfCurve(const KBezier& b) const;
+  // sampleCount with this error.
+  double sampleCount(const KPathList& in, const KPathSelectedList& sel, float error) const;
+  // The samples of curve b at this error: one per sampling step (error / 5) of its estimated
+  // length, rounded half away from zero, plus one. Not a number when the length is not.
+  static float samplesOfCurve(const KBezier& b, float error);
 
   SimplifyParams params_;
 };

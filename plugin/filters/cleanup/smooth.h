@@ -29,11 +29,11 @@ inline constexpr SmoothParams kDefaultSmoothParams{10.0f, 1, -1, -1};
 
 class VSmooth {
  public:
-  // The most path samples one run of the filter takes over all its paths, counted as the
-  // arc-length table counts them (one per 5 units of estimated length, at least two per
-  // curve); the averaged samples are within a small factor of it. Some 2.6 million units of
-  // path, far beyond any drawing; a run at the limit takes well under a second, and beyond it
-  // the table's lookups, which leave the cache, would make it many.
+  // The most path samples one path takes, counted as the arc-length table counts them (one
+  // per 5 units of estimated length, at least two per curve); the averaged samples are within
+  // a small factor of it. Some 2.6 million units of path, far beyond any drawing; a path at
+  // the limit takes well under a second, and beyond it the table's lookups, which leave the
+  // cache, would make it many. No setting changes the count.
   static constexpr int64_t kMaxSamples = int64_t{1} << 19;
   // A chunk of samples is fitted at the first curve start at which this many are waiting.
   static constexpr int32_t kChunkSamples = 10;
@@ -58,10 +58,9 @@ class VSmooth {
   // before any work; 1010 when the list has more curves than the selection has Beziers.
   KPathList applyToList(const KPathList& in, const KPathSelectedList& sel) const;
 
-  // Smooths every path object of the selection, in order. Every path is read and smoothed
-  // before the first is written, and the samples of all paths together are held to
-  // kMaxSamples (kTooMuchWorkCode, with nothing changed). Throws the host's error codes and
-  // kPathTooLongCode.
+  // Smooths every path object of the selection, in order (selection_order.h): every path is
+  // read and smoothed, then written in order up to the first that failed, whose failure is
+  // thrown. Throws the host's error codes, kPathTooLongCode, and as applyToList.
   void apply(const KArray<HostArt>& selection) const;
 
  private:

@@ -39,9 +39,9 @@ class VStraighten {
   // curves than the selection has Beziers.
   KPathList applyToList(const KPathList& in, const KPathSelectedList& sel) const;
 
-  // Straightens every path object of the selection, in order. Every path is read and
-  // straightened before the first is written. Throws the host's error codes and
-  // kPathTooLongCode.
+  // Straightens every path object of the selection, in order (selection_order.h): every path
+  // is read and straightened, then written in order up to the first that failed, whose
+  // failure is thrown. Throws the host's error codes and kPathTooLongCode.
   void apply(const KArray<HostArt>& selection) const;
 
  private:

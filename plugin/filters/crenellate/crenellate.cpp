@@ -10,6 +10,7 @@
 #include "plugin/geometry/check.h"
 #include "plugin/geometry/curve_fitter.h"
 #include "plugin/geometry/tolerance.h"
+#include "plugin/paths/work_budget.h"
 
 namespace {
 
@@ -26,6 +27,25 @@ KLine normalLine(KPoint p, KPoint n) {
   if (!line.isDegenerate() || len == 0) return line;
   const double reach = std::max({1.0, std::fabs(double(p.x)), std::fabs(double(p.y))}) / 1024;
   return KLine(p, {static_cast<float>(p.x + n.x / len * reach), static_cast<float>(p.y + n.y / len * reach)});
+}
+
+// Whether the values that shape a cell lie within what the dialog offers: beyond them a path's
+// samples are bounded by what its cells would sample with the nearest values that do.
+bool shapedAsTheDialogOffers(const CrenellateParams& p) {
+  const auto within = [](float v, float low, float high) { return v >= low && v <= high; };
+  const auto scaleX = [&](float v) { return within(v, 0, kDialogScaleXMaximum); };
+  const auto scaleY = [&](float v) { return within(v, -kDialogScaleYMaximum, kDialogScaleYMaximum); };
+  const auto skewX = [&](float v) { return within(v, -kDialogSkewXMaximum, kDialogSkewXMaximum); };
+  return scaleX(p.scaleX) && scaleY(p.scaleY) && skewX(p.skewX) && (!p.varyScaleX || scaleX(p.scaleXEnd)) &&
+         (!p.varyScaleY || scaleY(p.scaleYEnd)) && (!p.varySkewX || skewX(p.skewXEnd));
+}
+
+// The cell's values with those that shape it brought within what the dialog offers.
+CrenellateParams nearestDialogCell(CrenellateParams p) {
+  p.scaleX = std::clamp(p.scaleX, 0.0f, kDialogScaleXMaximum);
+  p.scaleY = std::clamp(p.scaleY, -kDialogScaleYMaximum, kDialogScaleYMaximum);
+  p.skewX = std::clamp(p.skewX, -kDialogSkewXMaximum, kDialogSkewXMaximum);
+  return p;
 }
 
 bool isFinite(const KPathList& list) {
@@ -120,8 +140,13 @@ class StretchMap {
 class PathWalk {
  public:
   PathWalk(const CrenellateParams& params, const KArray<HostPathSegment>* userPath, const KPathList& in,
-           const KPathSelectedList& sel, KWorkBudget& budget)
-      : params_(params), userPath_(userPath), in_(in), sel_(sel), budget_(budget) {}
+           const KPathSelectedList& sel)
+      : params_(params),
+        userPath_(userPath),
+        in_(in),
+        sel_(sel),
+        beyondDialog_(!shapedAsTheDialogOffers(params)),
+        budget_(beyondDialog_ ? kWorkAlwaysAllowed : VCrenellate::kMaxSamples, VCrenellate::kMaxSamples) {}
 
   KPathList run() {
     if (in_.count() == 0) return std::move(result_);
@@ -223,7 +248,9 @@ class PathWalk {
         if (i == e) break;
       }
     }
-    budget_.take(KBezLengthInfoList::expectedEntries(*stretch->curves));
+    const double entries = KBezLengthInfoList::expectedEntries(*stretch->curves);
+    if (beyondDialog_) budget_.allow(entries);  // the stretch's table owes nothing to the shapes
+    budget_.take(entries);
     stretch->table.build(*stretch->curves);
     const float length = stretch->table.totalLength();
     if (params_.dontDoUnder > length) return stretch;
@@ -250,12 +277,22 @@ class PathWalk {
       KPathList shape;
       makeCrenellationShape(cell, userPath_, shape);
       if (!isFinite(shape)) throwCode(kBadParameterCode);
-      budget_.take(shape.count());
       const float start = static_cast<float>(double(q) * length / m);
       const float end = static_cast<float>(double(q + 1) * length / m);
+      if (beyondDialog_) allowAsTheDialogWould(cell, end - start);
+      budget_.take(shape.count());
       shape.normaliseToWidth(end - start);
       placeCell(map, start, straightStretch, shape);
     }
+  }
+
+  // Allows what a cell of this width takes with the nearest values the dialog offers (its
+  // shape's curves and the entries of its arc-length table), kWorkBeyondDialog times over.
+  void allowAsTheDialogWould(const CrenellateParams& cell, float width) {
+    KPathList nearest;
+    makeCrenellationShape(nearestDialogCell(cell), userPath_, nearest);
+    nearest.normaliseToWidth(width);
+    budget_.allow(kWorkBeyondDialog * (nearest.count() + KBezLengthInfoList::expectedEntries(nearest)));
   }
 
   // Lays the shape of one cell, stretched to the cell's width, along the stretch, one smooth
@@ -309,7 +346,8 @@ class PathWalk {
   const KArray<HostPathSegment>* userPath_;
   const KPathList& in_;
   const KPathSelectedList& sel_;
-  KWorkBudget& budget_;
+  const bool beyondDialog_;
+  KWorkBudget budget_;
   KPathList result_;
   std::vector<Piece> pieces_;
   int32_t startIndex_ = 0;
@@ -327,22 +365,5 @@ VCrenellate::VCrenellate(const CrenellateParams& params) : params_(params) {
 }
 
 KPathList VCrenellate::applyToList(const KPathList& in, const KPathSelectedList& sel) const {
-  KWorkBudget budget(kMaxSamples);
-  return applyToList(in, sel, budget);
-}
-
-KPathList VCrenellate::applyToList(const KPathList& in, const KPathSelectedList& sel, int64_t& samplesLeft) const {
-  KWorkBudget budget(samplesLeft);
-  try {
-    KPathList out = applyToList(in, sel, budget);
-    samplesLeft = budget.left();
-    return out;
-  } catch (...) {
-    samplesLeft = budget.left();
-    throw;
-  }
-}
-
-KPathList VCrenellate::applyToList(const KPathList& in, const KPathSelectedList& sel, KWorkBudget& budget) const {
-  return PathWalk(params_, userPath_ ? &*userPath_ : nullptr, in, sel, budget).run();
+  return PathWalk(params_, userPath_ ? &*userPath_ : nullptr, in, sel).run();
 }

@@ -14,7 +14,6 @@
 #include "plugin/paths/karray.h"
 #include "plugin/paths/path_list.h"
 #include "plugin/paths/path_selection.h"
-#include "plugin/paths/work_budget.h"
 
 class VCrenellate {
  public:
@@ -22,13 +21,14 @@ class VCrenellate {
   // merging straight runs on writing at most halves them, so a path of more could never be
   // written into a path object of 8191 anchors.
   static constexpr int64_t kMaxCells = 2 * 8191;
-  // The most points one run of the filter samples over all its paths: arc-length table
-  // entries of the stretches and of the bent pieces of the cells, plus the curves of the
-  // cells' shapes. Tiny cells or huge shapes from an edited action would otherwise sample
-  // without end, on every selected path. A result that a path object can hold (some 4,000
-  // cells of four curves) takes a few hundred thousand. Every sample is fitted too, which on
-  // shapes far wider than their cells takes some microseconds each: all of them together take
-  // under half a second.
+  // The most points one path samples: arc-length table entries of its stretches and of the
+  // bent pieces of its cells, plus the curves of the cells' shapes. A result that a path object
+  // can hold (some 4,000 cells of four curves) takes a few hundred thousand; every sample is
+  // fitted too, which on shapes far wider than their cells takes some microseconds each: all
+  // of them together take under half a second. Beyond the dialog's scales and skews (tiny
+  // cells or huge shapes from an edited action) a path may sample only kWorkBeyondDialog
+  // times what its cells would with the nearest ones the dialog offers, and
+  // kWorkAlwaysAllowed points more (work_budget.h).
   static constexpr int64_t kMaxSamples = int64_t{1} << 19;
 
   // Keeps the record. Throws kBadParameterCode when a float field is infinite or not a number.
@@ -47,23 +47,20 @@ class VCrenellate {
   // is every unselected curve. The closed flag is kept; an empty input gives an empty list.
   // Throws kPathTooLongCode, before any cell is laid, when the stretches' lengths give more
   // than kMaxCells cells and copied curves: the result could never be written. Throws
-  // kTooMuchWorkCode, before anything is sampled past the limit, when the path would need
-  // more than kMaxSamples samples (tiny cells, huge shapes, or lengths that are not finite),
-  // and kBadParameterCode when a number of cells is not a number (a distance of 0) or when a
-  // shape or the result has a coordinate that is not finite. Throws 1010 for a shape kind outside 1 to 8, for
-  // kind 8 without a user path or with one whose ends are closer than 5, and when the list
-  // has more curves than the selection has Beziers.
+  // kTooMuchWorkCode, before anything is sampled past its bound, when the path would sample more
+  // than kMaxSamples points, or beyond the dialog's scales and skews more than they allow
+  // (lengths that are not finite included), and kBadParameterCode when a number of cells is
+  // not a number (a distance of 0) or when a shape or the result has a coordinate that is not
+  // finite. Throws 1010 for a shape kind outside 1 to 8, for kind 8 without a user path or with
+  // one whose ends are closer than 5, and when the list has more curves than the selection has
+  // Beziers.
   KPathList applyToList(const KPathList& in, const KPathSelectedList& sel) const;
-  // The same, the samples taken from samplesLeft, which one run shares among its paths.
-  KPathList applyToList(const KPathList& in, const KPathSelectedList& sel, int64_t& samplesLeft) const;
-  KPathList applyToList(const KPathList& in, const KPathSelectedList& sel, KWorkBudget& budget) const;
 
-  // Crenellates every path object of the selection but the user path of kind 8, in order,
-  // all of them together within kMaxSamples samples. Every path is read and crenellated, on
-  // the worker pool, before the first is written, so a failure changes nothing; the failure
-  // is the one a path-by-path run would meet first. Throws kBadParameterCode, before anything changes, when kind 8's userPath names
-  // no path object of the document; the host's error codes, kPathTooLongCode, and as
-  // applyToList.
+  // Crenellates every path object of the selection but the user path of kind 8, in order
+  // (selection_order.h): every path is read and crenellated, on the worker pool, then written
+  // in order up to the first that failed, whose failure is thrown. Throws kBadParameterCode,
+  // before anything changes, when kind 8's userPath names no path object of the document; the
+  // host's error codes, kPathTooLongCode, and as applyToList.
   void apply(const KArray<HostArt>& selection);
 
  private:

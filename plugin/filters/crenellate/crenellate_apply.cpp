@@ -6,19 +6,20 @@
 
 void VCrenellate::apply(const KArray<HostArt>& selection) {
   const bool userShape = params_.crenellateType == kCrenellateSelectedPath;
+  KRunKey key("crenellate");
+  key.add(params_);
   if (userShape && params_.userPath != 0) {
     checkDocumentPath(params_.userPath);  // kept in the parameter block, it may be stale
     bool closed = false;  // only the open chain is used
     setUserPath(readSegments(params_.userPath, closed));
+    key.add(*userPath_);
   }
   std::vector<HostArt> targets;
   for (HostArt art : selection) {
     if (!(userShape && art == params_.userPath)) targets.push_back(art);
   }
-  // The samples are counted for the whole run, not each path.
-  std::vector<KPathList> results = computeWithinRunBudget(
-      static_cast<int32_t>(targets.size()), kMaxSamples,
-      [&](int32_t i) { return KSelectedPathInput{readPathList(targets[i]), readPathSelection(targets[i])}; },
-      [&](const KSelectedPathInput& in, KWorkBudget& budget) { return applyToList(in.path, in.selection, budget); });
-  for (size_t i = 0; i < targets.size(); ++i) writeToArt(results[i], targets[i]);
+  applyInSelectionOrder(
+      targets, key, [&](HostArt art) { return KSelectedPathInput{readPathList(art), readPathSelection(art)}; },
+      [&](const KSelectedPathInput& in) { return applyToList(in.path, in.selection); },
+      [&](HostArt art, const KPathToWrite& out) { writePrepared(out, art); });
 }

@@ -35,5 +35,11 @@ static_assert(offsetof(CrenellateParams, lineMode) == 24 && offsetof(CrenellateP
 
 inline constexpr int32_t kCrenellateSelectedPath = 8;
 
+// The largest values of those that shape a cell that the dialog offers: scaleX and scaleXEnd
+// 0 to 2, scaleY and scaleYEnd -250 to 250, skewX and skewXEnd -2 to 2.
+inline constexpr float kDialogScaleXMaximum = 2;
+inline constexpr float kDialogScaleYMaximum = 250;
+inline constexpr float kDialogSkewXMaximum = 2;
+
 inline constexpr CrenellateParams kDefaultCrenellateParams{
     2, 50.0f, 1.0f, 50.0f, 0.0f, 0.0f, 1, 10.0f, 0, 0.0f, 0, 0.0f, 0, 0.0f, 0, 1, -1, -1};

@@ -50,14 +50,14 @@ struct LinkedValue {
 // The values shown twice; the first kResetValues are those Reset restores.
 constexpr LinkedValue kLinked[] = {
     {4, 5, &CrenellateParams::distance, 5, 500, 1, 1, false},
-    {7, 8, &CrenellateParams::scaleX, 0, 2, 100, 2, true},
-    {10, 11, &CrenellateParams::scaleY, -250, 250, 1, 1, true},
-    {13, 14, &CrenellateParams::skewX, -2, 2, 100, 2, true},
+    {7, 8, &CrenellateParams::scaleX, 0, kDialogScaleXMaximum, 100, 2, true},
+    {10, 11, &CrenellateParams::scaleY, -kDialogScaleYMaximum, kDialogScaleYMaximum, 1, 1, true},
+    {13, 14, &CrenellateParams::skewX, -kDialogSkewXMaximum, kDialogSkewXMaximum, 100, 2, true},
     {25, 26, &CrenellateParams::offsetX, -0.5f, 0.5f, 100, 2, true},
     {28, 29, &CrenellateParams::dontDoUnder, 0, 500, 1, 2, false},
-    {36, 37, &CrenellateParams::scaleXEnd, 0, 2, 100, 2, false},
-    {40, 41, &CrenellateParams::scaleYEnd, -250, 250, 1, 1, false},
-    {44, 45, &CrenellateParams::skewXEnd, -2, 2, 100, 2, false},
+    {36, 37, &CrenellateParams::scaleXEnd, 0, kDialogScaleXMaximum, 100, 2, false},
+    {40, 41, &CrenellateParams::scaleYEnd, -kDialogScaleYMaximum, kDialogScaleYMaximum, 1, 1, false},
+    {44, 45, &CrenellateParams::skewXEnd, -kDialogSkewXMaximum, kDialogSkewXMaximum, 100, 2, false},
 };
 constexpr size_t kResetValues = 6;
 // Where init wraps them: the main values first, dontDoUnder after the popups and the preview

@@ -8,6 +8,7 @@
 #include "plugin/filters/roughen/value_noise.h"
 #include "plugin/geometry/check.h"
 #include "plugin/geometry/tolerance.h"
+#include "plugin/paths/work_budget.h"
 
 namespace {
 // The float nearest to pi, as the angles use it.
@@ -240,6 +241,10 @@ VPolarNoise::VPolarNoise(const RoughenParams& params) : params_(params) {
 }
 
 double VPolarNoise::gridLineCount(const KPathList& in, const KPathSelectedList& sel) const {
+  return gridLineCount(in, sel, params_.detail);
+}
+
+double VPolarNoise::gridLineCount(const KPathList& in, const KPathSelectedList& sel, float detail) const {
   double lines = 0;
   for (int32_t i = 0; i < in.count(); ++i) {
     if (!sel.isBezierSelected(i)) continue;
@@ -247,7 +252,7 @@ double VPolarNoise::gridLineCount(const KPathList& in, const KPathSelectedList& 
     if (!isFinite(b)) return std::numeric_limits<double>::quiet_NaN();
     const KBounds box = b.controlBounds();
     double x0, x1, y0, y1;
-    if (!gridRange(box.minX, box.maxX, params_.detail, x0, x1) || !gridRange(box.minY, box.maxY, params_.detail, y0, y1))
+    if (!gridRange(box.minX, box.maxX, detail, x0, x1) || !gridRange(box.minY, box.maxY, detail, y0, y1))
       return std::numeric_limits<double>::infinity();
     lines += (x1 - x0 + 1) + (y1 - y0 + 1);
   }
@@ -256,7 +261,10 @@ double VPolarNoise::gridLineCount(const KPathList& in, const KPathSelectedList& 
 
 KPathList VPolarNoise::applyToList(const KPathList& in, const KPathSelectedList& sel, KPoint centre,
                                    float radius) const {
-  if (!(gridLineCount(in, sel) <= double(kMaxGridLines))) throwCode(kTooMuchWorkCode);
+  const bool beyondDialog = params_.detail < kDialogDetailMinimum;
+  const int64_t allowed =
+      beyondDialog ? allowanceBeyondDialog(gridLineCount(in, sel, kDialogDetailMinimum), kMaxGridLines) : kMaxGridLines;
+  if (!(gridLineCount(in, sel) <= double(allowed))) throwCode(kTooMuchWorkCode);
   if (in.count() == 0) {
     KPathList empty;
     empty.setClosed(in.isClosed());

@@ -42,10 +42,14 @@ inline constexpr RoughenParams kDefaultRoughenParams{100.0f, 3.0f, kAngleFixed, 
 
 class VPolarNoise {
  public:
-  // The most grid lines one run of the filter crosses over all its paths (each gives at most
-  // three samples). A path object holds 8191 anchors, which some 16,000 lines already exceed;
-  // beyond this a tiny detail from an edited action would sample without end.
+  // The most grid lines one path crosses (each gives at most three samples). A path object
+  // holds 8191 anchors, which some 16,000 lines already exceed. With a detail finer than the
+  // dialog's (a tiny one from an edited action would sample without end) a path may cross only
+  // kWorkBeyondDialog times the lines of the dialog's finest grid, and kWorkAlwaysAllowed more
+  // (work_budget.h).
   static constexpr int64_t kMaxGridLines = int64_t{1} << 20;
+  // The finest grid the dialog offers.
+  static constexpr float kDialogDetailMinimum = 0.5f;
   // The largest |size|: a move of a million points is far beyond any page and keeps every
   // moved coordinate clear of float overflow.
   static constexpr float kMaxSize = 1e6f;
@@ -64,23 +68,24 @@ class VPolarNoise {
   // Infinite when a selected curve lies more than kMaxGridCells from the origin; NaN when one
   // of its coordinates is not finite.
   double gridLineCount(const KPathList& in, const KPathSelectedList& sel) const;
+  // The same on a grid of this spacing.
+  double gridLineCount(const KPathList& in, const KPathSelectedList& sel, float detail) const;
 
   // The roughened path. Unselected curves are copied unchanged; each run of selected curves
   // joined smoothly is resampled at its grid crossings and rebuilt from the moved samples. A
   // closed path whose closing joint is smooth is rewritten from its first corner. centre and
   // radius are used by Centre mode only: the centre of the selection's bounds and the
   // distance from their corner to it. The closed flag is kept; an empty list gives an empty
-  // list. Throws kTooMuchWorkCode when gridLineCount exceeds kMaxGridLines (or is not a
-  // number), before sampling; 1010 when the list has more curves than the selection has
+  // list. Throws kTooMuchWorkCode, before sampling, when gridLineCount is more than the path
+  // may cross (or not a number); 1010 when the list has more curves than the selection has
   // Beziers.
   KPathList applyToList(const KPathList& in, const KPathSelectedList& sel, KPoint centre, float radius) const;
 
   // Roughens every path object of the selection, in order, and deselects each one when
   // `selected` is off. In Centre mode, when no path is selected or the selection's bounds are
-  // a point, nothing is changed. Every path is read and roughened before the first is
-  // written, and the grid lines of all paths together are held to kMaxGridLines
-  // (kTooMuchWorkCode, with nothing changed). Throws the host's error codes and
-  // kPathTooLongCode.
+  // a point, nothing is changed. Every path is read and roughened, then written in order up
+  // to the first that failed, whose failure is thrown (selection_order.h). Throws the host's
+  // error codes, kPathTooLongCode, and as applyToList.
   void apply(const KArray<HostArt>& selection) const;
 
  private:

@@ -1,7 +1,6 @@
-#include <vector>
+#include <span>
 
 #include "plugin/filters/roughen/polar_noise.h"
-#include "plugin/geometry/check.h"
 #include "plugin/paths/path_art.h"
 #include "plugin/paths/selection_order.h"
 
@@ -15,18 +14,12 @@ void VPolarNoise::apply(const KArray<HostArt>& selection) const {
     centre = {(bounds.left + bounds.right) / 2, (bounds.bottom + bounds.top) / 2};
     radius = distance({bounds.left, bounds.bottom}, centre);
   }
-  double lines = 0;
-  std::vector<KPathList> results = computeInSelectionOrder(
-      selection.count(),
-      [&](int32_t i) {
-        KSelectedPathInput in{readPathList(selection.at(i)), readPathSelection(selection.at(i))};
-        lines += gridLineCount(in.path, in.selection);
-        if (!(lines <= double(kMaxGridLines))) throwCode(kTooMuchWorkCode);
-        return in;
-      },
-      [&](const KSelectedPathInput& in) { return applyToList(in.path, in.selection, centre, radius); });
-  for (int32_t i = 0; i < selection.count(); ++i) {
-    writeToArt(results[i], selection.at(i));
-    if (!params_.selected) deselectArt(selection.at(i));
-  }
+  applyInSelectionOrder(
+      std::span(selection.begin(), selection.end()), KRunKey("roughen").add(params_).add(centre).add(radius),
+      [&](HostArt art) { return KSelectedPathInput{readPathList(art), readPathSelection(art)}; },
+      [&](const KSelectedPathInput& in) { return applyToList(in.path, in.selection, centre, radius); },
+      [&](HostArt art, const KPathToWrite& out) {
+        writePrepared(out, art);
+        if (!params_.selected) deselectArt(art);
+      });
 }

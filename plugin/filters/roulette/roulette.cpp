@@ -7,6 +7,7 @@
 #include "plugin/geometry/check.h"
 #include "plugin/geometry/curve_fitter.h"
 #include "plugin/geometry/tolerance.h"
+#include "plugin/paths/work_budget.h"
 
 namespace {
 
@@ -27,11 +28,19 @@ void pointAndTangentAt(const KPathList& list, KPathPosition at, KPoint& point, K
   list.pointAndTangentAt(at.bezIndex, at.t, point, tangent);
 }
 
+// The placements one path may take. Each traversal of a repeated path takes what the first
+// does, so beyond kWorkBeyondDialog times the dialog's most repetitions a path takes more
+// than that many times what it would at the dialog's most: it may take kWorkAlwaysAllowed.
+int64_t placementsAllowed(const RouletteParams& params) {
+  const bool beyondDialog = params.repetitions > kWorkBeyondDialog * kDialogRepetitionsMaximum;
+  return beyondDialog ? kWorkAlwaysAllowed : VRoulette::kMaxPlacements;
+}
+
 // Rolls the shape along one path and fits the traced points.
 class Roller {
  public:
-  Roller(const RouletteParams& params, const KRouletteDefs* selectedItem, KWorkBudget& placements)
-      : params_(params), selectedItem_(selectedItem), placements_(placements) {}
+  Roller(const RouletteParams& params, const KRouletteDefs* selectedItem)
+      : params_(params), selectedItem_(selectedItem), placements_(placementsAllowed(params)) {}
 
   KPathList roll(const KPathList& path) {
     const int32_t repetitions = std::max(params_.repetitions, 1);
@@ -326,7 +335,7 @@ class Roller {
   // both walk forwards, the shape round and round.
   int32_t baseHint_ = 0, cornerHint_ = 0, shapeHint_ = 0;
   std::vector<KPoint> run_;
-  KWorkBudget& placements_;
+  KWorkBudget placements_;
 };
 
 }  // namespace
@@ -378,28 +387,8 @@ VRoulette::VRoulette(const RouletteParams& params) : params_(params) {
   }
 }
 
-KPathList VRoulette::applyToList(const KPathList& path) const {
-  KWorkBudget placements(kMaxPlacements);
-  return applyToList(path, placements);
-}
-
-KPathList VRoulette::applyToList(const KPathList& path, int64_t& placementsLeft) const {
-  KWorkBudget placements(placementsLeft);
-  try {
-    KPathList out = applyToList(path, placements);
-    placementsLeft = placements.left();
-    return out;
-  } catch (...) {
-    placementsLeft = placements.left();
-    throw;
-  }
-}
-
-KPathList VRoulette::applyToList(const KPathList& path, KWorkBudget& placements) const {
-  return Roller(params_, selectedItem_.get(), placements).roll(path);
-}
+KPathList VRoulette::applyToList(const KPathList& path) const { return Roller(params_, selectedItem_.get()).roll(path); }
 
 KRouletteStart VRoulette::layAtStart(const KPathList& path) const {
-  KWorkBudget placements(kMaxPlacements);
-  return Roller(params_, selectedItem_.get(), placements).layAtStart(path);
+  return Roller(params_, selectedItem_.get()).layAtStart(path);
 }

@@ -16,7 +16,6 @@
 #include "plugin/geometry/arc_length.h"
 #include "plugin/paths/karray.h"
 #include "plugin/paths/path_list.h"
-#include "plugin/paths/work_budget.h"
 
 // A rotation given by its sine and cosine.
 struct KSinCos {
@@ -43,12 +42,13 @@ struct KRouletteStart {
 
 class VRoulette {
  public:
-  // The most placements of the shape one run of the filter may take over all its paths,
-  // retries of halved steps included; it also bounds the arc-length tables of the paths.
-  // Steps are at most 5 units, so paths reach it at some 2.5 million units together (or
-  // less where the traced point moves fast and steps are halved), under a second of work; a
-  // roulette that long would hold far more curves than a path object takes. A length alone
-  // tells no more: a long trace can be a single curve.
+  // The most placements of the shape one path may take, retries of halved steps included; it
+  // also bounds the arc-length table of the path. Steps are at most 5 units, so a path reaches
+  // it at some 2.5 million units (or less where the traced point moves fast and steps are
+  // halved), under a second of work; a roulette that long would hold far more curves than a
+  // path object takes. A length alone tells no more: a long trace can be a single curve. A
+  // path repeated more than kWorkBeyondDialog times as often as the dialog offers may take
+  // kWorkAlwaysAllowed placements (work_budget.h).
   static constexpr int64_t kMaxPlacements = int64_t{1} << 19;
 
   // Keeps the record, with a startPtOnCurve of exactly 1 (and, on the outline, an offset of
@@ -66,20 +66,17 @@ class VRoulette {
   // The roulette of one path: the path is traversed `repetitions` times (an open one back and
   // forth, closing on an even count), and the result has the repeated path's closed flag. An
   // empty path gives an empty list. Throws kTooMuchWorkCode, before the shape starts rolling,
-  // when the path is too long to sample or would need more than kMaxPlacements placements
-  // (or a length is not finite), and when rolling takes more than that after all. Throws 1010
+  // when the path is too long to sample or would need more placements than it may take (or
+  // a length is not finite), and when rolling takes more than that after all. Throws 1010
   // as makeRouletteShape does, when the shape's perimeter is below 5 (a closed path shorter
   // than 5), and for the internal checks of the roll.
   KPathList applyToList(const KPathList& path) const;
-  // The same, the placements taken from placementsLeft, which one run shares among its paths.
-  KPathList applyToList(const KPathList& path, int64_t& placementsLeft) const;
-  KPathList applyToList(const KPathList& path, KWorkBudget& placements) const;
 
-  // Replaces every path object of the selection but the one at itemIndex for curveType 3, in
-  // order, all of them together within kMaxPlacements placements. Every path is read and
-  // rolled on, on the worker pool, before the first is written, so a failure changes nothing;
-  // the failure is the one a path-by-path run would meet first. Throws the host's
-  // error codes, kPathTooLongCode, and as applyToList.
+  // Replaces every path object of the selection but the item of curveType 3, in order
+  // (selection_order.h): every path is read and rolled on, on the worker pool, then written in
+  // order up to the first that failed, whose failure is thrown. The item is the path object
+  // itemArt when it is set, else the one at itemIndex. Throws the host's error codes,
+  // kPathTooLongCode, and as applyToList.
   void apply(const KArray<HostArt>& selection);
 
   // The shape scaled for the path (by the path's own closed flag and length, without
@@ -90,8 +87,14 @@ class VRoulette {
   // without length.
   KRouletteStart layAtStart(const KPathList& path) const;
 
+  // Whether the path object art, at index i of the selection, is the item of curveType 3: the
+  // path object itemArt when that is set, else the one at itemIndex.
+  bool isSelectedItem(HostArt art, int32_t i) const {
+    return params_.curveType == kRouletteSelectedItem && (params_.itemArt != 0 ? art == params_.itemArt : i == params_.itemIndex);
+  }
+
   // The dialog's picture of where each roll starts, drawn as new path objects: for every path
-  // object of the selection but the one at itemIndex for curveType 3, the shape laid at its
+  // object of the selection but the item of curveType 3, the shape laid at its
   // start as a red outline and a small green cross on the traced point, sized from the
   // document view; unfilled, stroked 2 wide and deselected. The host's undo takes them away.
   // Throws the host's error codes, and as layAtStart.

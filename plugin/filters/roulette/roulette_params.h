@@ -18,7 +18,7 @@ struct RouletteParams {
   float x;                 // without ptOnRoulette: the traced point in the shape's unit frame
   float y;
   uint8_t flip;            // roll on the other side of the path
-  int32_t repetitions;     // how often the path is traversed; the dialog offers 1 to 10
+  int32_t repetitions;     // how often the path is traversed; the dialog offers 1 to 10 (below)
   HostArt itemArt;         // the path object used as the shape of curveType 3; 0 = none
   int32_t itemIndex;       // position of itemArt in the selection; that path is not rolled on
   uint8_t preview;         // the dialog's "Preview" box
@@ -36,6 +36,9 @@ static_assert(offsetof(RouletteParams, ptOnRoulette) == 12 && offsetof(RouletteP
 inline constexpr int32_t kRouletteCircle = 1;
 inline constexpr int32_t kRouletteCrescent = 2;
 inline constexpr int32_t kRouletteSelectedItem = 3;
+
+// The most traversals the dialog's menu of repetitions offers.
+inline constexpr int32_t kDialogRepetitionsMaximum = 10;
 
 inline constexpr RouletteParams kDefaultRouletteParams{
     kRouletteCircle, 100.0f, 0.0f, 1, 0.0f, 0.7f, 0.0f, 0, 1, 0, 0, 1, 0, -1, -1};

@@ -51,11 +51,11 @@ KPathList lineBetween(KPoint from, KPoint to) {
 }  // namespace
 
 void VRoulette::drawRoulettePreview(const KArray<HostArt>& selection) {
-  const bool itemShape = params_.curveType == kRouletteSelectedItem;
-  if (itemShape && params_.itemArt != 0) setSelectedItem(std::make_unique<KRouletteSelectedItem>(params_.itemArt));
+  if (params_.curveType == kRouletteSelectedItem && params_.itemArt != 0)
+    setSelectedItem(std::make_unique<KRouletteSelectedItem>(params_.itemArt));
   std::vector<HostArt> targets;
   for (int32_t i = 0; i < selection.count(); ++i) {
-    if (!(itemShape && i == params_.itemIndex)) targets.push_back(selection.at(i));
+    if (!isSelectedItem(selection.at(i), i)) targets.push_back(selection.at(i));
   }
   // Every start is found, on the worker pool, before the first object is drawn, so a failure
   // draws nothing. A path without curves has no start.
