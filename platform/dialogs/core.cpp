@@ -141,9 +141,8 @@ Dialog& Core::open(HostPlugin plugin, const std::string& name, int32_t templateI
   dialog.userData = userData;
   const int32_t width = dialog.bounds.width();
   const int32_t height = dialog.bounds.height();
-  const int32_t left = std::max(0, (screen_.width - width) / 2);
-  const int32_t top = std::max(0, (screen_.height - height) / 2);
-  dialog.bounds = {left, top, left + width, top + height};
+  const Point corner = openingCorner(width, height, screen_, opening_);
+  dialog.bounds = {corner.x, corner.y, corner.x + width, corner.y + height};
 
   dialog.ref = newRef<ADMDialogRef>();
   for (auto& item : dialog.items) giveRefs(*item);

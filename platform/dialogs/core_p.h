@@ -17,6 +17,7 @@
 #include "platform/dialogs/dialog_state.h"
 #include "platform/dialogs/event_source.h"
 #include "platform/dialogs/model_p.h"
+#include "platform/dialogs/placement.h"
 #include "platform/dialogs/screen.h"
 #include "platform/resources/resource_set.h"
 #include "platform/sdk/adm_types.h"
@@ -140,6 +141,7 @@ class Core {
   void destroyIcon(ADMIconRef ref);
 
   void setEventSource(EventSource* source) { source_ = source; }
+  void setOpening(std::optional<Opening> opening) { opening_ = opening; }
   const std::string& lastError() const { return lastError_; }
   void setLastError(std::string text) { lastError_ = std::move(text); }
 
@@ -192,6 +194,7 @@ class Core {
 
   ResourceResolver resolver_;
   Screen screen_;
+  std::optional<Opening> opening_;
   EventSource* source_ = nullptr;
   std::string lastError_;
   Core* previous_ = nullptr;

@@ -25,6 +25,8 @@ void DialogManager::registerSuites(
 
 void DialogManager::setEventSource(EventSource* source) { core_->setEventSource(source); }
 
+void DialogManager::setOpening(std::optional<Opening> opening) { core_->setOpening(opening); }
+
 const std::string& DialogManager::lastError() const { return core_->lastError(); }
 
 std::vector<ADMDialogRef> DialogManager::openDialogs() const { return core_->openDialogs(); }

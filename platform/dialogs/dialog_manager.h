@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dialogs/dialog_error.h"
 #include "platform/dialogs/event_source.h"
+#include "platform/dialogs/placement.h"
 #include "platform/dialogs/screen.h"
 #include "platform/dialogs/user_session.h"
 #include "platform/resources/resource_set.h"
@@ -48,6 +50,10 @@ class DialogManager {
   // Where modal runs take the user's actions from; not owned; null (the start) closes every
   // dialog as soon as it opens.
   void setEventSource(EventSource* source);
+  // Where the dialogs opened from now on open (openingCorner): beside what the person works on
+  // when an opening is given, else centred on the screen (the start). A dialog that moves
+  // itself as it starts (to where the user left it last time) goes there instead.
+  void setOpening(std::optional<Opening> opening);
 
   // The text of the last failure a suite returned or a run met ("dialog 16010, item 21: menu
   // 16010 has a submenu, ..."): for the host to show next to the code. Empty at the start.

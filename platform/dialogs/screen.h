@@ -5,7 +5,8 @@
 
 namespace tarquel::dialogs {
 
-// In pixels. A dialog opens centred on it and is kept on it when moved.
+// In pixels. A dialog opens centred on it, or where the front end asks (placement.h), and is
+// kept on it when moved.
 struct Screen {
   int32_t width = 1280;
   int32_t height = 1024;
