@@ -68,6 +68,28 @@ std::string shortText(const json& value) {
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// A rectangle of the screen, [left, top, right, bottom], in field name of object.
+dialogs::Rect rectField(const json& object, const char* name) {
+  const json& list = arrayField(object, name, 4);
+  if (list.size() != 4) throw BadRequest(std::string("\"") + name + "\" is not [left, top, right, bottom]");
+  int32_t sides[4];
+  for (size_t i = 0; i < 4; ++i) {
+    if (!list[i].is_number_integer() || list[i].get<int64_t>() < -100000 || list[i].get<int64_t>() > 100000)
+      throw BadRequest(std::string("\"") + name + "\" is not [left, top, right, bottom] in pixels");
+    sides[i] = static_cast<int32_t>(list[i].get<int64_t>());
+  }
+  return {sides[0], sides[1], sides[2], sides[3]};
+}
+
+// Where the dialogs a command opens are to open: its "place", {"room": the part of the screen
+// the page shows, "clear": the selection there}; nullopt (centred) without one.
+std::optional<dialogs::Opening> openingOf(const json& command) {
+  if (!command.contains("place")) return std::nullopt;
+  const json& place = command.at("place");
+  if (!place.is_object()) throw BadRequest("\"place\" is not an object");
+  return dialogs::Opening{rectField(place, "room"), rectField(place, "clear")};
+}
+
 json valueJson(const actions::Value& value) {
   return std::visit([](auto v) { return json(v); }, value.number);
 }
@@ -327,6 +349,7 @@ void Studio::serveIdle(Request& request) {
   const json& command = request.command();
   const std::string name = request.name();
   host::Document& document = host_.document();
+  dialogs_.setOpening(openingOf(command));
   if (name == "select") {
     select(command, false);
   } else if (name == "selectAnchors") {
