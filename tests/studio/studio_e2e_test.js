@@ -84,6 +84,25 @@ async function dragSlider(value, { release = true } = {}) {
   if (release) await page.mouse.up();
 }
 
+// Runs body with page showing a studio of its own on file; then closes both.
+async function onOwnStudio(file, body) {
+  const other = startStudio(file);
+  const main = page;
+  page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  page.setDefaultTimeout(10000);
+  page.on('pageerror', (error) => { throw error; });
+  try {
+    await page.goto(await other.address);
+    await until(() => window.tarquelStudio.documentDrawn > 0);
+    await body(other);
+  } finally {
+    await page.close();
+    page = main;
+    other.child.kill('SIGKILL');
+    await other.child.exited;
+  }
+}
+
 async function shot(name) {
   await page.waitForTimeout(100);
   await page.screenshot({ path: path.join(SHOTS, name + '.png') });
@@ -160,7 +179,7 @@ test('the server answers only its own page: a token and its loopback address and
   assert.equal(await openChannel('0'.repeat(64)), 403, "the page's channel too");
   assert.equal(await openChannel(new URL(url).searchParams.get('token')), 101);
   const before = await ui();
-  for (const body of ['{not json', '[]', '{"do": 7}']) {
+  for (const body of ['{not json', '[]', '{"do": 7}', '{"do": "repeat", "place": {"room": [0, 0], "clear": [0, 0, 1, 1]}}']) {
     assert.equal((await request('/api/command', { method: 'POST', body })).status, 400, body);
   }
   const unknown = await request('/api/command', { method: 'POST', body: '{"do": "select", "paths": [99999]}' });
@@ -376,6 +395,200 @@ test('a dialog dragged by its caption reopens where it was left', async () => {
   assert.deepEqual(again.bounds, [first.bounds[0] - 100, first.bounds[1] + 50, first.bounds[2] - 100, first.bounds[3] + 50]);
   await page.keyboard.press('Escape');
   await until(() => window.tarquelStudio.ui.dialogs.length === 0);
+});
+
+test('a dialog keeps the keyboard after a click on its caption, a label or blank space', async () => {
+  await selectOnly('wave');
+  const [wave] = await pathsOf('wave');
+  const before = await segmentsOf(wave);
+  const history = await ui();
+  const focusInDialog = () => page.evaluate(() => document.querySelector('.window.dialog').contains(document.activeElement));
+
+  // Dragged aside by its caption, to see the preview: Escape cancels.
+  await openFilter('Straighten...');
+  const caption = await page.locator('.window.dialog .caption').boundingBox();
+  await page.mouse.move(caption.x + 30, caption.y + 10);
+  await page.mouse.down();
+  await page.mouse.move(caption.x + 230, caption.y + 40, { steps: 4 });
+  await page.mouse.up();
+  assert.ok(await focusInDialog(), 'the caption leaves the keyboard in the dialog');
+  await shot('dialog-keyboard-caption');
+  await page.keyboard.press('Escape');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 0);
+  assert.deepEqual(await segmentsOf(wave), before, 'Escape cancelled');
+
+  // A label clicked: Enter presses OK.
+  await openFilter('Straighten...');
+  await dragSlider(50);
+  await until(([id, s]) => JSON.stringify(window.tarquelStudio.segments(id)) !== s, [wave, JSON.stringify(before)]);
+  await page.click('.window.dialog .label:text-is("Degree")');
+  assert.ok(await focusInDialog(), 'a label leaves the keyboard in the dialog');
+  await page.keyboard.press('Enter');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 0);
+  assert.notDeepEqual(await segmentsOf(wave), before, 'Enter pressed OK');
+  assert.equal((await ui()).canUndo, true);
+
+  // Blank space clicked: Tab goes round the dialog's items, Shift+Tab back; Escape cancels.
+  await openFilter('Straighten...');
+  const client = await page.locator('.window.dialog .client').boundingBox();
+  await page.mouse.click(client.x + 4, client.y + client.height - 4);
+  assert.ok(await focusInDialog(), 'blank space leaves the keyboard in the dialog');
+  const focused = () => page.evaluate(() => document.activeElement.closest('[data-item]')?.dataset.item);
+  const order = [];
+  for (let k = 0; k < 6; k++) {
+    await page.keyboard.press('Tab');
+    order.push(await focused());
+  }
+  assert.deepEqual(order.slice(0, 5).sort(), ['1', '2', '4', '5', '6'], 'every item in turn');
+  assert.equal(order[5], order[0], 'and round again');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await focused(), order[4]);
+  await page.keyboard.press('Escape');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 0);
+  await page.keyboard.press('Control+z');
+  await until(([id, s]) => JSON.stringify(window.tarquelStudio.segments(id)) === s, [wave, JSON.stringify(before)]);
+  assert.equal((await ui()).canUndo, history.canUndo);
+});
+
+test('the keys of a drawing editor: Escape deselects, 1 is 100%, 3 the selection, 4 the drawing, 5 the page', async () => {
+  const zoom = () => page.evaluate(() => document.querySelector('#tq-status').textContent.match(/zoom (\d+)%/)[1]);
+  await selectOnly('box');
+  await page.keyboard.press('1');
+  assert.equal(await zoom(), '100');
+  // The rectangle, 80 user units wide on a page of 400 x 300 pixels, is 80 pixels wide, 82 with its stroke.
+  const box = await page.locator('[data-tarquel-shape="1"]').boundingBox();
+  assert.ok(Math.abs(box.width - 82) <= 1, `the rectangle at 100% is ${box.width} pixels wide, its stroke included`);
+  const work = await page.locator('#tq-work').boundingBox();
+  const fills = (b, along) => Math.abs(b[along] - (work[along] - 80)) <= 3;
+  await page.keyboard.press('3');
+  const selected = await page.evaluate(() => {
+    const r = document.querySelector('#tq-drawing').shadowRoot.querySelector('[data-tarquel-shape="1"]').getBoundingClientRect();
+    return { width: r.width, height: r.height };
+  });
+  assert.ok(fills(selected, 'height'), `the selection fills the view: ${JSON.stringify(selected)}`);
+  await page.keyboard.press('5');
+  const border = await page.evaluate(() => {
+    const r = document.querySelector('#tq-drawing').shadowRoot.querySelector('[data-tarquel="page"] rect').getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  });
+  assert.ok(fills(border, 'width') || fills(border, 'height'), `the page fills the view: ${JSON.stringify(border)} in ${JSON.stringify(work)}`);
+  assert.ok(Math.abs(border.width / border.height - 4 / 3) < 0.01, 'the page of the 400 x 300 viewBox');
+  await shot('view-fit-page');
+  await page.keyboard.press('4');
+  await page.keyboard.press('Escape');
+  await until(() => window.tarquelStudio.ui.selectedPaths === 0);
+  await menu('Help', 'Keys\u2026');
+  await until(() => document.querySelector('.window.box') !== null);
+  const keys = await page.$$eval('.window.box .table div', (cells) => cells.map((c) => c.textContent));
+  for (const [key, what] of [['Escape', 'Deselect'], ['1', 'Actual size (100%)'], ['3', 'Zoom to the selection'], ['4, Ctrl+0', 'Fit the drawing'], ['5', 'Fit the page']]) {
+    assert.equal(keys[keys.indexOf(key) + 1], what, key);
+  }
+  await shot('help-keys');
+  await page.keyboard.press('Enter');
+  await until(() => document.querySelector('.window.box') === null);
+});
+
+test('a label beside a disclosure triangle opens it as the triangle does', async () => {
+  await selectOnly('bump');
+  const dialog = await openFilter('Roulette...');
+  const triangle = (d) => d.items.find((i) => i.kind === 'picture').drawing.find((s) => s.step === 'fillPolygon').points;
+  const collapsed = triangle(dialog);
+  await page.click('.window.dialog .label:text-is("Show options")');
+  await until((c) => JSON.stringify(window.tarquelStudio.ui.dialogs[0].items.find((i) => i.kind === 'picture').drawing
+    .find((s) => s.step === 'fillPolygon').points) !== c, JSON.stringify(collapsed));
+  assert.notDeepEqual(triangle((await ui()).dialogs[0]), collapsed, 'the triangle points down');
+  await shot('dialog-roulette-options');
+  await page.keyboard.press('Escape');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 0);
+});
+
+test('the Select tool shows each selected object by its box, a dialog the preview over it faintly; Direct shows anchors', async () => {
+  await selectOnly('box', 'dot');
+  const cue = () => page.evaluate(() => window.tarquelStudio.cue);
+  await until(() => window.tarquelStudio.cue.boxes === 2);
+  await shot('selection-boxes');
+  const dialog = await openFilter('Simplify...');
+  await until(() => window.tarquelStudio.cue.faint);
+  // A dialog never placed opens beside the selection, not over it.
+  const box = await page.locator('[data-tarquel-shape="1"]').boundingBox();
+  const dot = await page.locator('[data-tarquel-shape="3"]').boundingBox();
+  const win = await page.locator('.window.dialog').boundingBox();
+  const apart = (a, b) => a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+  assert.ok(apart(win, box) && apart(win, dot), `the dialog at ${JSON.stringify(win)} covers no selected object`);
+  assert.ok(dialog.bounds);
+  await shot('selection-faint-in-preview');
+  await page.keyboard.press('Escape');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 0 && !window.tarquelStudio.cue.faint);
+  await menu('View', 'Hide Selection While Previewing');
+  await openFilter('Simplify...');
+  await until(() => window.tarquelStudio.cue.hidden);
+  await page.keyboard.press('Escape');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 0 && window.tarquelStudio.cue.boxes === 2);
+  await menu('View', 'Hide Selection While Previewing');
+  await page.click('#tq-tool-direct');
+  const anchors = (await ui()).selectedPaths && (await cue()).anchors;
+  assert.equal(anchors, (await segmentsOf((await pathsOf('box'))[0])).length / 6 + (await segmentsOf((await pathsOf('dot'))[0])).length / 6);
+  await shot('selection-direct');
+  await page.click('#tq-tool-select');
+});
+
+test('a large selection is one box, which a previewing dialog shows faintly', async () => {
+  const paths = Array.from({ length: 300 }, (_, i) =>
+    `<path d="M ${(i % 20) * 30 + 5},${Math.floor(i / 20) * 30 + 5} c 10,-8 20,8 20,20 s -20,4 -20,-20 z" fill="#9cc3e6" stroke="#2a5594"/>`);
+  const file = path.join(folder, 'many.svg');
+  fs.writeFileSync(file, `<svg xmlns="http://www.w3.org/2000/svg" width="600" height="450" viewBox="0 0 600 450">\n${paths.join('\n')}\n</svg>\n`);
+  await onOwnStudio(file, async () => {
+    await page.keyboard.press('Control+a');
+    await until(() => window.tarquelStudio.ui.selectedPaths === 300 && window.tarquelStudio.cue.boxes === 1);
+    await shot('selection-large');
+    await openFilter('Roughen...');
+    await until(() => window.tarquelStudio.cue.faint && window.tarquelStudio.cue.boxes === 1);
+    await page.waitForTimeout(300);
+    await shot('selection-large-in-preview');
+    await page.keyboard.press('Escape');
+    await until(() => window.tarquelStudio.ui.dialogs.length === 0);
+    await page.keyboard.press('Escape');
+    await until(() => window.tarquelStudio.ui.selectedPaths === 0 && window.tarquelStudio.cue.boxes === 0);
+  });
+});
+
+test('Fit shows the whole of a drawing of clones, and the page is drawn as its border', async () => {
+  // Three source paths near the origin, and a tiling of 80 clones of them over 1600 x 1000 units.
+  const uses = [];
+  for (let row = 0; row < 8; row++) {
+    for (let col = 0; col < 10; col++) uses.push(`<use href="#tile${(row + col) % 3}" x="${col * 160}" y="${row * 125}"/>`);
+  }
+  const file = path.join(folder, 'tiling.svg');
+  fs.writeFileSync(file, '<svg xmlns="http://www.w3.org/2000/svg" width="1700" height="1100" viewBox="0 0 1700 1100">\n' +
+    '  <g fill="#e9c46a" stroke="#264653" stroke-width="3">\n' +
+    '    <path id="tile0" d="M 20,20 L 120,20 L 70,110 Z"/>\n' +
+    '    <path id="tile1" d="M 20,110 L 120,110 L 70,20 Z" fill="#2a9d8f"/>\n' +
+    '    <path id="tile2" d="M 20,65 C 20,10 120,10 120,65 C 120,120 20,120 20,65 Z" fill="#f4a261"/>\n' +
+    `  </g>\n  <g transform="translate(40 40) rotate(0)">${uses.join('')}</g>\n</svg>\n`);
+  await onOwnStudio(file, async () => {
+    const rects = await page.evaluate(() => {
+      const shadow = document.querySelector('#tq-drawing').shadowRoot;
+      // The element's own box (curves, not their handles) on the page.
+      const box = (e) => {
+        const b = e.getBBox(), m = e.getScreenCTM();
+        const xs = [b.x, b.x + b.width].flatMap((x) => [b.y, b.y + b.height].map((y) => m.a * x + m.c * y + m.e));
+        const ys = [b.x, b.x + b.width].flatMap((x) => [b.y, b.y + b.height].map((y) => m.b * x + m.d * y + m.f));
+        return { x: Math.min(...xs), y: Math.min(...ys), width: Math.max(...xs) - Math.min(...xs), height: Math.max(...ys) - Math.min(...ys) };
+      };
+      return { drawing: box(shadow.querySelector('[data-tarquel-shape="0"]').parentNode.parentNode.parentNode),
+               page: box(shadow.querySelector('[data-tarquel="page"] rect')), work: document.querySelector('#tq-work').getBoundingClientRect().toJSON() };
+    });
+    const { drawing, work } = rects;
+    assert.ok(drawing.x >= work.x && drawing.y >= work.y && drawing.x + drawing.width <= work.x + work.width &&
+              drawing.y + drawing.height <= work.y + work.height, `the drawing ${JSON.stringify(drawing)} is all in view`);
+    assert.ok(Math.abs(drawing.width - (work.width - 80)) < 12 || Math.abs(drawing.height - (work.height - 80)) < 12,
+              `and fills it: ${JSON.stringify(drawing)} in ${JSON.stringify(work)}`);
+    assert.ok(drawing.width > 5 * 200, 'the clones, not the three tiles alone');
+    assert.ok(Math.abs(rects.page.width / rects.page.height - 1700 / 1100) < 0.01, 'the page border of the viewBox');
+    await shot('fit-clones');
+    await page.keyboard.press('5');
+    await shot('fit-clones-page');
+  });
 });
 
 test('Crenellate with "Selected path" lays the open path along the closed one', async (t) => {

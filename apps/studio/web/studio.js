@@ -11,6 +11,9 @@ const SCREEN = { width: 1280, height: 1024 };
 const DRAWER_COLOURS = { 0: '#000000', 1: '#ffffff', 5: '#f0f0f0' };
 const SEGMENT_UNSELECTED = 0;
 const SEGMENT_ANCHOR_SELECTED = 1;
+// A CSS pixel is three quarters of a point: at 100% the drawing is as large as a browser
+// shows the file.
+const PIXELS_PER_POINT = 4 / 3;
 
 const $ = (id) => document.getElementById(id);
 const api = (path) => path + (path.includes('?') ? '&' : '?') + 'token=' + encodeURIComponent(TOKEN);
@@ -172,9 +175,15 @@ async function loadDrawing() {
     content.append(range.extractContents());
   }
   const added = svgElement('g', { transform: 'scale(1 -1)', 'data-tarquel': 'new paths' });
-  viewGroup.append(content, added);
+  // The drawing (what Fit shows), over its page.
+  const drawn = svgElement('g');
+  drawn.append(content, added);
+  viewGroup.append(pageLayer(root, content.getAttribute('transform')), drawn);
   model.generation = drawing.generation;
   model.added = added;
+  model.drawn = drawn;
+  model.root = drawing.root;
+  model.strokeReach = null;
   model.shapeOfPath = new Map();
   // Each shape's element, found in one walk over the marked elements (a query for each shape
   // would walk the drawing once for each). No element of the file has the mark of its own.
@@ -192,6 +201,34 @@ async function loadDrawing() {
   model.order = [];
   view.fitted = false;
   probe.drawingLoaded = { started, read, built: performance.now() };
+}
+
+// The page of the root svg element as a border, in the root's user space: its viewBox, else its
+// width and height when both are absolute (as the browser reads them); none otherwise.
+function pageLayer(root, transform) {
+  const layer = svgElement('g', { transform: transform || '', 'data-tarquel': 'page' });
+  model.page = null;
+  if (root.localName !== 'svg') return layer;
+  // A root of the page's own, outside the drawing, reads the attributes as the browser does.
+  const probeRoot = svgElement('svg');
+  for (const name of ['width', 'height', 'viewBox']) {
+    if (root.hasAttribute(name)) probeRoot.setAttribute(name, root.getAttribute(name));
+  }
+  const box = probeRoot.viewBox.baseVal;
+  const absolute = (length) => length.unitType !== SVGLength.SVG_LENGTHTYPE_PERCENTAGE && length.value > 0;
+  let page = null;
+  if (root.hasAttribute('viewBox') && box && box.width > 0 && box.height > 0) {
+    page = { x: box.x, y: box.y, width: box.width, height: box.height };
+  } else if (root.hasAttribute('width') && root.hasAttribute('height') &&
+             absolute(probeRoot.width.baseVal) && absolute(probeRoot.height.baseVal)) {
+    page = { x: 0, y: 0, width: probeRoot.width.baseVal.value, height: probeRoot.height.baseVal.value };
+  }
+  work.classList.toggle('paged', !!page);
+  if (!page) return layer;
+  layer.append(svgElement('rect', { ...Object.fromEntries(Object.entries(page).map(([k, v]) => [k, String(v)])),
+                                    fill: '#ffffff', stroke: '#8c8c8c', 'stroke-width': '1', 'vector-effect': 'non-scaling-stroke' }));
+  model.page = page;
+  return layer;
 }
 
 // A push: the size of its JSON text in 4 bytes, little-endian; the text; zeros up to a
@@ -240,7 +277,7 @@ function applyDocument(doc) {
   for (const shape of touched) {
     if (shape === 'new') drawNewPaths(); else drawShape(model.drawing.shapes[shape]);
   }
-  if (!view.fitted && model.order.length) fit();
+  if (!view.fitted) fitDrawing();
   return true;
 }
 
@@ -401,7 +438,7 @@ probe.toClient = (x, y) => {
 };
 
 // The box of a path's anchors and handles, which holds the whole path; empty (left > right)
-// for a path of no anchors.
+// for a path of no anchors. For hit tests, which it makes cheap.
 function boxOf(path) {
   if (path.box) return path.box;
   let left = Infinity, right = -Infinity, bottom = Infinity, top = -Infinity;
@@ -414,26 +451,122 @@ function boxOf(path) {
   return path.box;
 }
 
-function documentBounds() {
-  let left = Infinity, right = -Infinity, bottom = Infinity, top = -Infinity;
-  for (const path of model.paths.values()) {
-    const box = boxOf(path);
-    left = Math.min(left, box.left); right = Math.max(right, box.right);
-    bottom = Math.min(bottom, box.bottom); top = Math.max(top, box.top);
+// The box of a path's curves (each cubic's extremes, not its handles), in document points;
+// empty (left > right) for a path of no anchors.
+function boundsOf(path) {
+  if (path.bounds) return path.bounds;
+  const b = { left: Infinity, right: -Infinity, bottom: Infinity, top: -Infinity };
+  const add = (x, y) => {
+    b.left = Math.min(b.left, x); b.right = Math.max(b.right, x);
+    b.bottom = Math.min(b.bottom, y); b.top = Math.max(b.top, y);
+  };
+  // Where the cubic p0..p3 along one axis turns: the roots in (0, 1) of its derivative.
+  const turns = (p0, p1, p2, p3) => {
+    const a = p3 - 3 * p2 + 3 * p1 - p0, b2 = 2 * (p2 - 2 * p1 + p0), c = p1 - p0;
+    if (Math.abs(a) < 1e-12) return Math.abs(b2) < 1e-12 ? [] : [-c / b2];
+    const d = b2 * b2 - 4 * a * c;
+    if (d < 0) return [];
+    const r = Math.sqrt(d);
+    return [(-b2 + r) / (2 * a), (-b2 - r) / (2 * a)];
+  };
+  const s = path.segments;
+  const n = s.length / 6;
+  if (n > 0) add(s[0], s[1]);
+  const curves = path.closed ? n : n - 1;
+  for (let i = 0; i < curves; i++) {
+    const a = i * 6, e = ((i + 1) % n) * 6;
+    const xs = [s[a], s[a + 4], s[e + 2], s[e]], ys = [s[a + 1], s[a + 5], s[e + 3], s[e + 1]];
+    add(xs[3], ys[3]);
+    for (const t of [...turns(...xs), ...turns(...ys)]) {
+      if (!(t > 0 && t < 1)) continue;
+      const u = 1 - t, w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+      add(w0 * xs[0] + w1 * xs[1] + w2 * xs[2] + w3 * xs[3], w0 * ys[0] + w1 * ys[1] + w2 * ys[2] + w3 * ys[3]);
+    }
   }
-  return left <= right ? { left, right, bottom, top } : { left: 0, right: 612, bottom: 0, top: 792 };
+  path.bounds = b;
+  return b;
 }
 
-function fit() {
-  const b = documentBounds();
+function union(a, b) {
+  return { left: Math.min(a.left, b.left), right: Math.max(a.right, b.right),
+           bottom: Math.min(a.bottom, b.bottom), top: Math.max(a.top, b.top) };
+}
+const EMPTY_BOX = { left: Infinity, right: -Infinity, bottom: Infinity, top: -Infinity };
+
+// The selected objects (the shapes of the file, each path added since), each with the box of
+// its selected paths' curves, in paint order.
+function selectedObjects() {
+  const objects = new Map();
+  for (const id of model.order) {
+    const path = model.paths.get(id);
+    if (!path || !path.selected) continue;
+    const key = model.shapeOfPath.has(id) ? model.shapeOfPath.get(id) : 'new ' + id;
+    objects.set(key, union(objects.get(key) || EMPTY_BOX, boundsOf(path)));
+  }
+  return [...objects.values()].filter((b) => b.left <= b.right);
+}
+
+function selectionBounds() {
+  const box = selectedObjects().reduce(union, EMPTY_BOX);
+  return box.left <= box.right ? box : null;
+}
+
+// How far the drawing's strokes reach beyond its geometry, in document points: half the widest
+// stroke of its drawn elements at the root's scale, read once for each drawing.
+function strokeReach() {
+  if (model.strokeReach !== null) return model.strokeReach;
+  let widest = 0;
+  for (const element of model.drawn.querySelectorAll('path, rect, circle, ellipse, line, polyline, polygon, use, text')) {
+    const style = getComputedStyle(element);
+    if (style.stroke !== 'none') widest = Math.max(widest, parseFloat(style.strokeWidth) || 0);
+  }
+  const [a, b] = model.root;
+  model.strokeReach = (widest / 2) * Math.hypot(a, b);
+  return model.strokeReach;
+}
+
+// The whole drawing as it is drawn: clones, text, transforms and strokes included.
+function drawingBounds() {
+  if (!model.drawn) return null;
+  // In the view's space, which is that of document points with y down.
+  const r = model.drawn.getBBox();
+  const box = { left: r.x, right: r.x + r.width, bottom: -(r.y + r.height), top: -r.y };
+  if (!(box.right > box.left || box.top > box.bottom)) return null;
+  const reach = strokeReach();
+  return { left: box.left - reach, right: box.right + reach, bottom: box.bottom - reach, top: box.top + reach };
+}
+
+// The page in document points; null for a drawing without one.
+function pageBounds() {
+  const page = model.page;
+  if (!page) return null;
+  const [a, b, c, d, e, f] = model.root;
+  const corners = [[page.x, page.y], [page.x + page.width, page.y], [page.x, page.y + page.height], [page.x + page.width, page.y + page.height]]
+    .map(([x, y]) => [a * x + c * y + e, b * x + d * y + f]);
+  const xs = corners.map((p) => p[0]), ys = corners.map((p) => p[1]);
+  return { left: Math.min(...xs), right: Math.max(...xs), bottom: Math.min(...ys), top: Math.max(...ys) };
+}
+
+// Shows box (document points) whole, centred, with a margin; a letter page without one.
+function fitBox(b) {
+  if (!b) b = { left: 0, right: 612, bottom: 0, top: 792 };
   const w = work.clientWidth, h = work.clientHeight;
   const width = Math.max(b.right - b.left, 1), height = Math.max(b.top - b.bottom, 1);
-  view.scale = Math.min((w - 80) / width, (h - 80) / height);
+  view.scale = Math.min(Math.max(Math.min((w - 80) / width, (h - 80) / height), 0.01), 2000);
   view.tx = (w - width * view.scale) / 2 - b.left * view.scale;
   view.ty = (h - height * view.scale) / 2 + b.top * view.scale;
   view.fitted = true;
   applyView();
 }
+
+const fitDrawing = () => fitBox(drawingBounds() || pageBounds());
+const fitPage = () => fitBox(pageBounds() || drawingBounds());
+function zoomToSelection() {
+  const box = selectionBounds();
+  if (box) fitBox(box);
+}
+const zoomAbout = (factor) => zoomAt(factor, work.clientWidth / 2, work.clientHeight / 2);
+const actualSize = () => zoomAbout(PIXELS_PER_POINT / view.scale);
 
 function zoomAt(factor, sx, sy) {
   const scale = Math.min(Math.max(view.scale * factor, 0.01), 2000);
@@ -444,7 +577,16 @@ function zoomAt(factor, sx, sy) {
   applyView();
 }
 
-// ---- the overlay: selected paths with their anchors and handles, the marquee
+// ---- the overlay: the selection's cue, the marquee
+
+// More selected objects than this are shown by one box around them all.
+const MANY_OBJECTS = 64;
+// A box is drawn this many pixels outside the object's curves, off the object's own outline.
+const CUE_OUTSET = 3;
+const CUE_COLOUR = '#1a73e8';
+// The cue while a dialog previews: faint, so that the preview is what one sees (or hidden).
+const PREVIEW_CUE_ALPHA = 0.3;
+view.hideCueInPreview = localStorage.getItem('tarquel.hideCueInPreview') === '1';
 
 let marquee = null;
 
@@ -464,6 +606,8 @@ function path2dOf(path) {
   return p2d;
 }
 
+const previewing = () => !!probe.ui && probe.ui.dialogs.length > 0;
+
 function drawOverlay() {
   const ratio = window.devicePixelRatio || 1;
   const w = work.clientWidth, h = work.clientHeight;
@@ -474,51 +618,82 @@ function drawOverlay() {
   const ctx = overlay.getContext('2d');
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.clearRect(0, 0, overlay.width, overlay.height);
-  ctx.setTransform(ratio * view.scale, 0, 0, -ratio * view.scale, ratio * view.tx, ratio * view.ty);
-  ctx.strokeStyle = '#1a73e8';
-  ctx.lineWidth = 1 / view.scale;
-  const selected = model.order.map((id) => model.paths.get(id)).filter((p) => p && p.selected);
-  for (const path of selected) ctx.stroke(path2dOf(path));
-  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-  ctx.lineWidth = 1;
-  const handles = new Path2D();
-  const hollow = new Path2D();
-  const solid = new Path2D();
-  for (const path of selected) {
-    const s = path.segments;
-    // As in the drawing program: a path selected whole shows its anchors; one selected in part,
-    // or any with the direct-selection tool, the handles of its selected anchors too.
-    const partly = path.states.some((state) => state === SEGMENT_UNSELECTED);
-    for (let i = 0; i < s.length / 6; i++) {
-      const [ax, ay] = toScreen(s[i * 6], s[i * 6 + 1]);
-      const on = path.states[i] !== SEGMENT_UNSELECTED;
-      if (!on || (!partly && tool !== 'direct')) {
-        (on ? solid : hollow).rect(ax - 2.5, ay - 2.5, 5, 5);
-        continue;
-      }
-      for (const k of [2, 4]) {
-        if (s[i * 6 + k] === s[i * 6] && s[i * 6 + k + 1] === s[i * 6 + 1]) continue;
-        const [hx, hy] = toScreen(s[i * 6 + k], s[i * 6 + k + 1]);
-        handles.moveTo(ax, ay); handles.lineTo(hx, hy);
-        handles.rect(hx - 1.5, hy - 1.5, 3, 3);
-      }
-      (on ? solid : hollow).rect(ax - 2.5, ay - 2.5, 5, 5);
-    }
+  view.cueDrawnFaint = previewing();
+  // What the cue shows, for tests: boxes, or anchors; faint or hidden while a dialog previews.
+  probe.cue = { boxes: 0, anchors: 0, faint: view.cueDrawnFaint && !view.hideCueInPreview, hidden: view.cueDrawnFaint && view.hideCueInPreview };
+  if (!probe.cue.hidden) {
+    ctx.globalAlpha = probe.cue.faint ? PREVIEW_CUE_ALPHA : 1;
+    if (tool === 'direct') probe.cue.anchors = drawAnchorsCue(ctx, ratio); else probe.cue.boxes = drawBoxesCue(ctx, ratio);
+    ctx.globalAlpha = 1;
   }
-  ctx.strokeStyle = 'rgba(26, 115, 232, 0.8)';
-  ctx.stroke(handles);
-  ctx.fillStyle = '#1a73e8';
-  ctx.fill(solid);
-  ctx.fillStyle = '#ffffff';
-  ctx.fill(hollow);
-  ctx.stroke(hollow);
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
   if (marquee) {
+    ctx.lineWidth = 1;
     ctx.setLineDash([4, 3]);
     ctx.strokeStyle = '#333';
     ctx.strokeRect(Math.min(marquee.x0, marquee.x1) + 0.5, Math.min(marquee.y0, marquee.y1) + 0.5,
                    Math.abs(marquee.x1 - marquee.x0), Math.abs(marquee.y1 - marquee.y0));
     ctx.setLineDash([]);
   }
+}
+
+// The Select tool's cue: each selected object's box, or one box around a large selection; the
+// number of boxes.
+function drawBoxesCue(ctx, ratio) {
+  let boxes = selectedObjects();
+  if (boxes.length > MANY_OBJECTS) boxes = [boxes.reduce(union, EMPTY_BOX)];
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  ctx.lineWidth = 1;
+  ctx.strokeStyle = CUE_COLOUR;
+  const outline = new Path2D();
+  for (const b of boxes) {
+    const [l, t] = toScreen(b.left, b.top), [r, bottom] = toScreen(b.right, b.bottom);
+    const x = Math.round(l) - CUE_OUTSET - 0.5, y = Math.round(t) - CUE_OUTSET - 0.5;
+    outline.rect(x, y, Math.round(r) + CUE_OUTSET + 0.5 - x, Math.round(bottom) + CUE_OUTSET + 0.5 - y);
+  }
+  ctx.stroke(outline);
+  return boxes.length;
+}
+
+// The Direct tool's cue: each selected path's outline and anchors (filled when selected), and
+// the handles of its selected anchors; the number of anchors.
+function drawAnchorsCue(ctx, ratio) {
+  const selected = model.order.map((id) => model.paths.get(id)).filter((p) => p && p.selected);
+  ctx.setTransform(ratio * view.scale, 0, 0, -ratio * view.scale, ratio * view.tx, ratio * view.ty);
+  ctx.strokeStyle = CUE_COLOUR;
+  ctx.lineWidth = 1 / view.scale;
+  for (const path of selected) ctx.stroke(path2dOf(path));
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  ctx.lineWidth = 1;
+  const handles = new Path2D();
+  const hollow = new Path2D();
+  const solid = new Path2D();
+  let anchors = 0;
+  for (const path of selected) {
+    const s = path.segments;
+    anchors += s.length / 6;
+    for (let i = 0; i < s.length / 6; i++) {
+      const [ax, ay] = toScreen(s[i * 6], s[i * 6 + 1]);
+      const on = path.states[i] !== SEGMENT_UNSELECTED;
+      (on ? solid : hollow).rect(ax - 2.5, ay - 2.5, 5, 5);
+      if (!on) continue;
+      for (const k of [2, 4]) {
+        if (s[i * 6 + k] === s[i * 6] && s[i * 6 + k + 1] === s[i * 6 + 1]) continue;
+        const [hx, hy] = toScreen(s[i * 6 + k], s[i * 6 + k + 1]);
+        handles.moveTo(ax, ay); handles.lineTo(hx, hy);
+        handles.rect(hx - 1.5, hy - 1.5, 3, 3);
+      }
+    }
+  }
+  ctx.strokeStyle = 'rgba(26, 115, 232, 0.8)';
+  ctx.stroke(handles);
+  ctx.fillStyle = CUE_COLOUR;
+  ctx.fill(solid);
+  ctx.fillStyle = '#ffffff';
+  ctx.fill(hollow);
+  ctx.strokeStyle = CUE_COLOUR;
+  ctx.stroke(hollow);
+  return anchors;
 }
 
 // ---- selecting: click, shift-click and marquee; anchors with the direct-selection tool
@@ -539,6 +714,8 @@ function hitPath(sx, sy) {
   ctx.save();
   ctx.setTransform(ratio * view.scale, 0, 0, -ratio * view.scale, ratio * view.tx, ratio * view.ty);
   ctx.lineWidth = 8 / view.scale;
+  // A click just past an open path's end still takes it.
+  ctx.lineCap = 'round';
   // Only a path whose box, grown by as far as its stroke reaches (a mitred corner's included),
   // holds the point is tested against the point itself.
   const [x, y] = toDocument(sx, sy);
@@ -726,25 +903,41 @@ function menuItems(name) {
       const categories = new Map();
       for (const f of ui.filters || []) {
         if (!categories.has(f.category)) categories.set(f.category, []);
-        categories.get(f.category).push({ label: f.title, enabled: idle && f.enabled, run: () => command({ do: 'filter', handle: f.handle }) });
+        categories.get(f.category).push({ label: f.title, enabled: idle && f.enabled, run: () => command({ do: 'filter', handle: f.handle, place: openingPlace() }) });
       }
       const repeat = ui.repeat;
       return [
-        { label: repeat ? 'Apply ' + repeat.title : 'Apply Last Filter', keys: 'Ctrl+E', enabled: idle && !!repeat && repeat.enabled, run: () => command({ do: 'repeat' }) },
+        { label: repeat ? 'Apply ' + repeat.title : 'Apply Last Filter', keys: 'Ctrl+E', enabled: idle && !!repeat && repeat.enabled, run: () => command({ do: 'repeat', place: openingPlace() }) },
         '-',
         ...[...categories].map(([category, submenu]) => ({ label: category, submenu })),
       ];
     }
+    case 'View': return [
+      { label: 'Actual Size', keys: '1', run: actualSize },
+      { label: 'Zoom to Selection', keys: '3', enabled: ui.selectedPaths > 0, run: zoomToSelection },
+      { label: 'Fit Drawing', keys: '4', run: fitDrawing },
+      { label: 'Fit Page', keys: '5', enabled: !!pageBounds(), run: fitPage },
+      { label: 'Zoom In', keys: '+', run: () => zoomAbout(1.25) },
+      { label: 'Zoom Out', keys: '\u2212', run: () => zoomAbout(0.8) },
+      '-',
+      { label: 'Hide Selection While Previewing', checked: view.hideCueInPreview, run: () => {
+        view.hideCueInPreview = !view.hideCueInPreview;
+        localStorage.setItem('tarquel.hideCueInPreview', view.hideCueInPreview ? '1' : '0');
+        drawOverlay();
+      } },
+    ];
     case 'Window': return [
       { label: 'Actions', checked: !$('tq-actions').hidden, run: () => { $('tq-actions').hidden = !$('tq-actions').hidden; } },
-      { label: 'Fit Drawing', keys: 'Ctrl+0', run: fit },
     ];
-    case 'Help': return [{ label: 'About Tarquel\u2026', enabled: idle, run: () => command({ do: 'about' }) }];
+    case 'Help': return [
+      { label: 'Keys\u2026', enabled: idle, run: showKeys },
+      { label: 'About Tarquel\u2026', enabled: idle, run: () => command({ do: 'about' }) },
+    ];
   }
   return [];
 }
 
-for (const name of ['File', 'Edit', 'Filter', 'Window', 'Help']) {
+for (const name of ['File', 'Edit', 'Filter', 'View', 'Window', 'Help']) {
   const title = document.createElement('div');
   title.className = 'menu-title';
   title.textContent = name;
@@ -828,7 +1021,7 @@ window.addEventListener('beforeunload', (event) => {
 
 $('tq-actions-close').addEventListener('click', () => { $('tq-actions').hidden = true; });
 $('tq-record').addEventListener('click', () => command({ do: 'record', on: !probe.ui.recording }));
-$('tq-play').addEventListener('click', () => command({ do: 'playActions' }));
+$('tq-play').addEventListener('click', () => command({ do: 'playActions', place: openingPlace() }));
 $('tq-actions-clear').addEventListener('click', () => command({ do: 'clearActions' }));
 $('tq-actions-load').addEventListener('click', async () => {
   const reply = await showPageBox({ title: 'Load Actions', text: 'The action set to load, from the folder ' + probe.ui.folder + ':',
@@ -984,6 +1177,11 @@ function buildItem(dialog, item) {
     default:
       element = document.createElement('div');
       element.className = 'label';
+      // A label beside a picture button (a disclosure triangle's "Show options") clicks it.
+      element.addEventListener('click', () => {
+        const picture = pictureBeside(currentDialog(dialog.templateId), item.id);
+        if (picture) dialogCommand(currentDialog(dialog.templateId), { item: picture.id, action: 'click' });
+      });
   }
   element.dataset.item = item.id;
   const view = { element, kind: item.kind, canvas: null };
@@ -991,6 +1189,21 @@ function buildItem(dialog, item) {
     view.canvas = document.createElement('canvas');
   }
   return view;
+}
+
+// The enabled picture item on the same line as label item labelId, at most a few pixels to
+// either side of it; null for none.
+function pictureBeside(dialog, labelId) {
+  const items = dialog.items || [];
+  const label = items.find((i) => i.id === labelId);
+  if (!label || !label.visible || !label.enabled) return null;
+  const [l, t, r, b] = label.bounds;
+  return items.find((i) => {
+    if (i.kind !== 'picture' || !i.visible || !i.enabled) return false;
+    const [pl, pt, pr, pb] = i.bounds;
+    const gap = Math.max(pl - r, l - pr);
+    return gap >= -2 && gap <= 10 && Math.min(b, pb) > Math.max(t, pt);
+  }) || null;
 }
 
 function updateItem(dialog, view, item) {
@@ -1052,6 +1265,7 @@ function updateItem(dialog, view, item) {
       break;
     default:
       element.textContent = text;
+      element.classList.toggle('clicks-picture', !!pictureBeside(dialog, item.id));
       // An empty label a line thin is an etched separator.
       element.classList.toggle('separator', !text && (b - t <= 3 || r - l <= 3));
   }
@@ -1075,6 +1289,27 @@ function dialogPlace(dialog) {
   return { left, top };
 }
 
+// Where the dialogs a command opens are to open, in the dialog manager's screen pixels: within
+// the part of the screen that the drawing shows (below a caption's height, which the page
+// draws above a dialog), clear of the selection there and of a caption's height below it.
+function openingPlace() {
+  const origin = screenOrigin();
+  const r = work.getBoundingClientRect();
+  const screen = (x, y) => [Math.round(x - origin.x), Math.round(y - origin.y)];
+  const room = [...screen(r.left, r.top + CAPTION_HEIGHT), ...screen(r.right, r.bottom)];
+  const box = selectionBounds();
+  let clear = [...screen(r.left + r.width / 2, r.top + r.height / 2), ...screen(r.left + r.width / 2, r.top + r.height / 2)];
+  if (box) {
+    const [l, t] = toScreen(box.left, box.top), [right, bottom] = toScreen(box.right, box.bottom);
+    const margin = 8;
+    const clip = (v, low, high) => Math.min(Math.max(v, low), high);
+    clear = [...screen(clip(r.left + l - margin, r.left, r.right), clip(r.top + t - margin, r.top, r.bottom)),
+             ...screen(clip(r.left + right + margin, r.left, r.right), clip(r.top + bottom + margin + CAPTION_HEIGHT, r.top, r.bottom))];
+  }
+  const bound = (v) => Math.min(Math.max(v, -100000), 100000);
+  return { room: room.map(bound), clear: clear.map(bound) };
+}
+
 function renderDialog(dialog, active) {
   let v = dialogViews.get(dialog.templateId);
   const [l, t, r, b] = dialog.bounds;
@@ -1092,10 +1327,8 @@ function renderDialog(dialog, active) {
     v = { window: win, caption, client, background, items: new Map() };
     dialogViews.set(dialog.templateId, v);
     makeDraggable(v, dialog.templateId);
-    win.addEventListener('keydown', (event) => {
-      if (event.key === 'Enter' && event.target.localName !== 'button') { event.preventDefault(); dialogCommand(dialog, { action: 'enter' }); }
-      if (event.key === 'Escape') { event.preventDefault(); dialogCommand(dialog, { action: 'escape' }); }
-    });
+    win.tabIndex = -1;
+    win.keys = { enter: () => dialogCommand(dialog, { action: 'enter' }), escape: () => dialogCommand(dialog, { action: 'escape' }) };
   }
   v.caption.textContent = plainText(dialog.caption || dialog.name);
   v.client.style.width = (r - l) + 'px';
@@ -1157,7 +1390,8 @@ function boxIcon(kind) {
   return null;
 }
 
-function buildBox({ title, icon, text, lines, input, buttons }, done) {
+// A message box: its text, or lines, or a table (rows of cells; a row of one cell a heading).
+function buildBox({ title, icon, text, lines, table, input, buttons }, done) {
   const win = document.createElement('div');
   win.className = 'window box';
   win.setAttribute('role', 'alertdialog');
@@ -1168,7 +1402,13 @@ function buildBox({ title, icon, text, lines, input, buttons }, done) {
   if (iconInfo) message.append(Object.assign(document.createElement('div'), iconInfo));
   const body = document.createElement('div');
   body.className = 'about-lines';
-  for (const line of lines || [text]) body.append(Object.assign(document.createElement('div'), { textContent: line }));
+  for (const line of lines || (table ? [] : [text])) body.append(Object.assign(document.createElement('div'), { textContent: line }));
+  if (table) {
+    body.classList.add('table');
+    for (const row of table) {
+      for (const cell of row) body.append(Object.assign(document.createElement('div'), { textContent: cell, className: row.length === 1 ? 'heading' : '' }));
+    }
+  }
   message.append(body);
   client.append(message);
   let field = null;
@@ -1185,10 +1425,9 @@ function buildBox({ title, icon, text, lines, input, buttons }, done) {
   }
   client.append(row);
   win.append(caption, client);
-  win.addEventListener('keydown', (event) => {
-    if (event.key === 'Enter') { event.preventDefault(); done(buttons[0], field && field.value); }
-    if (event.key === 'Escape') { event.preventDefault(); done(buttons.length > 1 ? buttons[buttons.length - 1] : buttons[0], null); }
-  });
+  win.tabIndex = -1;
+  win.keys = { enter: () => done(buttons[0], field && field.value),
+               escape: () => done(buttons.length > 1 ? buttons[buttons.length - 1] : buttons[0], null) };
   return { win, focus: field || row.firstChild };
 }
 
@@ -1265,31 +1504,93 @@ function renderModal() {
   }
 }
 
-// ---- the keyboard outside dialogs
+// ---- the keyboard: a modal layer (the message box on top, else the active dialog) owns it
+// while it is open, whatever was clicked inside it; outside them, the keys of the drawing
+
+function keyboardOwner() {
+  const box = modal.querySelector('.window.box');
+  if (box) return box;
+  const ui = probe.ui;
+  if (!ui || ui.closed || !ui.dialogs.length) return null;
+  const v = dialogViews.get(ui.dialogs[ui.dialogs.length - 1].templateId);
+  return v ? v.window : null;
+}
+
+// Tab and Shift+Tab move round the layer's items; Enter presses the default button (a button
+// that has the keyboard presses itself), Escape the cancel button.
+function modalKey(event, owner) {
+  if (event.key === 'Tab') {
+    event.preventDefault();
+    const items = [...owner.querySelectorAll('input, select, button')].filter((e) => !e.disabled && e.offsetParent !== null);
+    if (!items.length) return;
+    const at = items.indexOf(document.activeElement);
+    const step = event.shiftKey ? -1 : 1;
+    items[at < 0 ? (step > 0 ? 0 : items.length - 1) : (at + step + items.length) % items.length].focus();
+  } else if (event.key === 'Enter') {
+    if (event.target.localName === 'button' && owner.contains(event.target)) return;
+    event.preventDefault();
+    owner.keys.enter();
+  } else if (event.key === 'Escape') {
+    event.preventDefault();
+    owner.keys.escape();
+  }
+}
+
+// A click on a layer where nothing takes the keyboard (its caption, a label, blank space, the
+// veil around it) leaves the keyboard where it was, in the layer.
+modal.addEventListener('mousedown', (event) => {
+  if (event.target.closest('input, select, button, textarea')) return;
+  event.preventDefault();
+  const owner = keyboardOwner();
+  if (owner && !owner.contains(document.activeElement)) owner.focus({ preventScroll: true });
+});
+
+// The keys of the drawing, outside dialogs, as Help > Keys lists them: the keys, what they do,
+// and (for those handled here) whether an event is them and what they run.
+const EDITOR_KEYS = [
+  ['V', 'Select: whole objects', (e, k, ctrl) => !ctrl && k === 'v', () => setTool('select')],
+  ['A', 'Direct selection: anchors', (e, k, ctrl) => !ctrl && k === 'a', () => setTool('direct')],
+  ['H, Space held, middle button', 'Pan', (e, k, ctrl) => !ctrl && k === 'h', () => setTool('hand')],
+  ['Escape', 'Deselect', (e, k) => k === 'escape', () => { if (probe.ui.selectedPaths) command({ do: 'deselect' }); }],
+  ['Ctrl+A', 'Select all', (e, k, ctrl) => ctrl && !e.shiftKey && k === 'a', () => command({ do: 'selectAll' })],
+  ['Ctrl+Shift+A', 'Deselect', (e, k, ctrl) => ctrl && e.shiftKey && k === 'a', () => command({ do: 'deselect' })],
+  ['Ctrl+Z', 'Undo', (e, k, ctrl) => ctrl && !e.shiftKey && k === 'z', () => command({ do: 'undo' })],
+  ['Ctrl+Shift+Z, Ctrl+Y', 'Redo', (e, k, ctrl) => ctrl && ((e.shiftKey && k === 'z') || k === 'y'), () => command({ do: 'redo' })],
+  ['Ctrl+E', 'Apply the last filter again', (e, k, ctrl) => ctrl && k === 'e', () => command({ do: 'repeat', place: openingPlace() })],
+  ['Ctrl+S', 'Save', (e, k, ctrl) => ctrl && !e.shiftKey && k === 's', save],
+  ['Ctrl+Shift+S', 'Save as another file', (e, k, ctrl) => ctrl && e.shiftKey && k === 's', saveAs],
+  ['Ctrl+Q', 'Quit', (e, k, ctrl) => ctrl && k === 'q', quit],
+  ['1', 'Actual size (100%)', (e, k, ctrl) => !ctrl && k === '1', actualSize],
+  ['3', 'Zoom to the selection', (e, k, ctrl) => !ctrl && k === '3', zoomToSelection],
+  ['4, Ctrl+0', 'Fit the drawing', (e, k, ctrl) => (!ctrl && k === '4') || (ctrl && k === '0'), fitDrawing],
+  ['5', 'Fit the page', (e, k, ctrl) => !ctrl && k === '5', fitPage],
+  ['+, \u2212, the wheel', 'Zoom in and out', (e, k, ctrl) => !ctrl && (k === '+' || k === '='), () => zoomAbout(1.25)],
+  [null, null, (e, k, ctrl) => !ctrl && k === '-', () => zoomAbout(0.8)],
+];
+const DIALOG_KEYS = [
+  ['Enter', 'The default button (a button that has the keyboard: that button)'],
+  ['Escape', 'Cancel'],
+  ['Tab, Shift+Tab', 'The next or the previous item'],
+];
+
+function showKeys() {
+  const table = [['In the drawing'], ...EDITOR_KEYS.filter(([keys]) => keys).map(([keys, what]) => [keys, what]),
+                 ['In a dialog or message box'], ...DIALOG_KEYS];
+  showPageBox({ title: 'Keys', table });
+}
 
 window.addEventListener('keydown', (event) => {
+  const owner = keyboardOwner();
+  if (owner) { modalKey(event, owner); return; }
   if (event.key === ' ' && !isModal()) spaceDown = true;
   if (isModal() || event.target.closest('input, select, textarea')) return;
+  if (event.key === 'Escape' && (openMenu || document.querySelector('.menu'))) { closeMenus(); return; }
+  if (event.key === 'Escape' && (press || marquee)) { press = null; marquee = null; drawOverlay(); return; }
   const ctrl = event.ctrlKey || event.metaKey;
+  if (event.altKey) return;
   const key = event.key.toLowerCase();
-  const shortcuts = [
-    [ctrl && !event.shiftKey && key === 'z', () => command({ do: 'undo' })],
-    [ctrl && ((event.shiftKey && key === 'z') || key === 'y'), () => command({ do: 'redo' })],
-    [ctrl && !event.shiftKey && key === 'a', () => command({ do: 'selectAll' })],
-    [ctrl && event.shiftKey && key === 'a', () => command({ do: 'deselect' })],
-    [ctrl && !event.shiftKey && key === 's', save],
-    [ctrl && event.shiftKey && key === 's', saveAs],
-    [ctrl && key === 'e', () => command({ do: 'repeat' })],
-    [ctrl && key === 'q', quit],
-    [ctrl && key === '0', fit],
-    [!ctrl && key === 'v', () => setTool('select')],
-    [!ctrl && key === 'a', () => setTool('direct')],
-    [!ctrl && key === 'h', () => setTool('hand')],
-    [!ctrl && (key === '+' || key === '='), () => zoomAt(1.25, work.clientWidth / 2, work.clientHeight / 2)],
-    [!ctrl && key === '-', () => zoomAt(0.8, work.clientWidth / 2, work.clientHeight / 2)],
-  ];
-  for (const [matches, run] of shortcuts) {
-    if (matches) { event.preventDefault(); run(); return; }
+  for (const [, , matches, run] of EDITOR_KEYS) {
+    if (matches(event, key, ctrl)) { event.preventDefault(); run(); return; }
   }
 });
 window.addEventListener('keyup', (event) => { if (event.key === ' ') spaceDown = false; });
@@ -1297,16 +1598,16 @@ window.addEventListener('keyup', (event) => { if (event.key === ' ') spaceDown =
 $('tq-tool-select').addEventListener('click', () => setTool('select'));
 $('tq-tool-direct').addEventListener('click', () => setTool('direct'));
 $('tq-tool-hand').addEventListener('click', () => setTool('hand'));
-$('tq-zoom-fit').addEventListener('click', fit);
-$('tq-zoom-in').addEventListener('click', () => zoomAt(1.25, work.clientWidth / 2, work.clientHeight / 2));
-$('tq-zoom-out').addEventListener('click', () => zoomAt(0.8, work.clientWidth / 2, work.clientHeight / 2));
+$('tq-zoom-fit').addEventListener('click', fitDrawing);
+$('tq-zoom-in').addEventListener('click', () => zoomAbout(1.25));
+$('tq-zoom-out').addEventListener('click', () => zoomAbout(0.8));
 
 function updateStatus() {
   const ui = probe.ui;
   if (!ui) return;
   const parts = [ui.file + (ui.dirty ? ' (unsaved changes)' : ''),
                  `${ui.selectedPaths} of ${model.order.length} paths selected`,
-                 `zoom ${Math.round(view.scale * 100)}%`];
+                 `zoom ${Math.round((view.scale / PIXELS_PER_POINT) * 100)}%`];
   if (ui.recording) parts.push('\u25CF recording');
   $('tq-status').textContent = parts.join('    ');
   document.title = (ui.dirty ? '\u2022 ' : '') + ui.file + ' \u2014 Tarquel Studio';
@@ -1324,6 +1625,8 @@ async function receive(buffer) {
   renderModal();
   renderActions(event.ui);
   updateStatus();
+  // A dialog opened or closed: the selection's cue turns faint or back.
+  if (!documentChanged && view.cueDrawnFaint !== previewing()) drawOverlay();
   if (documentChanged) {
     const version = event.version;
     const applied = performance.now();
