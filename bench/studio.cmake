@@ -1,6 +1,7 @@
-# Tarquel Studio in the browser: the first paint of 100,000 small paths, and from a slider's
-# release to the redrawn document, for each filter dialog, on 300 selected paths of 50 curves
-# and on 10,000 of 8 (bench/studio/studio_bench.js). It needs
+# Tarquel Studio in the browser: the first paint of 100,000 small paths, and from a dialog's
+# opening to its first painted preview and from a slider's release to the redrawn document, for
+# each filter dialog, on 300 selected paths of 50 curves and on 10,000 of 8
+# (bench/studio/studio_bench.js). It needs
 # playwright-core, which the studio's tests install: run `ctest -R studio_node` once, then
 # `cmake --build <dir> --target studio_bench`.
 if(NOT WIN32 AND TARGET tarquel_studio)

@@ -9,21 +9,26 @@
 // compressing and unpacking it would take at the library's Brotli quality and at two fast
 // settings.
 //
-// Release to paint: the time from a slider's release to the redrawn document, for each filter
-// dialog with a slider, all paths selected, on two drawings: 300 closed paths of 50 smooth
-// curves (the document of the dialogs' preview benchmark, bench/dialogs_bench.cpp, made here
-// with its own seeded random numbers), and 10,000 closed paths of 8. Each filter's dialog is
-// opened on the selection and its first slider dragged to and fro; each release is one
-// sample: from the slider's change event to the animation frame after the page has applied
-// the pushed document. Before timing, each filter's first release must have changed the first
-// path. Prints the median and the slowest sample of each filter, in milliseconds; a filter that
-// answers the selection with an alert (a run too large for it) is named with the alert.
+// Opening and release to paint, for each filter dialog with a slider, all paths selected, on
+// two drawings: 300 closed paths of 50 smooth curves (the document of the dialogs' preview
+// benchmark, bench/dialogs_bench.cpp, made here with its own seeded random numbers), and
+// 10,000 closed paths of 8. Each filter's dialog is opened from the menu on the selection,
+// REPEATS times: each opening is one sample, from the menu entry's click to the animation
+// frame after the page has applied the first preview, which must have changed the first path;
+// then Escape. The last time the dialog stays open, and its first slider is dragged to and
+// fro: each release is one sample, from the slider's change event to the animation frame after
+// the page has applied the pushed document; the first release must have changed the first path
+// too. Prints, in milliseconds, the median opening and release and the slowest release of each
+// filter, and how many times the release the opening takes; a filter that answers the
+// selection with an alert (a run too large for it) is named with the alert.
 //
-// Exits 1 when the first paint takes longer than its target or a median of the 300 paths is
-// over the release target.
+// Exits 1 when the first paint takes longer than its target, a median release of the 300
+// paths is over the release target, or a median opening more than 1.5 times its filter's
+// median release.
 //
-//   node bench/studio/studio_bench.js TARQUEL [--repeats N] [--target MS] [--paint-target MS] [--shot FILE.png]
+//   node bench/studio/studio_bench.js TARQUEL [--repeats N] [--target MS] [--paint-target MS] [--shot FILE.png] [--dialogs-only]
 //
+// (--dialogs-only leaves out the first paint.)
 // with playwright-core on NODE_PATH (the test tree installs it: build/<dir>/tests/studio/node;
 // `cmake --build <dir> --target studio_bench` runs it so)
 // and Chromium at /usr/bin/chromium or $CHROMIUM. --shot saves the painted 100,000 paths.
@@ -44,12 +49,15 @@ const REPEATS = Number(option('--repeats', 9));
 const TARGET = Number(option('--target', 50));
 const PAINT_TARGET = Number(option('--paint-target', 5000));
 const SHOT = option('--shot', null);
+const DIALOGS_ONLY = args.includes('--dialogs-only');
 if (!TARQUEL || !fs.existsSync(TARQUEL)) {
-  console.error('usage: node studio_bench.js TARQUEL [--repeats N] [--target MS] [--paint-target MS] [--shot FILE.png]');
+  console.error('usage: node studio_bench.js TARQUEL [--repeats N] [--target MS] [--paint-target MS] [--shot FILE.png] [--dialogs-only]');
   process.exit(2);
 }
 
 const FIRST_PAINT_PATHS = 100000;
+// The most that a dialog's opening may take, in times a release.
+const OPENING_RATIO = 1.5;
 
 // Blobs of radius about 30 on a grid 80 units apart, columns wide, each closed through anchors
 // wobbling points with smooth handles (a third of the way to the neighbours' chord).
@@ -213,15 +221,51 @@ async function releases(browser, folder, count, anchors, columns, target) {
     await page.keyboard.press('Control+a');
     await page.waitForFunction((n) => window.tarquelStudio.ui.selectedPaths === n, count);
     const filters = (await page.evaluate(() => window.tarquelStudio.ui.filters)).filter((f) => f.title.endsWith('...'));
-    console.log(`Release to redrawn document, ${count.toLocaleString('en')} paths of ${anchors} curves, all selected, ${REPEATS} releases each (ms):`);
-    console.log('filter'.padEnd(14) + 'median'.padStart(8) + 'slowest'.padStart(9) + ' (median: to push, applying, to frame)');
+    console.log(`Dialog opened to its first preview painted, and release to redrawn document, ${count.toLocaleString('en')} paths of ` +
+                `${anchors} curves, all selected, ${REPEATS} of each (ms):`);
+    console.log('filter'.padEnd(14) + 'opening'.padStart(9) + 'release'.padStart(9) + 'slowest'.padStart(9) + 'ratio'.padStart(7) +
+                '   (medians to push, applying, to frame: of the opening; of the release)');
     const send = (command) => page.evaluate((c) => fetch('/api/command?token=' + new URLSearchParams(location.search).get('token'),
                                                          { method: 'POST', body: JSON.stringify(c) }), command);
+    const firstPath = () => page.evaluate(() => JSON.stringify(window.tarquelStudio.segments(window.tarquelStudio.model.order[0])));
+    // The dialog opened from the menu, as a person opens it; the time to its first preview
+    // painted, or the alert that it answered with.
+    const open = async (filter) => {
+      const before = await firstPath();
+      await page.click('.menu-title:text-is("Filter")');
+      await page.hover(`.menu-item:has-text("${filter.category}")`);
+      await page.click(`.menu-item:has(span:text-is("${filter.title}"))`);
+      await page.waitForFunction((b) => {
+        const p = window.tarquelStudio;
+        return p.ui.boxes.length > 0 || (p.ui.dialogs.length === 1 && p.documentDrawn > p.filterAsked &&
+                                          JSON.stringify(p.segments(p.model.order[0])) !== b);
+      }, before).catch(() => { throw new Error(`${filter.title}: no preview came after the dialog opened`); });
+      const [alert] = await page.evaluate(() => window.tarquelStudio.ui.boxes);
+      if (alert) return { alert };
+      return page.evaluate(() => {
+        const p = window.tarquelStudio;
+        return { ms: p.documentDrawn - p.filterAsked, parts: [p.documentArrived - p.filterAsked, p.documentApplied - p.documentArrived, p.documentDrawn - p.documentApplied] };
+      });
+    };
+    const close = async () => {
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => window.tarquelStudio.ui.dialogs.length === 0);
+      await page.waitForTimeout(100);
+    };
     for (const filter of filters) {
       const name = filter.title.replace('...', '').padEnd(14);
-      await send({ do: 'filter', handle: filter.handle });
-      await page.waitForFunction(() => window.tarquelStudio.ui.dialogs.length === 1 || window.tarquelStudio.ui.boxes.length > 0);
-      const [alert] = await page.evaluate(() => window.tarquelStudio.ui.boxes);
+      const openings = [];
+      const openingParts = [];
+      let alert = null;
+      for (let k = 0; k < REPEATS && !alert; k++) {
+        if (k > 0) await close();
+        const opened = await open(filter);
+        alert = opened.alert;
+        if (!alert) {
+          openings.push(opened.ms);
+          openingParts.push(opened.parts);
+        }
+      }
       if (alert) {
         // A filter that refuses this selection (its alert at the dialog's first preview).
         await send({ do: 'dismiss', box: alert.id });
@@ -232,14 +276,15 @@ async function releases(browser, folder, count, anchors, columns, target) {
         if (target !== null) met = false;
         continue;
       }
-      await page.waitForTimeout(500);
       const slider = page.locator('.window.dialog input[type=range]').first();
       const box = await slider.boundingBox();
       const y = box.y + box.height / 2;
       // To and fro between the value the dialog opened with and one a fifth below it (or a
-      // twentieth of the range above, for a value at the bottom of its range).
+      // twentieth of the range above, for a value at the bottom of its range); where that gives
+      // the same drawing (a roulette larger than the paths allow), two thirds of the way down.
       const opened = await slider.evaluate((e) => [Number(e.min), Number(e.max), Number(e.value)]);
-      const other = opened[2] - opened[0] > (opened[1] - opened[0]) / 20 ? opened[2] * 0.8 : opened[2] + (opened[1] - opened[0]) / 20;
+      let other = opened[2] - opened[0] > (opened[1] - opened[0]) / 20 ? opened[2] * 0.8 : opened[2] + (opened[1] - opened[0]) / 20;
+      const lower = opened[0] + (opened[2] - opened[0]) / 3;
       const samples = [];
       const parts = [];  // until the push arrived, applying it, until the frame
       for (let k = 0; k <= REPEATS; k++) {
@@ -251,8 +296,14 @@ async function releases(browser, folder, count, anchors, columns, target) {
         await page.mouse.down();
         for (let s = 1; s <= 4; s++) await page.mouse.move(xOf(now + ((to - now) * s) / 4), y);
         await page.mouse.up();
-        await page.waitForFunction((v) => window.tarquelStudio.documentVersion > v && window.tarquelStudio.documentDrawn > window.tarquelStudio.released, before[0])
-          .catch(() => { throw new Error(`${filter.title}: no redrawn document came after the release at ${to}`); });
+        const redrawn = await page.waitForFunction((v) => window.tarquelStudio.documentVersion > v && window.tarquelStudio.documentDrawn > window.tarquelStudio.released,
+                                                   before[0], { timeout: k === 0 && other !== lower ? 5000 : 60000 }).then(() => true, () => false);
+        if (!redrawn && k === 0 && other !== lower) {
+          other = lower;
+          k--;
+          continue;
+        }
+        if (!redrawn) throw new Error(`${filter.title}: no redrawn document came after the release at ${to}`);
         const [released, arrived, applied, drawn, first] = await page.evaluate(() => {
           const p = window.tarquelStudio;
           return [p.released, p.documentArrived, p.documentApplied, p.documentDrawn, JSON.stringify(p.segments(p.model.order[0]))];
@@ -270,12 +321,15 @@ async function releases(browser, folder, count, anchors, columns, target) {
       await page.keyboard.press('Escape');
       await page.waitForFunction(() => window.tarquelStudio.ui.dialogs.length === 0);
       const m = median(samples);
+      const opening = median(openings);
       if (target !== null && m > target) met = false;
-      const share = (i) => median(parts.map((p) => p[i])).toFixed(1).padStart(9);
-      console.log(name + m.toFixed(1).padStart(8) + Math.max(...samples).toFixed(1).padStart(9) +
-                  share(0) + share(1) + share(2));
+      if (opening > OPENING_RATIO * m) met = false;
+      const shares = (of) => [0, 1, 2].map((i) => median(of.map((p) => p[i])).toFixed(1)).join(', ');
+      console.log(name + opening.toFixed(1).padStart(9) + m.toFixed(1).padStart(9) + Math.max(...samples).toFixed(1).padStart(9) +
+                  (opening / m).toFixed(2).padStart(7) + `   (${shares(openingParts)}; ${shares(parts)})`);
     }
-    if (target !== null) console.log(`target: a median under ${target} ms` + (met ? ' -- met' : ' -- missed'));
+    console.log((target !== null ? `target: a median release under ${target} ms, ` : 'target: ') +
+                `a median opening within ${OPENING_RATIO} times the release` + (met ? ' -- met' : ' -- missed'));
     await page.close();
   } finally {
     await stopStudio(studio);
@@ -291,7 +345,7 @@ async function main() {
   });
   let met = true;
   try {
-    met = (await firstPaint(browser, folder)) && met;
+    if (!DIALOGS_ONLY) met = (await firstPaint(browser, folder)) && met;
     met = (await releases(browser, folder, 300, 50, 20, TARGET)) && met;
     met = (await releases(browser, folder, 10000, 8, 100, null)) && met;
   } finally {

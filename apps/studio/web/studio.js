@@ -903,7 +903,7 @@ function menuItems(name) {
       const categories = new Map();
       for (const f of ui.filters || []) {
         if (!categories.has(f.category)) categories.set(f.category, []);
-        categories.get(f.category).push({ label: f.title, enabled: idle && f.enabled, run: () => command({ do: 'filter', handle: f.handle, place: openingPlace() }) });
+        categories.get(f.category).push({ label: f.title, enabled: idle && f.enabled, run: () => { probe.filterAsked = performance.now(); command({ do: 'filter', handle: f.handle, place: openingPlace() }); } });
       }
       const repeat = ui.repeat;
       return [
