@@ -63,7 +63,7 @@ std::string_view viewOf(beast::string_view text) { return {text.data(), text.siz
 // One start's sockets and threads.
 class Channel::Serving {
  public:
-  Serving(RequestQueue& requests, const Publisher& publisher, const std::string& token, uint16_t pagePort);
+  Serving(RequestQueue& requests, const Publisher& publisher, const std::string& token, uint16_t pagePort, uint16_t port);
   Serving(const Serving&) = delete;
   Serving& operator=(const Serving&) = delete;
 
@@ -367,15 +367,22 @@ class Channel::Serving::Connection : public std::enable_shared_from_this<Connect
 };
 
 Channel::Serving::Serving(RequestQueue& requests, const Publisher& publisher, const std::string& token,
-                          uint16_t pagePort)
+                          uint16_t pagePort, uint16_t port)
     : requests_(requests), publisher_(publisher), token_(token), origin_("http://127.0.0.1:" + std::to_string(pagePort)) {
-  const tcp::endpoint loopback(asio::ip::address_v4::loopback(), 0);
+  const tcp::endpoint loopback(asio::ip::address_v4::loopback(), port);
   beast::error_code error;
   acceptor_.open(loopback.protocol(), error);
+  // So that a studio started again after this one died can take the port while the
+  // connections of this one linger closing (the connections take the option from the
+  // acceptor); no port is shared with a listener still there.
+  if (!error) acceptor_.set_option(asio::socket_base::reuse_address(true), error);
   if (!error) acceptor_.bind(loopback, error);
   if (!error) acceptor_.listen(16, error);
   if (!error) port_ = acceptor_.local_endpoint(error).port();
-  if (error) throw std::runtime_error("cannot listen on any port of 127.0.0.1 for the page's channel");
+  if (error) {
+    throw std::runtime_error(port == 0 ? "cannot listen on any port of 127.0.0.1 for the page's channel"
+                                       : "cannot listen on 127.0.0.1:" + std::to_string(port) + " for the page's channel");
+  }
   accept();
   serving_ = std::thread([this] { io_.run(); });
   watching_ = std::thread([this] { watch(); });
@@ -477,8 +484,8 @@ Channel::Channel(RequestQueue& requests, const Publisher& publisher, std::string
 
 Channel::~Channel() { stop(); }
 
-uint16_t Channel::start(uint16_t pagePort) {
-  serving_ = std::make_unique<Serving>(requests_, publisher_, token_, pagePort);
+uint16_t Channel::start(uint16_t pagePort, uint16_t port) {
+  serving_ = std::make_unique<Serving>(requests_, publisher_, token_, pagePort, port);
   return serving_->port();
 }
 

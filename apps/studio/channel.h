@@ -37,9 +37,10 @@ class Channel {
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
 
-  // Binds a free port of 127.0.0.1 and serves the page that the HTTP server serves on
-  // pagePort; returns the channel's port. Throws std::runtime_error when no port can be bound.
-  uint16_t start(uint16_t pagePort);
+  // Binds port of 127.0.0.1 (a free port when 0) and serves the page that the HTTP server
+  // serves on pagePort; returns the channel's port. Throws std::runtime_error when the port
+  // cannot be bound.
+  uint16_t start(uint16_t pagePort, uint16_t port = 0);
   // Stops listening and waits for the channel's threads. Pages still connected are sent what
   // the publisher still has for them, the answer to a command in progress, and a close
   // ("going away"); a page slow to take them is let go after 2 s. The publisher must be

@@ -3,14 +3,17 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
 
 namespace tarquel::studio {
 
-FileStamp stampOf(std::string_view contents) { return {contents.size(), std::hash<std::string_view>()(contents)}; }
+FileStamp stampOf(std::string_view contents) {
+  uint64_t hash = 0xcbf29ce484222325;
+  for (const char c : contents) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+  return {contents.size(), hash};
+}
 
 std::string readWhole(const std::filesystem::path& file) {
   const std::string name = file.string();

@@ -10,12 +10,13 @@
 
 namespace tarquel::studio {
 
-// A file's contents as their size and a hash of their bytes. The modification time is left out:
-// it changes when a file is touched and nothing is lost, and it ticks too coarsely to tell two
-// writes close together apart, which the hash does.
+// A file's contents as their size and a hash of their bytes (64-bit FNV-1a, the same from run to
+// run, so that a recovery can name the contents it was made on). The modification time is left
+// out: it changes when a file is touched and nothing is lost, and it ticks too coarsely to tell
+// two writes close together apart, which the hash does.
 struct FileStamp {
   uintmax_t size = 0;
-  size_t hash = 0;
+  uint64_t hash = 0;
   bool operator==(const FileStamp&) const = default;
 };
 

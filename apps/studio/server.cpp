@@ -118,9 +118,9 @@ bool Server::answer(GateConnection& connection) {
   return http_->process_request(stream, last, closedByClient, uncompressed) && !closedByClient && !last;
 }
 
-uint16_t Server::start(uint16_t port) {
+uint16_t Server::start(uint16_t port, uint16_t channelPort) {
   port_ = gate_.bind(port);
-  channelPort_ = channel_.start(port_);
+  channelPort_ = channel_.start(port_, channelPort);
   http_->set_default_headers({{"Cache-Control", "no-store"},
                               {"X-Content-Type-Options", "nosniff"},
                               {"Referrer-Policy", "no-referrer"},

@@ -32,10 +32,10 @@ class Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
-  // Binds 127.0.0.1 on port, or on a free port when port is 0, and the page's channel on a
-  // free port, and starts serving on threads of their own; returns the port. Throws
-  // std::runtime_error when a port cannot be bound.
-  uint16_t start(uint16_t port);
+  // Binds 127.0.0.1 on port, or on a free port when port is 0, and the page's channel on
+  // channelPort, or on a free port when it is 0, and starts serving on threads of their own;
+  // returns the port. Throws std::runtime_error when a port cannot be bound.
+  uint16_t start(uint16_t port, uint16_t channelPort = 0);
   // Stops listening and waits for the server's threads (pages still connected are let go:
   // the publisher must be closed first, or a command in progress holds stop until the host
   // answers it).
@@ -46,6 +46,8 @@ class Server {
 
   // The page's address with the token: http://127.0.0.1:<port>/?token=<token>.
   std::string url() const;
+  uint16_t port() const { return port_; }
+  const std::string& token() const { return token_; }
 
  private:
   void route();

@@ -1,7 +1,10 @@
 #include "apps/studio/studio.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <ostream>
+#include <set>
 #include <variant>
 
 #include "apps/studio/command_fields.h"
@@ -90,14 +93,31 @@ std::optional<dialogs::Opening> openingOf(const json& command) {
   return dialogs::Opening{rectField(place, "room"), rectField(place, "clear")};
 }
 
+// The moment a file was written, as a person reads it: "2027-01-03 14:02".
+std::string momentText(std::filesystem::file_time_type written) {
+  const auto since = written - std::filesystem::file_time_type::clock::now();
+  const std::time_t moment = std::chrono::system_clock::to_time_t(
+      std::chrono::system_clock::now() + std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
+  std::tm local{};
+  localtime_r(&moment, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return text;
+}
+
+// The commands after which the document may hold other changes than before.
+const std::set<std::string> kChanging = {"filter", "repeat", "undo", "redo", "playActions", "revert", "save", "saveAs"};
+
 json valueJson(const actions::Value& value) {
   return std::visit([](auto v) { return json(v); }, value.number);
 }
 
 }  // namespace
 
-Studio::Studio(std::filesystem::path drawing, const std::filesystem::path& pluginFolder, std::ostream& err)
-    : err_(err), dialogs_([this](HostPlugin plugin) { return host_.resources(plugin); }), host_(*this) {
+Studio::Studio(std::filesystem::path drawing, const std::filesystem::path& pluginFolder, std::ostream& err,
+               std::optional<RecoveryFile> recovery)
+    : err_(err), dialogs_([this](HostPlugin plugin) { return host_.resources(plugin); }), host_(*this),
+      recovery_(std::move(recovery)) {
   dialogs_.registerSuites([this](std::string name, int32_t version, const void* suite) {
     host_.suites().add(std::move(name), version, suite);
   });
@@ -125,6 +145,7 @@ Studio::Studio(std::filesystem::path drawing, const std::filesystem::path& plugi
     stopPlugins();
     throw;
   }
+  findRecovery();
 }
 
 Studio::~Studio() {
@@ -156,6 +177,12 @@ void Studio::open(const std::filesystem::path& file) {
   const FileStamp stamp = stampOf(contents);
   cli::Drawing drawing = cli::Drawing::parse(std::move(contents), file.string());
   drawing.warn(err_);
+  show(std::move(drawing), file);
+  onDisk_ = stamp;
+  saved_ = geometry();
+}
+
+void Studio::show(cli::Drawing drawing, const std::filesystem::path& file) {
   ShownDrawing shown;
   try {
     shown = showDrawing(drawing.file());
@@ -180,14 +207,87 @@ void Studio::open(const std::filesystem::path& file) {
   }
 
   file_ = std::filesystem::absolute(file);
-  onDisk_ = stamp;
   drawing_.emplace(std::move(drawing));
   pathShape_ = std::move(pathShape);
-  saved_ = geometry();
   cache_.clear();  // a new document numbers its art from 1 again
   ++generation_;
   drawingJson_ = std::make_shared<const std::string>(
       drawingJson(std::move(shown), shapePaths, file.filename().string(), generation_));
+}
+
+// ---- the recovery of unsaved changes
+
+void Studio::findRecovery() {
+  if (!recovery_) return;
+  std::optional<Recovered> found;
+  try {
+    found = recovery_->read();
+  } catch (const std::runtime_error& e) {
+    err_ << "tarquel studio: warning: " << e.what() << "; it will be replaced\n";
+  }
+  if (!found) return;
+  const std::string name = file_.filename().string();
+  std::error_code ec;
+  const std::filesystem::file_time_type changed = std::filesystem::last_write_time(file_, ec);
+  if (!ec && found->written <= changed) {
+    // The file was written after the changes were kept: they are not offered over it.
+    try {
+      const std::filesystem::path aside = recovery_->setAside(*found);
+      err_ << "tarquel studio: " << name << " has been written since an earlier studio kept its unsaved changes of "
+           << momentText(found->written) << "; they are in " << aside.string() << "\n";
+    } catch (const std::runtime_error& e) {
+      err_ << "tarquel studio: warning: " << e.what() << "\n";
+    }
+    return;
+  }
+  err_ << "tarquel studio: " << name << " has changes that an earlier studio did not save (" << momentText(found->written)
+       << "), kept in " << recovery_->path().string() << "; the page asks whether to restore them\n";
+  found_ = std::move(found);
+}
+
+void Studio::offerRecovery() {
+  if (!found_) return;
+  Recovered recovered = std::move(*found_);
+  found_.reset();
+  const std::string name = file_.filename().string();
+  std::string text = "Tarquel Studio did not close as it should: the changes made to " + name + " until " +
+                     momentText(recovered.written) + " were not saved. Restore them, or discard them?";
+  if (recovered.base != onDisk_)
+    text += "\n\n" + name + " has been changed by another program since; Save will ask before writing over it.";
+  const std::string answer = showBox({{"kind", "recovery"}, {"text", text}, {"buttons", json::array({"Restore", "Discard"})}});
+  if (answer == "Restore") restore(std::move(recovered));
+  if (answer == "Discard") recovery_->remove();
+  publish();
+}
+
+void Studio::restore(Recovered recovered) {
+  try {
+    show(cli::Drawing::parse(recovered.text, file_.string()), file_);
+  } catch (const cli::InputError& e) {
+    std::string where = recovery_->path().string();
+    try {
+      where = recovery_->setAside(recovered).string();
+    } catch (const std::runtime_error&) {
+    }
+    showBox({{"kind", "notice"}, {"text", std::string("The unsaved changes cannot be restored: ") + e.what() + ". They are kept in " + where + "."}});
+    return;
+  }
+  // The changes were made on the file as it was then: Save asks first when it is no longer.
+  onDisk_ = recovered.base;
+}
+
+void Studio::journal() {
+  if (!recovery_) return;
+  try {
+    if (dirty()) {
+      recovery_->write(onDisk_, drawing_->result(host_.document()));
+    } else {
+      recovery_->remove();
+    }
+  } catch (const std::exception& e) {
+    if (!warnedJournal_) err_ << "tarquel studio: warning: the unsaved changes cannot be kept: " << e.what() << "\n";
+    warnedJournal_ = true;
+  }
 }
 
 std::map<HostArt, Studio::SavedPath> Studio::geometry() {
@@ -269,7 +369,8 @@ json Studio::uiJson() {
           {"dialogs", std::move(dialogs)},
           {"boxes", boxes_},
           {"closed", quitting_},
-          {"warnedUnsaved", warnedUnsaved_}};
+          {"warnedUnsaved", warnedUnsaved_},
+          {"recovery", recovery_ ? json(recovery_->path().string()) : json(nullptr)}};
 }
 
 void Studio::publish() {
@@ -309,13 +410,19 @@ void Studio::publish() {
 
 void Studio::run() {
   publish();
+  offerRecovery();
   while (!quitting_) {
     const std::shared_ptr<Request> request = requests_.pop();
     serveAndAnswer(*request, [&] {
       if (!serveAlways(*request)) serveIdle(*request);
     });
     publish();
+    // After the page has the change: the page shows it while its recovery is written.
+    if (kChanging.contains(request->name())) journal();
   }
+  // Changes not saved are kept unless the page quit without them; a studio stopped from its
+  // terminal or by the system leaves them for the next one.
+  if (recovery_ && (discarded_ || !dirty())) recovery_->remove();
   publish();
   publisher_.close();
 }
@@ -329,16 +436,16 @@ bool Studio::serveAlways(Request& request) {
   if (name == "interrupt") {
     if (!flagField(request.command(), "force", false) && dirty() && !warnedUnsaved_) {
       warnedUnsaved_ = true;
-      err_ << "tarquel studio: " << file_.filename().string()
-           << " has unsaved changes; save them in the page, or press Ctrl-C again to quit without saving\n";
+      err_ << "tarquel studio: " << file_.filename().string() << " has unsaved changes; save them in the page, or press Ctrl-C again to quit"
+           << (recovery_ ? " (they are kept for the next studio on it)\n" : " without saving\n");
     } else {
       quitting_ = true;
     }
     return true;
   }
   if (name == "quit") {
-    if (!flagField(request.command(), "discard", false) && dirty())
-      throw Refused(file_.filename().string() + " has unsaved changes", "unsaved");
+    discarded_ = flagField(request.command(), "discard", false);
+    if (!discarded_ && dirty()) throw Refused(file_.filename().string() + " has unsaved changes", "unsaved");
     quitting_ = true;
     return true;
   }
@@ -540,7 +647,15 @@ void Studio::save(Request& request, const std::optional<std::filesystem::path>& 
   }
   saved_ = geometry();
   onDisk_ = stampOf(text);
-  if (as) file_ = *as;
+  if (as) {
+    file_ = *as;
+    // The changes to come are the new file's.
+    if (recovery_) {
+      const std::filesystem::path folder = recovery_->path().parent_path();
+      recovery_->remove();
+      recovery_.emplace(folder, std::filesystem::weakly_canonical(*as));
+    }
+  }
 }
 
 void Studio::saveActions(Request& request) {
@@ -577,24 +692,30 @@ void Studio::loadActions(const json& command) {
 
 // ---- modal: message boxes and dialogs
 
-void Studio::showBox(json box) {
+std::string Studio::showBox(json box) {
   const uint64_t id = ++lastBox_;
   box["id"] = id;
+  const json buttons = box.contains("buttons") ? box["buttons"] : json::array({"OK"});
   boxes_.push_back(std::move(box));
   publish();
-  bool dismissed = false;
-  while (!quitting_ && !dismissed) {
+  std::string pressed;
+  while (!quitting_ && pressed.empty()) {
     const std::shared_ptr<Request> request = requests_.pop();
     serveAndAnswer(*request, [&] {
       if (serveAlways(*request)) return;
       if (request->name() != "dismiss") throw Refused("a message box is open; close it first");
       if (integerField(request->command(), "box", 0, INT64_MAX) != static_cast<int64_t>(id))
         throw Refused("that message box is closed already");
-      dismissed = true;
+      const std::string button = request->command().contains("button") ? textField(request->command(), "button", 64)
+                                                                          : buttons.front().get<std::string>();
+      if (std::find(buttons.begin(), buttons.end(), button) == buttons.end())
+        throw BadRequest("the message box has no button " + shortText(button));
+      pressed = button;
     });
   }
   boxes_.pop_back();
   publish();
+  return pressed;
 }
 
 void Studio::messageAlert(std::string_view text) {

@@ -19,6 +19,7 @@
 
 #include "apps/studio/file_stamp.h"
 #include "apps/studio/publisher.h"
+#include "apps/studio/recovery.h"
 #include "apps/studio/requests.h"
 #include "apps/tarquel/drawing.h"
 #include "platform/actions/action_set.h"
@@ -33,8 +34,13 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
  public:
   // Starts the plug-ins of pluginFolder (a plug-in that fails is passed over with a warning
   // on err) and opens drawing with nothing selected. Throws cli::InputError naming the file
-  // or folder when the drawing cannot be opened or no plug-in starts.
-  Studio(std::filesystem::path drawing, const std::filesystem::path& pluginFolder, std::ostream& err);
+  // or folder when the drawing cannot be opened or no plug-in starts. With a recovery, every
+  // change not saved is kept there (the drawing as Save would write it) until it is saved,
+  // reverted or discarded; a recovery found newer than the drawing's file is offered to the
+  // page first thing (restore it, or discard it), and an older one is set aside with a
+  // warning on err.
+  Studio(std::filesystem::path drawing, const std::filesystem::path& pluginFolder, std::ostream& err,
+         std::optional<RecoveryFile> recovery = std::nullopt);
   ~Studio() override;
   Studio(const Studio&) = delete;
   Studio& operator=(const Studio&) = delete;
@@ -74,6 +80,18 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
   // Makes file the document, with nothing selected. Throws cli::InputError; then nothing
   // has changed.
   void open(const std::filesystem::path& file);
+  // Makes drawing, read from file (or its recovery), the document, with nothing selected.
+  // Throws cli::InputError; then nothing has changed.
+  void show(cli::Drawing drawing, const std::filesystem::path& file);
+  // The recovery found when the studio started: at once when it is for another base than the
+  // drawing's file now, else when the page answers the question.
+  void findRecovery();
+  void offerRecovery();
+  // The document as the recovery has it, its changes unsaved, Save asking first when the
+  // drawing's file is no longer what the changes were made on.
+  void restore(Recovered recovered);
+  // Keeps the changes not saved in the recovery, or removes it when there are none.
+  void journal();
   // Shuts the plug-ins down (Host::shutdown) with every message box answered at once.
   void stopPlugins();
   // Publishes the state as it is now, unless it is what the last snapshot showed.
@@ -82,8 +100,10 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
   bool dirty();
   std::map<HostArt, SavedPath> geometry();
 
-  // Shows a message box (an alert, the about box, a fault of the host) until dismissed.
-  void showBox(nlohmann::json box);
+  // Shows a message box (an alert, the about box, a fault of the host, a question with
+  // "buttons") until dismissed; the button the page pressed (its first when it names none),
+  // empty when the studio quits first.
+  std::string showBox(nlohmann::json box);
   // The requests that are served whatever else is open: quit and interrupt. True when
   // request was one of them.
   bool serveAlways(Request& request);
@@ -134,6 +154,11 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
   bool warnedUnsaved_ = false;
 
   std::vector<actions::RecordedEvent> recorded_;
+
+  std::optional<RecoveryFile> recovery_;
+  std::optional<Recovered> found_;  // a recovery to offer
+  bool discarded_ = false;          // the page quit without saving: no recovery is kept
+  bool warnedJournal_ = false;
 };
 
 }  // namespace tarquel::studio

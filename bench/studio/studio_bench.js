@@ -100,7 +100,10 @@ const since = (start) => Number(process.hrtime.bigint() - start) / 1e6;
 // The studio started on file, once it has printed its address: {studio, url, ms}.
 async function startStudio(file) {
   const start = process.hrtime.bigint();
-  const studio = spawn(TARQUEL, ['studio', file], { stdio: ['ignore', 'pipe', 'inherit'] });
+  // What the studio keeps of the drawing (its recovery, its address) stays in the drawing's
+  // folder, out of the user's own.
+  const env = { ...process.env, XDG_STATE_HOME: path.join(path.dirname(file), 'state') };
+  const studio = spawn(TARQUEL, ['studio', file], { stdio: ['ignore', 'pipe', 'inherit'], env });
   const url = await new Promise((resolve, reject) => {
     let out = '';
     studio.stdout.on('data', (d) => { out += d; const m = out.match(/http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]+/); if (m) resolve(m[0]); });

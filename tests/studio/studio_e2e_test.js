@@ -18,9 +18,11 @@ const SHOTS = process.env.SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), 'studio
 const FIXTURE = path.join(__dirname, 'fixture.svg');
 
 let folder, drawing, studio, url, browser, page;
+// Where the studios keep what outlives them (XDG_STATE_HOME), in the test's own folder.
+let stateHome;
 
 function startStudio(file) {
-  const child = spawn(TARQUEL, ['studio', file], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = spawn(TARQUEL, ['studio', file], { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, XDG_STATE_HOME: stateHome } });
   child.stderrText = '';
   child.stderr.on('data', (d) => { child.stderrText += d; });
   child.exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
@@ -62,12 +64,18 @@ async function clickAt(docX, docY, modifiers = {}) {
 }
 
 async function selectOnly(...elementIds) {
+  const ids = [];
   for (const [index, elementId] of elementIds.entries()) {
     const [id] = await pathsOf(elementId);
+    ids.push(id);
     const s = await segmentsOf(id);
     await clickAt(s[0], s[1], { shift: index > 0 });
   }
-  await until((n) => window.tarquelStudio.ui.selectedPaths === n, elementIds.length);
+  // Those paths and no other, as the page has them (not a selection of as many from before).
+  await until((wanted) => {
+    const selected = [...window.tarquelStudio.model.paths.values()].filter((p) => p.selected).map((p) => p.id).sort();
+    return JSON.stringify(selected) === JSON.stringify(wanted);
+  }, ids.sort());
 }
 
 // The slider's thumb dragged from where it is to value, the mouse let go only when release.
@@ -111,6 +119,7 @@ async function shot(name) {
 before(async () => {
   fs.mkdirSync(SHOTS, { recursive: true });
   folder = fs.mkdtempSync(path.join(os.tmpdir(), 'studio-test-'));
+  stateHome = path.join(folder, 'state');
   drawing = path.join(folder, 'fixture.svg');
   fs.copyFileSync(FIXTURE, drawing);
   studio = startStudio(drawing);
@@ -688,6 +697,67 @@ test('a filter that fails on one path of many leaves it as it was, does the othe
     await page.close();
     page = main;
     other.child.kill('SIGKILL');
+  }
+});
+
+test('a studio killed loses nothing: its page says so and keeps its view, and the next studio takes its page back and offers the changes', async () => {
+  const file = path.join(folder, 'kept.svg');
+  fs.copyFileSync(FIXTURE, file);
+  const first = startStudio(file);
+  const main = page;
+  page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  page.setDefaultTimeout(10000);
+  let second = null;
+  try {
+    const address = await first.address;
+    await page.goto(address);
+    await until(() => window.tarquelStudio.documentDrawn > 0);
+    await selectOnly('wave');
+    const [wave] = await pathsOf('wave');
+    const opened = await segmentsOf(wave);
+    await openFilter('Straighten...');
+    await page.keyboard.press('Enter');
+    await until(() => window.tarquelStudio.ui.dialogs.length === 0 && window.tarquelStudio.ui.dirty);
+    const changed = await segmentsOf(wave);
+    await page.keyboard.press('3');
+    const view = () => page.evaluate(() => [document.querySelector('#tq-status').textContent.match(/zoom \d+%/)[0],
+                                             window.tarquelStudio.toClient(0, 0)]);
+    const seen = await view();
+
+    first.child.kill('SIGKILL');
+    await first.exited;
+    await until(() => window.tarquelStudio.lost);
+    assert.match(await page.textContent('#tq-lost'), /The studio has stopped.*kept.*Start .tarquel studio kept\.svg. again/);
+    assert.deepEqual(await segmentsOf(wave), changed, 'the page keeps the drawing');
+    assert.deepEqual(await view(), seen, 'and its view');
+    await shot('recovery-studio-gone');
+
+    second = startStudio(file);
+    assert.equal(await second.address, address, 'the same address, so that the page finds it');
+    await until(() => !window.tarquelStudio.lost && window.tarquelStudio.ui.boxes.length === 1);
+    const [offer] = (await ui()).boxes;
+    assert.equal(offer.kind, 'recovery');
+    assert.match(offer.text, /the changes made to kept\.svg until .* were not saved/);
+    await until(([id, s]) => JSON.stringify(window.tarquelStudio.segments(id)) === s, [wave, JSON.stringify(opened)]);
+    assert.deepEqual(await view(), seen, 'the page reconnected in its view');
+    await shot('recovery-offered');
+    await page.click('.window.box button:text-is("Restore")');
+    await until(() => window.tarquelStudio.ui.boxes.length === 0 && window.tarquelStudio.ui.dirty);
+    await until(([id, s]) => JSON.stringify(window.tarquelStudio.segments(id)) === s, [wave, JSON.stringify(changed)]);
+    assert.equal(fs.readFileSync(file, 'utf8'), fs.readFileSync(FIXTURE, 'utf8'), 'the file is as it was until saved');
+    assert.deepEqual(await view(), seen, 'in the view it had');
+    await shot('recovery-restored');
+    await page.keyboard.press('Control+s');
+    await until(() => !window.tarquelStudio.ui.dirty);
+    const ran = execFileSync(TARQUEL, ['run', 'straighten', FIXTURE, '--select', 'wave'], { encoding: 'utf8' });
+    assert.equal(fs.readFileSync(file, 'utf8'), ran, 'saved as if the studio had never stopped');
+    assert.deepEqual(fs.readdirSync(path.join(stateHome, 'tarquel')).filter((f) => f.startsWith('kept-') && f.endsWith('.recovery')), [],
+                     'nothing is kept once saved');
+  } finally {
+    await page.close();
+    page = main;
+    if (first.child.exitCode === null) first.child.kill('SIGKILL');
+    if (second) second.child.kill('SIGKILL');
   }
 });
 

@@ -31,25 +31,61 @@ const answers = [];  // for each command sent and not yet answered, oldest first
 const UNREACHABLE = { ok: false, status: 0, message: 'The studio cannot be reached: the page has lost its connection to it.' };
 
 const channelPort = document.querySelector('meta[name="tarquel-channel"]').content;
-const channel = new WebSocket(`ws://127.0.0.1:${channelPort}/?token=${encodeURIComponent(TOKEN)}`);
-channel.binaryType = 'arraybuffer';
-const channelOpened = new Promise((resolve) => {
-  channel.addEventListener('open', resolve);
-  channel.addEventListener('close', resolve);
-});
+// How often a page whose studio went away looks for a new one at the same address.
+const RECONNECT_MS = 1000;
+let channel = null;
+let channelOpened = null;
 let receiving = Promise.resolve();
-channel.onmessage = (message) => {
-  if (typeof message.data === 'string') {
-    const resolve = answers.shift();
-    if (resolve) resolve(JSON.parse(message.data));
-    return;
-  }
-  // Pushes are handled one after another, so that a new drawing is read before its paths.
-  receiving = receiving.then(() => receive(message.data)).catch((e) => console.error(e));
-};
-channel.onclose = () => {
-  for (const resolve of answers.splice(0)) resolve({ ...UNREACHABLE });
-};
+
+// Opens the channel; reconnecting, after the studio went away: a studio started again on the
+// drawing takes the address of the one that went (tarquel studio keeps it), and sends the
+// drawing and the state anew, which the page shows in the view it has.
+function connect(reconnecting) {
+  const socket = new WebSocket(`ws://127.0.0.1:${channelPort}/?token=${encodeURIComponent(TOKEN)}`);
+  socket.binaryType = 'arraybuffer';
+  let opened = false;
+  channel = socket;
+  channelOpened = new Promise((resolve) => {
+    socket.addEventListener('open', resolve);
+    socket.addEventListener('close', resolve);
+  });
+  socket.onopen = () => {
+    opened = true;
+    if (!reconnecting) return;
+    // Everything comes anew: the drawing, read again (the new studio numbers it from 1).
+    model.generation = 0;
+    showLost(false);
+  };
+  socket.onmessage = (message) => {
+    if (typeof message.data === 'string') {
+      const resolve = answers.shift();
+      if (resolve) resolve(JSON.parse(message.data));
+      return;
+    }
+    // Pushes are handled one after another, so that a new drawing is read before its paths.
+    receiving = receiving.then(() => receive(message.data)).catch((e) => console.error(e));
+  };
+  socket.onclose = () => {
+    for (const resolve of answers.splice(0)) resolve({ ...UNREACHABLE });
+    if (probe.ui && probe.ui.closed) return;  // the studio quit, and said so
+    if (opened || !reconnecting) showLost(true);
+    setTimeout(() => connect(true), RECONNECT_MS);
+  };
+}
+
+// The studio went away without closing (it was killed or crashed): the page says so and keeps
+// its drawing and view; the studio is not reached until one starts again.
+function showLost(lost) {
+  probe.lost = lost;
+  const bar = $('tq-lost');
+  bar.hidden = !lost;
+  if (!lost) return;
+  const ui = probe.ui || {};
+  const file = ui.file || 'the drawing';
+  bar.textContent = `The studio has stopped: this page shows ${file} as it last had it` +
+    (ui.dirty && ui.recovery ? ', and the changes not saved are kept (in ' + ui.recovery + ')' : '') +
+    `. Start \u201ctarquel studio ${file}\u201d again, and this page reconnects to it.`;
+}
 
 function send(command) {
   if (command.do === 'dialog' && command.action === 'set') {
@@ -90,7 +126,7 @@ async function pump() {
 
 async function transmit(command) {
   await channelOpened;
-  if (channel.readyState !== WebSocket.OPEN) return { ...UNREACHABLE };
+  if (!channel || channel.readyState !== WebSocket.OPEN) return { ...UNREACHABLE };
   return new Promise((resolve) => {
     answers.push(resolve);
     channel.send(JSON.stringify(command));
@@ -100,7 +136,10 @@ async function transmit(command) {
 // A command whose refusal the person should hear of.
 async function command(cmd) {
   const answer = await send(cmd);
-  if (!answer.ok && answer.status !== 409) showPageBox({ title: 'Tarquel Studio', icon: 'error', text: answer.message });
+  // A studio gone away is said once, by the page's bar.
+  if (!answer.ok && answer.status !== 409 && !(answer.status === 0 && probe.lost)) {
+    showPageBox({ title: 'Tarquel Studio', icon: 'error', text: answer.message });
+  }
   return answer;
 }
 
@@ -156,6 +195,7 @@ async function loadDrawing() {
   if (!response.ok) return;
   const drawing = await response.json();
   if (drawing.generation <= model.generation) return;
+  const sameDrawing = !!model.drawing && model.drawing.name === drawing.name;
   const read = performance.now();
   const parsed = new DOMParser().parseFromString(drawing.svg, 'image/svg+xml');
   viewGroup.replaceChildren();
@@ -197,9 +237,11 @@ async function loadDrawing() {
       return { paths: shape.paths, toUser: drawing.maps[shape.map], element, original: element };
     }),
   };
+  // The same drawing read again (reverted, restored, or sent anew to a page that reconnected)
+  // is shown in the view it had.
+  if (!sameDrawing) view.fitted = false;
   model.paths = new Map();
   model.order = [];
-  view.fitted = false;
   probe.drawingLoaded = { started, read, built: performance.now() };
 }
 
@@ -1473,10 +1515,12 @@ function renderModal() {
     shownBoxKey = boxKey;
     let built = null;
     if (hostBox) {
-      const titles = { error: 'Tarquel', message: 'Tarquel', notice: 'Tarquel Studio', about: 'About ' + (hostBox.plugin || 'Tarquel') };
+      const titles = { error: 'Tarquel', message: 'Tarquel', notice: 'Tarquel Studio', recovery: 'Tarquel Studio',
+                       about: 'About ' + (hostBox.plugin || 'Tarquel') };
       const lines = hostBox.kind === 'about' ? [hostBox.text, hostBox.text2].filter((l) => l) : null;
-      built = buildBox({ title: titles[hostBox.kind], icon: hostBox.kind, text: hostBox.text, lines, buttons: ['OK'] },
-                       () => send({ do: 'dismiss', box: hostBox.id }));
+      const icon = hostBox.kind === 'recovery' ? 'message' : hostBox.kind;
+      built = buildBox({ title: titles[hostBox.kind], icon, text: hostBox.text, lines, buttons: hostBox.buttons || ['OK'] },
+                       (button) => send({ do: 'dismiss', box: hostBox.id, button }));
     } else if (pageBox) {
       built = buildBox(pageBox.box, (button, value) => {
         pageBoxes.splice(pageBoxes.indexOf(pageBox), 1);
@@ -1646,3 +1690,4 @@ async function receive(buffer) {
 }
 
 setTool('select');
+connect(false);
