@@ -47,7 +47,7 @@ std::string pathJson(HostArt id, const host::Art& art, bool withStyle) {
   return out;
 }
 
-std::string segmentBytes(const std::vector<HostPathSegment>& segments) {
+std::string segmentBytes(std::span<const HostPathSegment> segments) {
   std::string bytes(segments.size() * 24, '\0');
   char* at = bytes.data();
   for (const HostPathSegment& s : segments) {

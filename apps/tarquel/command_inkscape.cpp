@@ -131,10 +131,11 @@ std::string readDrawing(const std::string& file) {
 std::vector<std::string> pathIds(const svg::SvgFile& file, const std::vector<std::string>& ids) {
   std::vector<std::string> kept;
   for (const std::string& id : ids) {
-    const bool names = std::any_of(file.shapes().begin(), file.shapes().end(), [&](const svg::Shape& s) {
-      return s.id == id || std::find(s.ancestorIds.begin(), s.ancestorIds.end(), id) != s.ancestorIds.end();
-    });
-    if (names) kept.push_back(id);
+    for (size_t s = 0; s < file.shapes().size(); ++s) {
+      if (!file.isNamed(s, id)) continue;
+      kept.push_back(id);
+      break;
+    }
   }
   return kept;
 }

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/drawing.h"
@@ -67,18 +68,19 @@ SideFile actionSetFile(const actions::ActionSet& set, const std::filesystem::pat
   }
 }
 
-void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const std::string& text,
-                  std::ostream& out, bool packedInput) {
+void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, std::string text, std::ostream& out,
+                  bool packedInput) {
   std::string extension = job.output ? job.output->extension().string() : std::string();
   for (char& c : extension) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   const bool pack = job.output ? extension == ".svgz" : packedInput;
-  const std::string result = pack ? svg::gzip(text) : text;
+  // The result is staged from the one copy there is: a large drawing is not held twice.
+  std::string result = pack ? svg::gzip(text) : std::move(text);
   try {
     svg::OutputFiles files;
     for (const SideFile& side : sideFiles) files.stage(side.path, side.text);
-    if (job.output) files.stage(*job.output, result);
+    if (job.output) files.stage(*job.output, std::move(result));
     if (!job.output) {
       out.write(result.data(), static_cast<std::streamsize>(result.size()));
       out.flush();
@@ -101,24 +103,24 @@ struct Tally {
 
 Tally tally(const host::DocumentContent& before, const host::DocumentContent& after) {
   Tally t;
-  for (const auto& [handle, art] : before.art) {
+  for (const auto [handle, art] : before.art) {
     if (art.kind != host::ArtKind::path || !art.selected) continue;
     ++t.selected;
     t.anchorsBefore += art.segments.size();
-    const auto now = after.art.find(handle);
-    if (now == after.art.end()) {
+    const host::Art* now = after.art.find(handle);
+    if (now == nullptr) {
       ++t.changed;
       continue;
     }
-    t.anchorsAfter += now->second.segments.size();
+    t.anchorsAfter += now->segments.size();
     const auto& was = art.segments;
-    const auto& is = now->second.segments;
+    const auto& is = now->segments;
     // The records are plain numbers without padding (28 bytes), compared as bytes.
     const bool same = was.size() == is.size() && std::memcmp(was.data(), is.data(), was.size() * sizeof(HostPathSegment)) == 0;
-    if (!same || now->second.closed != art.closed) ++t.changed;
+    if (!same || now->closed != art.closed) ++t.changed;
   }
   // Paths a filter added (a roulette's trace beside its path) count as changed ones too.
-  for (const auto& [handle, art] : after.art) {
+  for (const auto [handle, art] : after.art) {
     if (art.kind != host::ArtKind::path || before.art.contains(handle)) continue;
     ++t.changed;
     t.anchorsAfter += art.segments.size();
@@ -167,12 +169,14 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
   }
   const std::vector<size_t> shapes = drawing.selectedShapes(session.host().document());
   HoldScope held(session.frontEnd());
-  host::DocumentContent before = session.host().document().content();
+  // Only -v tells what changed: a large drawing is not copied otherwise.
+  std::optional<host::DocumentContent> before;
+  if (telling.verbose) before = session.host().document().content();
   // The run's line of -v, once its outputs are written.
   const auto told = [&] {
     if (!telling.verbose) return;
     const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-    err << "tarquel: " << what << ": " << changeText(before, session.host().document().content(), took.count()) << '\n';
+    err << "tarquel: " << what << ": " << changeText(*before, session.host().document().content(), took.count()) << '\n';
     if (telling.steps) {
       for (const std::string& step : telling.steps()) err << "tarquel: " << what << ": " << step << '\n';
     }
@@ -211,7 +215,7 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
     return kExitFailed;
   }
   drawing.openShapes(session.host(), done);
-  before = session.host().document().content();
+  if (telling.verbose) before = session.host().document().content();
   const PlayOutcome rest = play();
   held.take();
   if (!rest.succeeded()) return failed(err, shown, what, "", whole);

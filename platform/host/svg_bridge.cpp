@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <set>
 
 #include "platform/host/host_error.h"
 #include "platform/sdk/path_suite.h"
@@ -43,8 +42,11 @@ SvgBridge::Imported SvgBridge::import(const svg::SvgFile& file) {
   SvgBridge& bridge = result.bridge;
   const HostArt group = doc.firstArtOfLayer(0);
   const std::vector<svg::Shape>& shapes = file.shapes();
+  size_t paths = 0;
+  for (const svg::Shape& shape : shapes) paths += shape.subpaths.size();
+  doc.reserve(paths);
+  HostArt first = 0;  // the handle of the first path made
   for (size_t s = 0; s < shapes.size(); ++s) {
-    std::vector<HostArt>& arts = bridge.shapeArt_.emplace_back();
     for (const svg::Subpath& subpath : shapes[s].subpaths) {
       if (subpath.segments.size() > kMaxPathSegments)
         throw HostError(kBadParameterErr,
@@ -52,13 +54,19 @@ SvgBridge::Imported SvgBridge::import(const svg::SvgFile& file) {
                             std::to_string(subpath.segments.size()) + " anchors, more than " +
                             std::to_string(kMaxPathSegments));
       const HostArt path = doc.newPath(group, false);
-      doc.setSegmentCount(path, static_cast<int32_t>(subpath.segments.size()));
-      doc.setSegments(path, 0, subpath.segments);
+      doc.setSegments(path, subpath.segments);
       doc.setClosed(path, subpath.closed);
-      arts.push_back(path);
-      bridge.artShape_.emplace(path, s);
+      if (first == 0) first = path;
     }
   }
+  // The document numbers the paths it makes one after the other from the first.
+  bridge.firstArt_.reserve(shapes.size() + 1);
+  HostArt at = first;
+  for (const svg::Shape& shape : shapes) {
+    bridge.firstArt_.push_back(at);
+    at += static_cast<HostArt>(shape.subpaths.size());
+  }
+  bridge.firstArt_.push_back(at);
   const HostRect all = doc.bounds(group);
   if (all.right - all.left > 0 || all.top - all.bottom > 0) doc.setViewBounds(all);
   doc.clearChangedMarks();
@@ -68,29 +76,27 @@ SvgBridge::Imported SvgBridge::import(const svg::SvgFile& file) {
 
 void SvgBridge::selectElements(Document& document, const std::vector<std::string>& ids) const {
   const std::vector<svg::Shape>& shapes = file_->shapes();
-  const auto named = [&](const svg::Shape& shape, const std::string& id) {
-    return shape.id == id ||
-           std::find(shape.ancestorIds.begin(), shape.ancestorIds.end(), id) != shape.ancestorIds.end();
-  };
-  std::set<size_t> chosen;
+  std::vector<size_t> chosen;
   for (const std::string& id : ids) {
     bool found = false;
     for (size_t s = 0; s < shapes.size(); ++s) {
-      if (named(shapes[s], id)) {
-        chosen.insert(s);
+      if (file_->isNamed(s, id)) {
+        chosen.push_back(s);
         found = true;
       }
     }
     if (!found)
       throw HostError(kNotFoundErr, file_->sourceName() + ": no drawn element has or lies within the id \"" + id + "\"");
   }
-  selectShapes(document, std::vector<size_t>(chosen.begin(), chosen.end()));
+  std::sort(chosen.begin(), chosen.end());
+  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+  selectShapes(document, chosen);
 }
 
 void SvgBridge::selectShapes(Document& document, const std::vector<size_t>& shapes) const {
   document.deselectAll();
   for (size_t s : shapes) {
-    for (HostArt path : shapeArt_.at(s)) {
+    for (HostArt path = firstArt_.at(s); path < firstArt_.at(s + 1); ++path) {
       if (document.content().art.contains(path)) document.setSelected(path, true);
     }
   }
@@ -98,30 +104,32 @@ void SvgBridge::selectShapes(Document& document, const std::vector<size_t>& shap
 
 std::vector<size_t> SvgBridge::selectedShapes(const Document& document) const {
   std::vector<size_t> selected;
-  const auto& art = document.content().art;
-  for (size_t s = 0; s < shapeArt_.size(); ++s) {
-    const bool any = std::any_of(shapeArt_[s].begin(), shapeArt_[s].end(), [&](HostArt path) {
-      const auto it = art.find(path);
-      return it != art.end() && it->second.selected;
-    });
-    if (any) selected.push_back(s);
+  const ArtTable& art = document.content().art;
+  for (size_t s = 0; s + 1 < firstArt_.size(); ++s) {
+    for (HostArt path = firstArt_[s]; path < firstArt_[s + 1]; ++path) {
+      const Art* found = art.find(path);
+      if (found != nullptr && found->selected) {
+        selected.push_back(s);
+        break;
+      }
+    }
   }
   return selected;
 }
 
 SvgChanges SvgBridge::changes(const Document& document) const {
   SvgChanges result;
-  const auto& art = document.content().art;
-  for (size_t s = 0; s < shapeArt_.size(); ++s) {
-    const bool changed = std::any_of(shapeArt_[s].begin(), shapeArt_[s].end(), [&](HostArt path) {
-      const auto it = art.find(path);
-      return it == art.end() || it->second.changed;
-    });
+  const ArtTable& art = document.content().art;
+  for (size_t s = 0; s + 1 < firstArt_.size(); ++s) {
+    bool changed = false;
+    for (HostArt path = firstArt_[s]; path < firstArt_[s + 1] && !changed; ++path) {
+      const Art* found = art.find(path);
+      changed = found == nullptr || found->changed;
+    }
     if (!changed) continue;
     svg::ShapeEdit edit{s, {}};
-    for (HostArt path : shapeArt_[s]) {
-      const auto it = art.find(path);
-      if (it != art.end()) edit.subpaths.push_back(subpathOf(it->second));
+    for (HostArt path = firstArt_[s]; path < firstArt_[s + 1]; ++path) {
+      if (const Art* found = art.find(path)) edit.subpaths.push_back(subpathOf(*found));
     }
     // A shape written back with the geometry it was read with stays as the file has it: anew
     // it would only gain the noise of the way back to user units (10.000001) and lose the
@@ -130,7 +138,7 @@ SvgChanges SvgBridge::changes(const Document& document) const {
   }
   for (HostArt path : document.paths()) {
     const Art& made = document.art(path);
-    if (artShape_.contains(path) || made.segments.empty()) continue;
+    if (fromFile(path) || made.segments.empty()) continue;
     result.added.push_back({{subpathOf(made)}, svgStyle(made.style)});
   }
   return result;

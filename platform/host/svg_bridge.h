@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -49,9 +48,14 @@ class SvgBridge {
  private:
   explicit SvgBridge(const svg::SvgFile& file) : file_(&file) {}
 
+  // Whether the path was made of one of the file's shapes.
+  bool fromFile(HostArt path) const { return path >= firstArt_.front() && path < firstArt_.back(); }
+
   const svg::SvgFile* file_;
-  std::vector<std::vector<HostArt>> shapeArt_;  // per shape, one path per subpath
-  std::map<HostArt, size_t> artShape_;          // each path of the file, to its shape
+  // The paths made of shape s, one per subpath, are the handles from firstArt_[s] up to
+  // firstArt_[s + 1]: the document numbers the art it makes one after the other. The last
+  // entry is the handle after the last path.
+  std::vector<HostArt> firstArt_;
 };
 
 struct SvgBridge::Imported {

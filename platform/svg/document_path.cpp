@@ -62,17 +62,15 @@ Subpath toDocumentSubpath(const UserSubpath& user, const Affine& map) {
     anchors.pop_back();
   }
 
-  Subpath out;
-  out.closed = user.closed;
-  out.segments.reserve(anchors.size());
+  std::vector<HostPathSegment> segments;
+  segments.reserve(anchors.size());
   const size_t n = anchors.size();
   for (size_t k = 0; k < n; ++k) {
     const DocumentAnchor& a = anchors[k];
-    const bool end = !out.closed && (k == 0 || k + 1 == n);
-    out.segments.push_back({toHost(a.p), toHost(a.in), toHost(a.out),
-                            end ? 0 : cornerFlag(a.in, a.p, a.out)});
+    const bool end = !user.closed && (k == 0 || k + 1 == n);
+    segments.push_back({toHost(a.p), toHost(a.in), toHost(a.out), end ? 0 : cornerFlag(a.in, a.p, a.out)});
   }
-  return out;
+  return {segments, user.closed};
 }
 
 bool isFinite(HostPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }

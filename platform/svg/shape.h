@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/sdk/types.h"
+#include "platform/svg/segment_array.h"
 
 namespace tarquel::svg {
 
@@ -18,7 +19,7 @@ namespace tarquel::svg {
 // corner is 1 at a join whose handles are not collinear within one degree or where a handle
 // is retracted, 0 at a smooth join and at both ends of an open subpath.
 struct Subpath {
-  std::vector<HostPathSegment> segments;
+  SegmentArray segments;
   bool closed = false;
 };
 

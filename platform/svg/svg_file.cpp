@@ -148,6 +148,11 @@ SvgFile SvgFile::parse(std::string text, std::string sourceName) {
   return file;
 }
 
+bool SvgFile::isNamed(size_t shape, std::string_view id) const {
+  const Shape& s = document_.shapes.at(shape);
+  return s.id == id || std::find(s.ancestorIds.begin(), s.ancestorIds.end(), id) != s.ancestorIds.end();
+}
+
 std::string SvgFile::pathDataFor(const std::vector<Subpath>& subpaths, const ShapeOrigin& origin,
                                  std::string_view what) const {
   const std::optional<Affine> toUser = origin.toDocument.inverse();

@@ -30,6 +30,8 @@ public:
   // are not shapes, nor are elements of other namespaces; use elements are not followed, and
   // display and visibility are not consulted. A subpath that is a lone moveto is left out.
   const std::vector<Shape>& shapes() const { return document_.shapes; }
+  // Whether id is the id of shapes()[shape] or of an element enclosing it.
+  bool isNamed(size_t shape, std::string_view id) const;
 
   // The document text with the edits and additions made; the text exactly as read when both
   // are empty. An edited path gets a new d (added when it had none); an edited shape of

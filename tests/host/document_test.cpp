@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/host/host_error.h"
 #include "platform/sdk/path_suite.h"
@@ -14,6 +15,8 @@ namespace {
 
 using testing::addPath;
 using testing::corner;
+
+std::vector<int16_t> statesOf(const Art& art) { return {art.states.begin(), art.states.end()}; }
 
 // Two paths, the second selected, as a document stands when a message begins.
 struct TwoPaths {
@@ -169,14 +172,14 @@ TEST(DocumentSelection, AnchorStatesAndTheSelectedAttributeFollowEachOther) {
   EXPECT_FALSE(t.doc.art(t.first).selected);
 
   t.doc.setSelected(t.first, true);
-  EXPECT_EQ(t.doc.art(t.first).states, (std::vector<int16_t>{1, 1, 1}));
+  EXPECT_EQ(statesOf(t.doc.art(t.first)), (std::vector<int16_t>{1, 1, 1}));
   t.doc.setSegmentCount(t.first, 5);  // a selected path stays wholly selected
-  EXPECT_EQ(t.doc.art(t.first).states, (std::vector<int16_t>(5, kSegmentAnchorSelected)));
+  EXPECT_EQ(statesOf(t.doc.art(t.first)), (std::vector<int16_t>(5, kSegmentAnchorSelected)));
 
   t.doc.deselectAll();
   EXPECT_FALSE(t.doc.art(t.first).selected);
   EXPECT_FALSE(t.doc.art(t.second).selected);
-  EXPECT_EQ(t.doc.art(t.second).states, (std::vector<int16_t>{0, 0}));
+  EXPECT_EQ(statesOf(t.doc.art(t.second)), (std::vector<int16_t>{0, 0}));
 }
 
 TEST(DocumentSelection, SelectAllPathsSelectsEveryAnchorOfEveryLayer) {

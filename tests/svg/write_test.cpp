@@ -35,10 +35,9 @@ HostPathSegment corner(float x, float y) { return {{x, y}, {x, y}, {x, y}, 1}; }
 
 // An open polyline through the given document points.
 Subpath polyline(std::vector<Point> points, bool closed = false) {
-  Subpath s;
-  for (const Point& p : points) s.segments.push_back(corner(static_cast<float>(p.x), static_cast<float>(p.y)));
-  s.closed = closed;
-  return s;
+  std::vector<HostPathSegment> anchors;
+  for (const Point& p : points) anchors.push_back(corner(static_cast<float>(p.x), static_cast<float>(p.y)));
+  return {anchors, closed};
 }
 
 class CorpusFiles : public ::testing::TestWithParam<const char*> {};
