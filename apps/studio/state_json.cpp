@@ -105,12 +105,12 @@ nlohmann::json drawingJson(const svg::SvgFile& file) {
     marked.append(text, at, nameEnd - at);
     marked += " data-tarquel-shape=\"" + std::to_string(i) + "\"";
     at = nameEnd;
-    const std::optional<svg::Affine> toUser = origin.toDocument.inverse();
+    const std::optional<svg::Affine> toUser = layout.toDocument(origin).inverse();
     shapes.push_back({{"tag", layout.shapes[i].tag},
                       {"toUser", toUser ? affineJson(*toUser) : nlohmann::json(nullptr)}});
   }
   marked.append(text, at);
-  return {{"svg", std::move(marked)}, {"root", affineJson(layout.root.toDocument)}, {"shapes", std::move(shapes)}};
+  return {{"svg", std::move(marked)}, {"root", affineJson(layout.toDocument(layout.root))}, {"shapes", std::move(shapes)}};
 }
 
 }  // namespace tarquel::studio

@@ -70,7 +70,7 @@ std::vector<size_t> Drawing::selectedShapes(const host::Document& document) cons
 std::string Drawing::shapeName(size_t shape) const {
   const svg::Shape& s = file_->shapes().at(shape);
   if (!s.id.empty()) return "\"" + s.id + "\"";
-  return "the unnamed " + s.tag + " (shape " + std::to_string(shape + 1) + ")";
+  return "the unnamed " + std::string(s.tag) + " (shape " + std::to_string(shape + 1) + ")";
 }
 
 std::string Drawing::result(const host::Document& document) const {

@@ -13,8 +13,9 @@ namespace {
 
 // How a shape is named in messages: by its id, or by its tag and place in the file.
 std::string shapeName(const svg::Shape& shape, size_t index) {
-  if (!shape.id.empty()) return "the " + shape.tag + " \"" + shape.id + "\"";
-  return "the " + shape.tag + " number " + std::to_string(index + 1);
+  const std::string tag(shape.tag);
+  if (!shape.id.empty()) return "the " + tag + " \"" + shape.id + "\"";
+  return "the " + tag + " number " + std::to_string(index + 1);
 }
 
 std::string hexColour(const Rgb& c) {

@@ -24,9 +24,34 @@ constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
 constexpr std::string_view kSodipodiNamespace = "http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd";
 constexpr std::string_view kInkscapeNamespace = "http://www.inkscape.org/namespaces/inkscape";
 
-bool isShapeTag(std::string_view local) {
-  return local == "path" || local == "rect" || local == "circle" || local == "ellipse" ||
-         local == "line" || local == "polyline" || local == "polygon";
+// The drawn shapes' local names, as static text for the shapes read.
+constexpr std::string_view kShapeTags[] = {"path", "rect", "circle", "ellipse", "line", "polyline", "polygon"};
+
+// The local name of a drawn shape as static text; empty for any other element.
+std::string_view shapeTag(std::string_view local) {
+  for (const std::string_view tag : kShapeTags) {
+    if (local == tag) return tag;
+  }
+  return {};
+}
+
+// How many elements below the root have a shape's local name: at least as many as there are
+// shapes to read.
+size_t shapeElements(const pugi::xml_node& root) {
+  struct Counter : pugi::xml_tree_walker {
+    size_t count = 0;
+    bool for_each(pugi::xml_node& node) override {
+      if (node.type() == pugi::node_element && !shapeTag(localName(node.name())).empty()) ++count;
+      return true;
+    }
+  } counter;
+  pugi::xml_node walked = root;
+  walked.traverse(counter);
+  return counter.count;
+}
+
+bool same(const Affine& l, const Affine& r) {
+  return l.a == r.a && l.b == r.b && l.c == r.c && l.d == r.d && l.e == r.e && l.f == r.f;
 }
 
 // Elements whose children are drawn as part of the document. Everything else (defs,
@@ -222,18 +247,33 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
 
   DocumentShapes result;
   result.svgPrefix = prefixOf(root.name());
+  // Room for every shape the walk can find: the vectors are not grown, copying, as it goes.
+  const size_t candidates = shapeElements(root);
+  result.shapes.reserve(candidates);
+  result.origins.reserve(candidates);
+  SegmentPool segments;
 
   // One level per open container: its map to the root's content space, the viewport that
-  // percentages of its content refer to, and the names SVG owns there.
+  // percentages of its content refer to, the names SVG owns there, and the nearest element
+  // with an id around its content.
   struct Level {
     pugi::xml_node element;
     Affine toRoot;
     Viewport viewport;
     Namespaces ns;
-    bool hasId;
+    uint32_t named;
   };
   std::vector<Level> levels;
-  std::vector<std::string> ids;  // of the open containers that have one, outermost first
+  const auto named = [&](std::string_view id, uint32_t enclosing) {
+    if (id.empty()) return enclosing;
+    result.named.push_back({std::string(id), enclosing});
+    return static_cast<uint32_t>(result.named.size() - 1);
+  };
+  // The index of a map in result.transforms, added unless it is the last one there.
+  const auto transformIndex = [&](const Affine& m) {
+    if (result.transforms.empty() || !same(result.transforms.back(), m)) result.transforms.push_back(m);
+    return static_cast<uint32_t>(result.transforms.size() - 1);
+  };
   try {
     // Document coordinates are points of the drawing's real size, y up.
     // The root's transform works in the pixels of its viewport: as a map of points it moves
@@ -241,20 +281,19 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
     Affine transform = transformOf(root);
     transform.e *= kPointsPerPixel;
     transform.f *= kPointsPerPixel;
-    result.root = {rootOffset, Affine::flipY() * transform * rootToPoints(root), {}};
-    const std::string rootId = root.attribute("id").value();
-    if (!rootId.empty()) ids.push_back(rootId);
-    levels.push_back({root, Affine(), rootViewport(root), Namespaces().within(root), !rootId.empty()});
+    result.root = {rootOffset, transformIndex(Affine::flipY() * transform * rootToPoints(root)), kNoElement, {}};
+    levels.push_back({root, Affine(), rootViewport(root), Namespaces().within(root),
+                      named(root.attribute("id").value(), kNoElement)});
   } catch (const SvgError& e) {
     throw fail(rootOffset, std::string("svg: ") + e.what());
   }
+  const Affine rootToDocument = result.transforms.front();
 
   // Depth first without recursion: nesting depth is the file's to choose.
   pugi::xml_node cursor = root.first_child();
   while (!levels.empty()) {
     if (!cursor) {
       cursor = levels.back().element.next_sibling();
-      if (levels.back().hasId) ids.pop_back();
       levels.pop_back();
       continue;
     }
@@ -267,10 +306,11 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
     if (!ns.isSvg(node.name())) continue;
     const std::string_view local = localName(node.name());
     const bool container = isContainerTag(local);
-    if (!container && !isShapeTag(local)) continue;
+    const std::string_view tag = container ? std::string_view() : shapeTag(local);
+    if (!container && tag.empty()) continue;
 
     const size_t offset = static_cast<size_t>(node.offset_debug()) - 1;
-    const std::string id = node.attribute("id").value();
+    const std::string_view id = node.attribute("id").value();
     try {
       Affine toRoot = parent.toRoot * transformOf(node);
       if (container) {
@@ -281,19 +321,17 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
           toRoot = toRoot * nested->toParent;
           viewport = nested->viewport;
         }
-        Level level{node, toRoot, viewport, ns, !id.empty()};
+        Level level{node, toRoot, viewport, ns, named(id, parent.named)};
         levels.push_back(std::move(level));  // parent is not used past this point
-        if (!id.empty()) ids.push_back(id);
         cursor = node.first_child();
         continue;
       }
       const UserPath geometry = local == "path"
                                     ? parsePathData(node.attribute("d").value())
                                     : basicShapeGeometry(node, local, parent.viewport);
-      const Affine toDocument = result.root.toDocument * toRoot;
-      result.shapes.push_back({id, std::vector<std::string>(ids.rbegin(), ids.rend()),
-                               std::string(local), svg::toDocument(geometry, toDocument)});
-      result.origins.push_back({offset, toDocument, staleWhenEdited(node, ns)});
+      const Affine toDocument = rootToDocument * toRoot;
+      result.shapes.push_back({std::string(id), tag, svg::toDocument(geometry, toDocument, segments)});
+      result.origins.push_back({offset, transformIndex(toDocument), parent.named, staleWhenEdited(node, ns)});
     } catch (const SvgError& e) {
       throw fail(offset, describe(local, id) + ": " + e.what());
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,10 +12,14 @@
 
 namespace tarquel::svg {
 
+// No element: of a shape that no element with an id encloses.
+inline constexpr uint32_t kNoElement = UINT32_MAX;
+
 // Where an element starts in the text and how its user space maps to document coordinates.
 struct ShapeOrigin {
-  size_t tagOffset = 0;  // the '<' of its start tag
-  Affine toDocument;
+  size_t tagOffset = 0;        // the '<' of its start tag
+  uint32_t transform = 0;      // its map to document coordinates: DocumentShapes::transforms
+  uint32_t enclosing = kNoElement;  // the nearest enclosing element with an id: DocumentShapes::named
   // The attributes (qualified names as written) that new geometry makes stale, to be dropped
   // with the edit: with sodipodi:type (a star, spiral, arc or offset that a drawing editor
   // draws anew from its parameters) every attribute of the sodipodi namespace but
@@ -25,11 +30,22 @@ struct ShapeOrigin {
   std::vector<std::string> staleWhenEdited;
 };
 
+// An element around shapes that has an id: the root, a g, a, switch or svg.
+struct NamedElement {
+  std::string id;
+  uint32_t enclosing = kNoElement;  // the nearest one around it
+};
+
 struct DocumentShapes {
   std::vector<Shape> shapes;          // in document order
   std::vector<ShapeOrigin> origins;   // one per shape
-  ShapeOrigin root;                   // the root svg element; toDocument maps its content
+  ShapeOrigin root;                   // the root svg element; its transform maps its content
+  // The maps of the origins, each once for a run of elements that share it.
+  std::vector<Affine> transforms;
+  std::vector<NamedElement> named;    // outermost first
   std::string svgPrefix;              // "svg:" when the root element is written "svg:svg"
+
+  const Affine& toDocument(const ShapeOrigin& origin) const { return transforms[origin.transform]; }
 };
 
 // "<source>:<line>: <fault>", the line being that of offset in text.

@@ -1,6 +1,7 @@
 #include "platform/svg/segment_array.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tarquel::svg {
 namespace {
@@ -35,6 +36,30 @@ void SegmentArray::replace(size_t first, std::span<const HostPathSegment> with) 
   if (data_.use_count() != 1) *this = SegmentArray(std::span(begin(), size_));
   // The block was made writable (make_shared of a plain array); only this array reads it now.
   std::copy(with.begin(), with.end(), const_cast<HostPathSegment*>(data_.get()) + first);
+}
+
+HostPathSegment* SegmentPool::room(size_t count) {
+  // Blocks of 64 Ki records (1.75 MiB). A subpath longer than a quarter of that gets a block
+  // of its own, so that no more than a quarter of a block is ever left unused.
+  constexpr size_t kBlock = 65536;
+  if (count > kBlock / 4) {
+    own_ = std::make_shared_for_overwrite<HostPathSegment[]>(count);
+    return own_.get();
+  }
+  own_.reset();
+  if (capacity_ - used_ < count) {
+    block_ = std::make_shared_for_overwrite<HostPathSegment[]>(kBlock);
+    used_ = 0;
+    capacity_ = kBlock;
+  }
+  return block_.get() + used_;
+}
+
+SegmentArray SegmentPool::take(size_t count) {
+  if (own_) return SegmentArray(std::exchange(own_, nullptr), 0, count);
+  SegmentArray taken(block_, used_, count);
+  used_ += count;
+  return taken;
 }
 
 bool operator==(const SegmentArray& a, const SegmentArray& b) {

@@ -54,4 +54,21 @@ class SegmentArray {
   uint32_t size_ = 0;
 };
 
+// Blocks of anchor records that many small arrays share, as a file's subpaths do: one
+// allocation for thousands of them rather than one each.
+class SegmentPool {
+ public:
+  // Room for count records, valid until the next call: fill the first of them, then take().
+  // Throws std::bad_alloc.
+  HostPathSegment* room(size_t count);
+  // The first count records of the room given last, as an array sharing the pool's block.
+  SegmentArray take(size_t count);
+
+ private:
+  std::shared_ptr<HostPathSegment[]> block_;  // shared by the small arrays
+  size_t used_ = 0;                           // records of block_ taken
+  size_t capacity_ = 0;                       // records block_ holds
+  std::shared_ptr<HostPathSegment[]> own_;    // the room of a long array, when it was one
+};
+
 }  // namespace tarquel::svg

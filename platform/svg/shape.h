@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sdk/types.h"
@@ -25,10 +26,9 @@ struct Subpath {
 
 // A drawn path, rect, circle, ellipse, line, polyline or polygon element.
 struct Shape {
-  std::string id;                        // the element's id, empty when it has none
-  std::vector<std::string> ancestorIds;  // ids of the enclosing elements that have one, nearest first
-  std::string tag;                       // the element's local name: "path", "rect", ...
-  std::vector<Subpath> subpaths;         // empty when the element draws nothing
+  std::string id;                 // the element's id, empty when it has none
+  std::string_view tag;           // the element's local name: "path", "rect", ... (static text)
+  std::vector<Subpath> subpaths;  // empty when the element draws nothing
 };
 
 // Whether two shapes' geometry is the same: as many subpaths, each closed alike, with every

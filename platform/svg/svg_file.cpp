@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/svg/document_path.h"
@@ -44,23 +45,6 @@ struct Splice {
   size_t end;
   std::string with;
 };
-
-std::string applySplices(std::string_view text, std::vector<Splice> splices) {
-  std::sort(splices.begin(), splices.end(),
-            [](const Splice& l, const Splice& r) { return l.begin < r.begin; });
-  size_t size = text.size();
-  for (const Splice& s : splices) size += s.with.size();
-  std::string out;
-  out.reserve(size);
-  size_t at = 0;
-  for (const Splice& s : splices) {
-    out.append(text.substr(at, s.begin - at));
-    out += s.with;
-    at = s.end;
-  }
-  out.append(text.substr(at));
-  return out;
-}
 
 // The tags at an offset of a well-formed text; a fault names the file and the line.
 StartTag startTagAt(std::string_view text, const std::string& source, size_t offset) {
@@ -149,13 +133,23 @@ SvgFile SvgFile::parse(std::string text, std::string sourceName) {
 }
 
 bool SvgFile::isNamed(size_t shape, std::string_view id) const {
-  const Shape& s = document_.shapes.at(shape);
-  return s.id == id || std::find(s.ancestorIds.begin(), s.ancestorIds.end(), id) != s.ancestorIds.end();
+  if (document_.shapes.at(shape).id == id) return true;
+  for (uint32_t e = document_.origins[shape].enclosing; e != kNoElement; e = document_.named[e].enclosing) {
+    if (document_.named[e].id == id) return true;
+  }
+  return false;
+}
+
+std::vector<std::string_view> SvgFile::ancestorIds(size_t shape) const {
+  std::vector<std::string_view> ids;
+  for (uint32_t e = document_.origins.at(shape).enclosing; e != kNoElement; e = document_.named[e].enclosing)
+    ids.push_back(document_.named[e].id);
+  return ids;
 }
 
 std::string SvgFile::pathDataFor(const std::vector<Subpath>& subpaths, const ShapeOrigin& origin,
                                  std::string_view what) const {
-  const std::optional<Affine> toUser = origin.toDocument.inverse();
+  const std::optional<Affine> toUser = document_.toDocument(origin).inverse();
   if (!toUser)
     throw SvgError(located(text_, sourceName_, origin.tagOffset,
                            std::string(what) + ": transform cannot be inverted"));
@@ -170,6 +164,7 @@ std::string SvgFile::write(const std::vector<ShapeEdit>& edits,
                            const std::vector<NewPath>& added) const {
   if (edits.empty() && added.empty()) return text_;
   std::vector<const ShapeEdit*> byShape(document_.shapes.size(), nullptr);
+  size_t anchors = 0;
   for (const ShapeEdit& edit : edits) {
     if (edit.shape >= document_.shapes.size())
       throw SvgError(sourceName_ + ": edit of shape " + std::to_string(edit.shape) +
@@ -178,9 +173,27 @@ std::string SvgFile::write(const std::vector<ShapeEdit>& edits,
     if (byShape[edit.shape])
       throw SvgError(sourceName_ + ": shape " + std::to_string(edit.shape) + " edited twice");
     byShape[edit.shape] = &edit;
+    for (const Subpath& s : edit.subpaths) anchors += s.segments.size();
   }
 
-  std::vector<Splice> splices;
+  // The text is copied up to each change and the change written, in the order of the text:
+  // the shapes come in document order, and each one's changes lie within its own element,
+  // before the next shape begins and before the end of the root, where new paths go. About
+  // twenty characters an anchor is room enough for most path data.
+  std::string out;
+  out.reserve(text_.size() + 20 * anchors);
+  size_t at = 0;
+  std::vector<Splice> splices;  // of one element
+  const auto apply = [&] {
+    std::sort(splices.begin(), splices.end(), [](const Splice& l, const Splice& r) { return l.begin < r.begin; });
+    for (const Splice& s : splices) {
+      if (s.begin < at) throw std::logic_error("svg write: changes out of the order of the text");
+      out.append(text_, at, s.begin - at);
+      out += s.with;
+      at = s.end;
+    }
+    splices.clear();
+  };
   for (size_t i = 0; i < document_.shapes.size(); ++i) {
     if (!byShape[i]) continue;
     const Shape& shape = document_.shapes[i];
@@ -189,6 +202,7 @@ std::string SvgFile::write(const std::vector<ShapeEdit>& edits,
         pathDataFor(byShape[i]->subpaths, origin, "edit of " + describe(shape.tag, shape.id));
     spliceGeometry(text_, sourceName_, startTagAt(text_, sourceName_, origin.tagOffset),
                    shape.tag, d, origin.staleWhenEdited, splices);
+    apply();
   }
 
   if (!added.empty()) {
@@ -213,8 +227,10 @@ std::string SvgFile::write(const std::vector<ShapeEdit>& edits,
       const size_t endLt = endTagOf(text_, sourceName_, rootTag);
       splices.push_back({endLt, endLt, elements});
     }
+    apply();
   }
-  return applySplices(text_, std::move(splices));
+  out.append(text_, at);
+  return out;
 }
 
 }  // namespace tarquel::svg

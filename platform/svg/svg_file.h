@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/svg/document_reader.h"
@@ -32,6 +33,8 @@ public:
   const std::vector<Shape>& shapes() const { return document_.shapes; }
   // Whether id is the id of shapes()[shape] or of an element enclosing it.
   bool isNamed(size_t shape, std::string_view id) const;
+  // The ids of the elements enclosing shapes()[shape] that have one, nearest first.
+  std::vector<std::string_view> ancestorIds(size_t shape) const;
 
   // The document text with the edits and additions made; the text exactly as read when both
   // are empty. An edited path gets a new d (added when it had none); an edited shape of

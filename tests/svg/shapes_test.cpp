@@ -138,8 +138,10 @@ TEST(Shapes, AncestorIdsListTheEnclosingElementsNearestFirst) {
       "<path id='p' d='M 0 0 L 1 1'/></a></g></g><rect id='r' width='1' height='1'/></svg>",
       "ids.svg");
   ASSERT_EQ(file.shapes().size(), 2u);
-  EXPECT_EQ(file.shapes()[0].ancestorIds, (std::vector<std::string>{"link", "layer1", "root"}));
-  EXPECT_EQ(file.shapes()[1].ancestorIds, (std::vector<std::string>{"root"}));
+  EXPECT_EQ(file.ancestorIds(0), (std::vector<std::string_view>{"link", "layer1", "root"}));
+  EXPECT_EQ(file.ancestorIds(1), (std::vector<std::string_view>{"root"}));
+  EXPECT_TRUE(file.isNamed(0, "p") && file.isNamed(0, "layer1") && file.isNamed(1, "root"));
+  EXPECT_FALSE(file.isNamed(1, "layer1") || file.isNamed(1, "p") || file.isNamed(0, "r"));
 }
 
 TEST(Shapes, PathWithSeveralSubpathsGivesOneSubpathEach) {

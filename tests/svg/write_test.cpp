@@ -60,7 +60,7 @@ TEST_P(CorpusFiles, ReadBackTheSameGeometryAfterEveryShapeIsRewritten) {
     const Shape& b = again.shapes()[i];
     EXPECT_EQ(b.tag, "path");
     EXPECT_EQ(b.id, a.id);
-    EXPECT_EQ(b.ancestorIds, a.ancestorIds);
+    EXPECT_EQ(again.ancestorIds(i), file.ancestorIds(i));
     ASSERT_EQ(b.subpaths.size(), a.subpaths.size()) << a.id;
     for (size_t j = 0; j < a.subpaths.size(); ++j) {
       EXPECT_EQ(b.subpaths[j].closed, a.subpaths[j].closed) << a.id;
