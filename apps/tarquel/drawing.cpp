@@ -34,12 +34,10 @@ Drawing Drawing::parse(std::string text, std::string sourceName) {
 
 size_t Drawing::openIn(host::Host& host, const std::vector<std::string>& ids) {
   try {
-    host::SvgBridge::Imported imported = host::SvgBridge::import(*file_);
-    if (ids.empty()) {
-      imported.document.selectAllPaths();
-    } else {
-      imported.bridge.selectElements(imported.document, ids);
-    }
+    // Made selected as a whole rather than selected afterwards: the journal of a new document
+    // keeps nothing of a million paths then.
+    host::SvgBridge::Imported imported = host::SvgBridge::import(*file_, ids.empty());
+    if (!ids.empty()) imported.bridge.selectElements(imported.document, ids);
     size_t selected = 0;
     for (const HostArt path : imported.document.paths()) {
       if (imported.document.art(path).selected) ++selected;

@@ -121,10 +121,13 @@ Art& Document::mutableArt(HostArt id, ArtKind kind) {
 void Document::touch(HostArt id) {
   if (kept_.size() < id) kept_.resize(nextArt_ - 1);
   uint8_t& mark = kept_[id - 1];
-  const bool inJournal = (mark & kInJournal) != 0;
-  const bool inStep = !stepOpen_ || (mark & kInStep) != 0;
-  if (inJournal && inStep) return;
+  // A path made since the journal or the step began needs no entry: it was not there before.
+  // (A group is a layer's, which is not journalled, but its members are.)
   const Art* now = content_.art.find(id);
+  const bool path = now == nullptr || now->kind == ArtKind::path;
+  const bool inJournal = (path && id >= journalFirstNew_) || (mark & kInJournal) != 0;
+  const bool inStep = !stepOpen_ || (path && id >= stepFirstNew_) || (mark & kInStep) != 0;
+  if (inJournal && inStep) return;
   std::shared_ptr<const Art> before = now == nullptr ? nullptr : std::make_shared<const Art>(*now);
   if (!inJournal) {
     journal_.push_back({id, before});
@@ -312,16 +315,24 @@ void Document::clearChangedMarks() {
   }
 }
 
-void Document::beginJournal() { forget(journal_, kInJournal); }
+void Document::beginJournal() {
+  forget(journal_, kInJournal);
+  journalFirstNew_ = nextArt_;
+}
 
 void Document::undo() {
   for (const Kept& k : journal_) content_.art.put(k.id, k.art ? std::optional<Art>(*k.art) : std::nullopt);
-  forget(journal_, kInJournal);
+  // New paths go; a new layer's group stays, as layers are not journalled.
+  for (HostArt id = journalFirstNew_; id < nextArt_; ++id) {
+    if (isPath(id)) content_.art.put(id, std::nullopt);
+  }
+  beginJournal();
 }
 
 void Document::beginStep() {
   endStep();
   stepOpen_ = true;
+  stepFirstNew_ = nextArt_;
 }
 
 bool Document::endStep() {
@@ -334,6 +345,9 @@ bool Document::endStep() {
     const bool same = now == nullptr ? k.art == nullptr : k.art != nullptr && *now == *k.art;
     if (!same) step.arts.push_back({k.id, std::move(k.art)});
   }
+  for (HostArt id = stepFirstNew_; id < nextArt_; ++id) {
+    if (isPath(id)) step.arts.push_back({id, nullptr});
+  }
   forget(stepBefore_, kInStep);
   if (step.arts.empty()) return false;
   done_.push_back(std::move(step));
@@ -344,7 +358,7 @@ bool Document::endStep() {
 bool Document::undoStep() {
   endStep();
   if (done_.empty()) return false;
-  forget(journal_, kInJournal);
+  beginJournal();
   exchange(done_.back().arts);
   undone_.push_back(std::move(done_.back()));
   done_.pop_back();
@@ -354,7 +368,7 @@ bool Document::undoStep() {
 bool Document::redoStep() {
   endStep();
   if (undone_.empty()) return false;
-  forget(journal_, kInJournal);
+  beginJournal();
   exchange(undone_.back().arts);
   done_.push_back(std::move(undone_.back()));
   undone_.pop_back();

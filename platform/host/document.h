@@ -206,6 +206,10 @@ class Document {
 
  private:
   Art& mutableArt(HostArt id, ArtKind kind);
+  bool isPath(HostArt id) const {
+    const Art* art = content_.art.find(id);
+    return art != nullptr && art->kind == ArtKind::path;
+  }
   // Keeps the art's state from before its first change in this journal (and in the open
   // step).
   void touch(HostArt id);
@@ -233,15 +237,20 @@ class Document {
   // Gives each art of states the state kept there, and keeps the state it had instead.
   void exchange(std::vector<Kept>& states);
 
-  // Every art changed in this journal, as it was before.
+  // Every art changed in this journal, as it was before, but for the art made since it began:
+  // the handles from journalFirstNew_ on.
   std::vector<Kept> journal_;
+  HostArt journalFirstNew_ = 1;
   // A step of the history: every art it changed, as it was before the step while the step is
   // done, as it was after it while the step is undone.
   struct Step {
     std::vector<Kept> arts;
   };
   bool stepOpen_ = false;
-  std::vector<Kept> stepBefore_;  // of the open step: every art it changed, as it was before
+  // Of the open step: every art it changed, as it was before, but for the art made since it
+  // began (the handles from stepFirstNew_ on).
+  std::vector<Kept> stepBefore_;
+  HostArt stepFirstNew_ = 1;
   std::vector<Step> done_;        // oldest first
   std::vector<Step> undone_;      // the newest undone last
 };

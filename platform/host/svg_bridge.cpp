@@ -37,7 +37,7 @@ std::string svgStyle(const PathStyle& style) {
   return text + ";stroke:" + hexColour(style.strokeColor) + ";stroke-width:" + std::string(width, end);
 }
 
-SvgBridge::Imported SvgBridge::import(const svg::SvgFile& file) {
+SvgBridge::Imported SvgBridge::import(const svg::SvgFile& file, bool selected) {
   Imported result{Document(), SvgBridge(file)};
   Document& doc = result.document;
   SvgBridge& bridge = result.bridge;
@@ -54,7 +54,7 @@ SvgBridge::Imported SvgBridge::import(const svg::SvgFile& file) {
                         file.sourceName() + ": " + shapeName(shapes[s], s) + " has a subpath of " +
                             std::to_string(subpath.segments.size()) + " anchors, more than " +
                             std::to_string(kMaxPathSegments));
-      const HostArt path = doc.newPath(group, false);
+      const HostArt path = doc.newPath(group, selected);
       doc.setSegments(path, subpath.segments);
       doc.setClosed(path, subpath.closed);
       if (first == 0) first = path;

@@ -23,11 +23,12 @@ class SvgBridge {
   struct Imported;
 
   // A new document holding the file's shapes: one layer whose group holds one path per
-  // subpath, in the file's order, unselected and marked unchanged, in the default style. The
-  // view is the bounds of all the art (the default page when there is none or they are a
-  // point). Throws HostError(kBadParameterErr) naming the file and the shape for a subpath of
-  // more than kMaxPathSegments anchors.
-  static Imported import(const svg::SvgFile& file);
+  // subpath, in the file's order, unselected (every one selected when selected is true) and
+  // marked unchanged, in the default style, its journal empty. The view is the bounds of all
+  // the art (the default page when there is none or they are a point). Throws
+  // HostError(kBadParameterErr) naming the file and the shape for a subpath of more than
+  // kMaxPathSegments anchors.
+  static Imported import(const svg::SvgFile& file, bool selected = false);
 
   // Selects the paths of every shape whose id, or the id of an element enclosing it, is one
   // of ids, and unselects every other art. Throws HostError(kNotFoundErr) naming the file and

@@ -39,18 +39,22 @@ void SegmentArray::replace(size_t first, std::span<const HostPathSegment> with) 
 }
 
 HostPathSegment* SegmentPool::room(size_t count) {
-  // Blocks of 64 Ki records (1.75 MiB). A subpath longer than a quarter of that gets a block
-  // of its own, so that no more than a quarter of a block is ever left unused.
-  constexpr size_t kBlock = 65536;
-  if (count > kBlock / 4) {
+  // Blocks of 256 records at first, each one twice the last up to 64 Ki records (1.75 MiB): a
+  // small file takes little, a large one few blocks. A subpath longer than a quarter of the
+  // largest block gets a block of its own, so that no more than a quarter of one is left
+  // unused.
+  constexpr size_t kFirstBlock = 256;
+  constexpr size_t kLargestBlock = 65536;
+  if (count > kLargestBlock / 4) {
     own_ = std::make_shared_for_overwrite<HostPathSegment[]>(count);
     return own_.get();
   }
   own_.reset();
   if (capacity_ - used_ < count) {
-    block_ = std::make_shared_for_overwrite<HostPathSegment[]>(kBlock);
+    const size_t size = std::max(count, std::clamp(2 * capacity_, kFirstBlock, kLargestBlock));
+    block_ = std::make_shared_for_overwrite<HostPathSegment[]>(size);
     used_ = 0;
-    capacity_ = kBlock;
+    capacity_ = size;
   }
   return block_.get() + used_;
 }

@@ -99,6 +99,26 @@ TEST(DocumentUndo, UndoneNewArtIsGoneAndItsHandleNotReused) {
   EXPECT_NE(t.doc.newPath(t.doc.firstArtOfLayer(0), true), made);
 }
 
+// Layers are not journalled, the paths made in them are.
+TEST(DocumentUndo, TakesBackThePathsOfANewLayerAndKeepsTheLayer) {
+  TwoPaths t;
+  t.doc.beginStep();
+  t.doc.addLayer();
+  const DocumentContent withLayer = t.doc.content();
+  addPath(t.doc, {corner(0, 0), corner(1, 1)});
+  t.doc.undo();
+  EXPECT_EQ(t.doc.content(), withLayer);
+
+  const HostArt path = addPath(t.doc, {corner(0, 0), corner(1, 1)});
+  const DocumentContent withPath = t.doc.content();
+  ASSERT_TRUE(t.doc.endStep());
+  ASSERT_TRUE(t.doc.undoStep());
+  EXPECT_EQ(t.doc.content(), withLayer);
+  ASSERT_TRUE(t.doc.redoStep());
+  EXPECT_EQ(t.doc.content(), withPath);
+  EXPECT_EQ(t.doc.paths().back(), path);
+}
+
 // A step spans several message journals: what a preview changed and took back again is no
 // part of it, and undoing and redoing it gives each state back exactly.
 TEST(DocumentHistory, AStepOfSeveralJournalsIsUndoneAndRedoneWhole) {
