@@ -1,7 +1,10 @@
 #include "apps/tarquel/drawing.h"
 
+#include <cstdio>
 #include <istream>
 #include <iterator>
+#include <new>
+#include <system_error>
 
 #include "apps/tarquel/cli_error.h"
 #include "platform/host/host.h"
@@ -10,25 +13,54 @@
 
 namespace tarquel::cli {
 
+std::string sizeText(uintmax_t bytes) {
+  char text[32];
+  if (bytes >= 1'000'000) {
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+  } else if (bytes >= 1'000) {
+    std::snprintf(text, sizeof text, "%.1f kB", static_cast<double>(bytes) / 1e3);
+  } else {
+    std::snprintf(text, sizeof text, "%ju bytes", bytes);
+  }
+  return text;
+}
+
+InputError outOfMemory(const std::string& doing, const std::string& name, std::optional<uintmax_t> bytes) {
+  return InputError("not enough memory to " + doing + " " + name + (bytes ? " (" + sizeText(*bytes) + ")" : ""));
+}
+
 Drawing Drawing::load(const std::filesystem::path& file) {
   try {
     return Drawing(svg::SvgFile::load(file));
   } catch (const svg::SvgError& e) {
     throw InputError(e.what());
+  } catch (const std::bad_alloc&) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    throw outOfMemory("read", file.string(), error ? std::nullopt : std::optional(size));
   }
 }
 
 Drawing Drawing::read(std::istream& in, std::string sourceName) {
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::bad_alloc&) {
+    throw outOfMemory("read", sourceName, std::nullopt);
+  }
   if (in.bad()) throw InputError("cannot read " + sourceName);
   return parse(std::move(text), std::move(sourceName));
 }
 
 Drawing Drawing::parse(std::string text, std::string sourceName) {
+  const size_t size = text.size();
+  const std::string name = sourceName;
   try {
     return Drawing(svg::SvgFile::parse(std::move(text), std::move(sourceName)));
   } catch (const svg::SvgError& e) {
     throw InputError(e.what());
+  } catch (const std::bad_alloc&) {
+    throw outOfMemory("read", name, size);
   }
 }
 
@@ -47,6 +79,8 @@ size_t Drawing::openIn(host::Host& host, const std::vector<std::string>& ids) {
     return selected;
   } catch (const host::HostError& e) {
     throw InputError(e.what());
+  } catch (const std::bad_alloc&) {
+    throw outOfMemory("read", file_->sourceName(), file_->text().size());
   }
 }
 
@@ -58,6 +92,8 @@ void Drawing::openShapes(host::Host& host, const std::vector<size_t>& shapes) {
     bridge_.emplace(std::move(imported.bridge));
   } catch (const host::HostError& e) {
     throw InputError(e.what());
+  } catch (const std::bad_alloc&) {
+    throw outOfMemory("read", file_->sourceName(), file_->text().size());
   }
 }
 
@@ -72,11 +108,13 @@ std::string Drawing::shapeName(size_t shape) const {
 }
 
 std::string Drawing::result(const host::Document& document) const {
-  const host::SvgChanges changes = bridge_.value().changes(document);
   try {
+    const host::SvgChanges changes = bridge_.value().changes(document);
     return file_->write(changes.edits, changes.added);
   } catch (const svg::SvgError& e) {
     throw InputError(e.what());
+  } catch (const std::bad_alloc&) {
+    throw outOfMemory("write the result of", file_->sourceName(), file_->text().size());
   }
 }
 

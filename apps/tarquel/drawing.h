@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/tarquel/cli_error.h"
 #include "platform/host/svg_bridge.h"
 #include "platform/svg/svg_file.h"
 
@@ -19,9 +21,16 @@ class Host;
 
 namespace tarquel::cli {
 
+// A size as messages give it: "86.3 MB", "2.6 kB", "512 bytes".
+std::string sizeText(uintmax_t bytes);
+// The error of a drawing too large for the memory left: "not enough memory to <doing> <name>
+// (<bytes>)", what was being done and the drawing's size.
+InputError outOfMemory(const std::string& doing, const std::string& name, std::optional<uintmax_t> bytes);
+
 class Drawing {
  public:
-  // Reads and parses the file. Throws InputError naming the file and the fault.
+  // Reads and parses the file. Throws InputError naming the file and the fault, outOfMemory
+  // when memory runs out (as every operation below does).
   static Drawing load(const std::filesystem::path& file);
   // Reads in to its end and parses what it held; sourceName names it in messages. Throws
   // InputError.

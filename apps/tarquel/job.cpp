@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iomanip>
 #include <iostream>
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <system_error>
@@ -75,9 +76,11 @@ void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, std::s
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   const bool pack = job.output ? extension == ".svgz" : packedInput;
-  // The result is staged from the one copy there is: a large drawing is not held twice.
-  std::string result = pack ? svg::gzip(text) : std::move(text);
+  const std::string target = job.output ? job.output->string() : "standard output";
+  const size_t size = text.size();
   try {
+    // The result is staged from the one copy there is: a large drawing is not held twice.
+    std::string result = pack ? svg::gzip(text) : std::move(text);
     svg::OutputFiles files;
     for (const SideFile& side : sideFiles) files.stage(side.path, side.text);
     if (job.output) files.stage(*job.output, std::move(result));
@@ -89,6 +92,8 @@ void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, std::s
     files.commit();
   } catch (const svg::SvgError& e) {
     throw InputError(e.what());
+  } catch (const std::bad_alloc&) {
+    throw outOfMemory("write", target, size);
   }
 }
 

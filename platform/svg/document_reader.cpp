@@ -1,6 +1,7 @@
 #include "platform/svg/document_reader.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -239,6 +240,7 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
   const Entities entities = declaredEntities(text, source);
   const unsigned options = entities.empty() ? pugi::parse_default : pugi::parse_default & ~pugi::parse_escapes;
   const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+  if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
   if (!parsed)
     throw fail(static_cast<size_t>(parsed.offset), std::string("malformed XML: ") + parsed.description());
   if (!entities.empty()) expandAttributes(doc, entities, text, source);

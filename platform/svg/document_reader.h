@@ -57,7 +57,8 @@ std::string describe(std::string_view tag, std::string_view id);
 
 // Parses text, a UTF-8 XML document, and collects its drawn shapes as SvgFile::shapes
 // describes them. Throws SvgError("<source>:<line>: <fault>") for malformed XML, a root that
-// is not svg, and any attribute of a drawn element that cannot be read.
+// is not svg, and any attribute of a drawn element that cannot be read; std::bad_alloc when
+// memory runs out.
 DocumentShapes readDocument(std::string_view text, const std::string& source);
 
 }  // namespace tarquel::svg
