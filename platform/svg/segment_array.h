@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/sdk/types.h"
@@ -23,18 +23,26 @@ class SegmentArray {
   SegmentArray(const std::vector<HostPathSegment>& segments) : SegmentArray(std::span(segments)) {}
   SegmentArray(std::initializer_list<HostPathSegment> segments)
       : SegmentArray(std::span(segments.begin(), segments.size())) {}
-  // count records of block from first, sharing the block with whatever else holds it.
-  SegmentArray(const std::shared_ptr<const HostPathSegment[]>& block, size_t first, size_t count)
-      : data_(block, block.get() + first), size_(static_cast<uint32_t>(count)) {}
+  // Copies share the records.
+  SegmentArray(const SegmentArray& other) noexcept;
+  SegmentArray(SegmentArray&& other) noexcept
+      : block_(std::exchange(other.block_, nullptr)), first_(other.first_), size_(std::exchange(other.size_, 0)) {}
+  SegmentArray& operator=(SegmentArray other) noexcept {
+    std::swap(block_, other.block_);
+    std::swap(first_, other.first_);
+    std::swap(size_, other.size_);
+    return *this;
+  }
+  ~SegmentArray();
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  const HostPathSegment* data() const { return data_.get(); }
-  const HostPathSegment* begin() const { return data_.get(); }
-  const HostPathSegment* end() const { return data_.get() + size_; }
-  const HostPathSegment& operator[](size_t i) const { return data_.get()[i]; }
-  const HostPathSegment& front() const { return data_.get()[0]; }
-  const HostPathSegment& back() const { return data_.get()[size_ - 1]; }
+  const HostPathSegment* data() const;
+  const HostPathSegment* begin() const { return data(); }
+  const HostPathSegment* end() const { return data() + size_; }
+  const HostPathSegment& operator[](size_t i) const { return data()[i]; }
+  const HostPathSegment& front() const { return data()[0]; }
+  const HostPathSegment& back() const { return data()[size_ - 1]; }
   // The records, for whatever reads a span of them.
   operator std::span<const HostPathSegment>() const { return {begin(), size_}; }
 
@@ -50,7 +58,13 @@ class SegmentArray {
   friend bool operator==(const SegmentArray& a, const SegmentArray& b);
 
  private:
-  std::shared_ptr<const HostPathSegment> data_;
+  friend class SegmentPool;
+  // The records with a count of the arrays (and the pool) that hold them; freed with the last.
+  struct Block;
+  SegmentArray(Block* block, uint32_t first, uint32_t size) : block_(block), first_(first), size_(size) {}
+
+  Block* block_ = nullptr;
+  uint32_t first_ = 0;  // of the block's records
   uint32_t size_ = 0;
 };
 
@@ -58,6 +72,11 @@ class SegmentArray {
 // allocation for thousands of them rather than one each.
 class SegmentPool {
  public:
+  SegmentPool() = default;
+  SegmentPool(const SegmentPool&) = delete;
+  SegmentPool& operator=(const SegmentPool&) = delete;
+  ~SegmentPool();
+
   // Room for count records, valid until the next call: fill the first of them, then take().
   // Throws std::bad_alloc.
   HostPathSegment* room(size_t count);
@@ -65,10 +84,9 @@ class SegmentPool {
   SegmentArray take(size_t count);
 
  private:
-  std::shared_ptr<HostPathSegment[]> block_;  // shared by the small arrays
-  size_t used_ = 0;                           // records of block_ taken
-  size_t capacity_ = 0;                       // records block_ holds
-  std::shared_ptr<HostPathSegment[]> own_;    // the room of a long array, when it was one
+  SegmentArray::Block* block_ = nullptr;  // shared by the small arrays, held by the pool too
+  uint32_t used_ = 0;                     // records of block_ taken
+  SegmentArray::Block* own_ = nullptr;    // the room of a long array, when it was one
 };
 
 }  // namespace tarquel::svg
