@@ -109,8 +109,7 @@ std::string Drawing::shapeName(size_t shape) const {
 
 std::string Drawing::result(const host::Document& document) const {
   try {
-    const host::SvgChanges changes = bridge_.value().changes(document);
-    return file_->write(changes.edits, changes.added);
+    return bridge_.value().write(document);
   } catch (const svg::SvgError& e) {
     throw InputError(e.what());
   } catch (const std::bad_alloc&) {

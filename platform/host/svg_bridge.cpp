@@ -118,31 +118,39 @@ std::vector<size_t> SvgBridge::selectedShapes(const Document& document) const {
   return selected;
 }
 
-SvgChanges SvgBridge::changes(const Document& document) const {
-  SvgChanges result;
+bool SvgBridge::edit(const Document& document, size_t shape, std::vector<svg::Subpath>& subpaths) const {
   const ArtTable& art = document.content().art;
-  for (size_t s = 0; s + 1 < firstArt_.size(); ++s) {
-    bool changed = false;
-    for (HostArt path = firstArt_[s]; path < firstArt_[s + 1] && !changed; ++path) {
-      const Art* found = art.find(path);
-      changed = found == nullptr || found->changed;
-    }
-    if (!changed) continue;
-    svg::ShapeEdit edit{s, {}};
-    for (HostArt path = firstArt_[s]; path < firstArt_[s + 1]; ++path) {
-      if (const Art* found = art.find(path)) edit.subpaths.push_back(subpathOf(*found));
-    }
-    // A shape written back with the geometry it was read with stays as the file has it: anew
-    // it would only gain the noise of the way back to user units (10.000001) and lose the
-    // element it was drawn as.
-    if (!svg::sameGeometry(edit.subpaths, file_->shapes()[s].subpaths)) result.edits.push_back(std::move(edit));
+  bool changed = false;
+  for (HostArt path = firstArt_.at(shape); path < firstArt_.at(shape + 1) && !changed; ++path) {
+    const Art* found = art.find(path);
+    changed = found == nullptr || found->changed;
   }
+  if (!changed) return false;
+  subpaths.clear();
+  for (HostArt path = firstArt_[shape]; path < firstArt_[shape + 1]; ++path) {
+    if (const Art* found = art.find(path)) subpaths.push_back(subpathOf(*found));
+  }
+  // A shape written back with the geometry it was read with stays as the file has it: anew
+  // it would only gain the noise of the way back to user units (10.000001) and lose the
+  // element it was drawn as.
+  return !svg::sameGeometry(subpaths, file_->shapes()[shape].subpaths);
+}
+
+std::vector<svg::NewPath> SvgBridge::added(const Document& document) const {
+  std::vector<svg::NewPath> result;
   for (HostArt path : document.paths()) {
     const Art& made = document.art(path);
     if (fromFile(path) || made.segments.empty()) continue;
-    result.added.push_back({{subpathOf(made)}, svgStyle(made.style)});
+    result.push_back({{subpathOf(made)}, svgStyle(made.style)});
   }
   return result;
+}
+
+std::string SvgBridge::write(const Document& document) const {
+  // Each shape's new geometry is made when the writer comes to it, into the same list.
+  std::vector<svg::Subpath> subpaths;
+  return file_->writeEach(
+      [&](size_t shape) { return edit(document, shape, subpaths) ? &subpaths : nullptr; }, added(document));
 }
 
 }  // namespace tarquel::host

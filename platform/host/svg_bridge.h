@@ -13,11 +13,6 @@
 
 namespace tarquel::host {
 
-struct SvgChanges {
-  std::vector<svg::ShapeEdit> edits;  // by shape index, ascending
-  std::vector<svg::NewPath> added;    // in paint order
-};
-
 class SvgBridge {
  public:
   struct Imported;
@@ -40,11 +35,17 @@ class SvgBridge {
   // The shapes with a selected path in the document, in the file's order.
   std::vector<size_t> selectedShapes(const Document& document) const;
 
-  // What to write back: every shape with a path whose geometry changed or that was removed,
-  // with the subpaths of all its paths still in the document, in order, unless they are the
-  // shape's own as read (svg::sameGeometry); and every path with
-  // anchors that did not come from the file, styled from its path style.
-  SvgChanges changes(const Document& document) const;
+  // Whether the shape (an index into the file's shapes) is written back: when a path of it
+  // had its geometry changed or was removed, and the subpaths of all its paths still in the
+  // document, in order, are not the shape's own as read (svg::sameGeometry). subpaths is set
+  // to them then.
+  bool edit(const Document& document, size_t shape, std::vector<svg::Subpath>& subpaths) const;
+  // Every path with anchors that did not come from the file, in paint order, styled from its
+  // path style.
+  std::vector<svg::NewPath> added(const Document& document) const;
+  // The file's text with the document's changes written back (SvgFile::writeEach): each shape
+  // that edit() says, and the paths added(). Throws svg::SvgError as SvgFile::write does.
+  std::string write(const Document& document) const;
 
  private:
   explicit SvgBridge(const svg::SvgFile& file) : file_(&file) {}

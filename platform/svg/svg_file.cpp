@@ -164,7 +164,6 @@ std::string SvgFile::write(const std::vector<ShapeEdit>& edits,
                            const std::vector<NewPath>& added) const {
   if (edits.empty() && added.empty()) return text_;
   std::vector<const ShapeEdit*> byShape(document_.shapes.size(), nullptr);
-  size_t anchors = 0;
   for (const ShapeEdit& edit : edits) {
     if (edit.shape >= document_.shapes.size())
       throw SvgError(sourceName_ + ": edit of shape " + std::to_string(edit.shape) +
@@ -173,15 +172,17 @@ std::string SvgFile::write(const std::vector<ShapeEdit>& edits,
     if (byShape[edit.shape])
       throw SvgError(sourceName_ + ": shape " + std::to_string(edit.shape) + " edited twice");
     byShape[edit.shape] = &edit;
-    for (const Subpath& s : edit.subpaths) anchors += s.segments.size();
   }
+  return writeEach([&](size_t shape) { return byShape[shape] ? &byShape[shape]->subpaths : nullptr; }, added);
+}
 
+std::string SvgFile::writeEach(const ShapeEdits& edits, const std::vector<NewPath>& added) const {
   // The text is copied up to each change and the change written, in the order of the text:
   // the shapes come in document order, and each one's changes lie within its own element,
-  // before the next shape begins and before the end of the root, where new paths go. About
-  // twenty characters an anchor is room enough for most path data.
+  // before the next shape begins and before the end of the root, where new paths go. Room
+  // for half as much again is room enough for most edits; what is not written is not used.
   std::string out;
-  out.reserve(text_.size() + 20 * anchors);
+  out.reserve(text_.size() + text_.size() / 2);
   size_t at = 0;
   std::vector<Splice> splices;  // of one element
   const auto apply = [&] {
@@ -195,11 +196,11 @@ std::string SvgFile::write(const std::vector<ShapeEdit>& edits,
     splices.clear();
   };
   for (size_t i = 0; i < document_.shapes.size(); ++i) {
-    if (!byShape[i]) continue;
+    const std::vector<Subpath>* subpaths = edits(i);
+    if (subpaths == nullptr) continue;
     const Shape& shape = document_.shapes[i];
     const ShapeOrigin& origin = document_.origins[i];
-    const std::string d =
-        pathDataFor(byShape[i]->subpaths, origin, "edit of " + describe(shape.tag, shape.id));
+    const std::string d = pathDataFor(*subpaths, origin, "edit of " + describe(shape.tag, shape.id));
     spliceGeometry(text_, sourceName_, startTagAt(text_, sourceName_, origin.tagOffset),
                    shape.tag, d, origin.staleWhenEdited, splices);
     apply();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,12 @@ public:
   // coordinate that is not finite or cannot be held in a float in user space, and a shape
   // whose transform cannot be inverted.
   std::string write(const std::vector<ShapeEdit>& edits, const std::vector<NewPath>& added) const;
+  // The new geometry of each shape, asked for in document order as the text is written: null
+  // leaves the shape as it is; the subpaths pointed to are read before the next shape is
+  // asked for.
+  using ShapeEdits = std::function<const std::vector<Subpath>*(size_t shape)>;
+  // As write, the edits given one shape after the other: no list of all of them is made.
+  std::string writeEach(const ShapeEdits& edits, const std::vector<NewPath>& added) const;
 
   const std::string& sourceName() const { return sourceName_; }
   // Whether the file was read packed as gzip: written back, it would be so too.
