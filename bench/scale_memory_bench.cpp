@@ -1,10 +1,10 @@
 // Memory and time of large drawings. ReverseSmallPaths runs `tarquel run reverse-path` as a
 // child process on a drawing of a million small closed paths (29 MB, seeded) and reports its
 // peak resident memory, in all and per byte of the drawing, with the time of the whole run.
-// ReadDrawing reads a drawing as every command does before it filters (the file parsed, its
-// shapes made the document's paths, every path selected) and reports the peak of the memory
-// allocated while it does, per byte of the drawing: for the million small paths and for the
-// drawings of the test corpus.
+// ReadDrawing reads a drawing as every command does before it filters and reports the peak of
+// the memory allocated while it does, per byte of the drawing: parsing the file (its text
+// included), and opening it (the file parsed, its shapes made the document's paths, every path
+// selected). For the million small paths and for the drawings of the test corpus.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -121,29 +121,49 @@ std::string readFile(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The text parsed, its shapes made a document's paths and every path selected; the number of
-// paths selected.
-size_t readAndSelect(std::string text) {
-  const svg::SvgFile file = svg::SvgFile::parse(std::move(text), "drawing.svg");
+// The peak of the memory allocated since the last mark, the live memory at the mark counted
+// as none.
+class PeakSince {
+ public:
+  PeakSince() { mark(); }
+  void mark() {
+    base_ = gLive.load();
+    gPeak.store(base_);
+  }
+  size_t peak() const { return gPeak.load() - base_; }
+
+ private:
+  size_t base_ = 0;
+};
+
+// What reading a drawing took at its peak: the file parsed (its text included), and then its
+// shapes made a document's paths, every one selected, with the file kept.
+struct ReadPeaks {
+  size_t paths = 0;
+  size_t parse = 0;
+  size_t open = 0;
+};
+
+ReadPeaks readAndSelect(const std::string& text) {
+  ReadPeaks peaks;
+  PeakSince since;
+  const svg::SvgFile file = svg::SvgFile::parse(text, "drawing.svg");
+  peaks.parse = since.peak();
   host::SvgBridge::Imported imported = host::SvgBridge::import(file, true);
-  return imported.document.paths().size();
+  peaks.paths = imported.document.paths().size();
+  peaks.open = since.peak();
+  return peaks;
 }
 
 void readDrawing(benchmark::State& state, const std::string& text, size_t paths) {
-  require(readAndSelect(text) == paths, "a drawing gave another number of paths");
-  size_t peak = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::string copy = text;
-    const size_t before = gLive.load();
-    gPeak.store(before);
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(readAndSelect(std::move(copy)));
-    peak = gPeak.load() - before;
-  }
-  state.counters["bytes"] = static_cast<double>(text.size());
-  state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
-  state.counters["peak_per_byte"] = static_cast<double>(peak) / static_cast<double>(text.size());
+  require(readAndSelect(text).paths == paths, "a drawing gave another number of paths");
+  ReadPeaks peaks;
+  for (auto _ : state) peaks = readAndSelect(text);
+  const double bytes = static_cast<double>(text.size());
+  state.counters["bytes"] = bytes;
+  state.counters["parse_per_byte"] = static_cast<double>(peaks.parse) / bytes;
+  state.counters["open_MB"] = static_cast<double>(peaks.open) / 1e6;
+  state.counters["open_per_byte"] = static_cast<double>(peaks.open) / bytes;
 }
 
 void readSmallPaths(benchmark::State& state) { readDrawing(state, smallPaths(), kSmallPaths); }
@@ -153,7 +173,7 @@ void registerCorpus() {
   for (const char* name : {"adwaita-applications-graphics-symbolic.svg", "flow-go.svg", "glass.svg", "i18n.svg",
                            "markers.svg", "text-on-path.svg"}) {
     const std::string text = readFile(std::filesystem::path(TARQUEL_CORPUS) / name);
-    const size_t paths = readAndSelect(text);
+    const size_t paths = readAndSelect(text).paths;
     require(paths > 0, std::string(name) + " gave no path");
     benchmark::RegisterBenchmark((std::string("ReadDrawing/") + name).c_str(),
                                  [text, paths](benchmark::State& state) { readDrawing(state, text, paths); })

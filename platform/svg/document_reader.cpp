@@ -51,6 +51,16 @@ size_t shapeElements(const pugi::xml_node& root) {
   return counter.count;
 }
 
+// Frees an element that has been read, with what it holds, unless that goes deeper than its
+// children: the tree of a large drawing is let go of as it is read. A deeper one goes with the
+// document (freeing it here would recurse as deep as it nests).
+void release(pugi::xml_node parent, const pugi::xml_node& element) {
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+    if (child.first_child()) return;
+  }
+  parent.remove_child(element);
+}
+
 bool same(const Affine& l, const Affine& r) {
   return l.a == r.a && l.b == r.b && l.c == r.c && l.d == r.d && l.e == r.e && l.f == r.f;
 }
@@ -295,8 +305,10 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
   pugi::xml_node cursor = root.first_child();
   while (!levels.empty()) {
     if (!cursor) {
-      cursor = levels.back().element.next_sibling();
+      const pugi::xml_node done = levels.back().element;
+      cursor = done.next_sibling();
       levels.pop_back();
+      if (!levels.empty()) release(levels.back().element, done);
       continue;
     }
     const pugi::xml_node node = std::exchange(cursor, cursor.next_sibling());
@@ -305,11 +317,17 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
     std::optional<Namespaces> declared;
     if (Namespaces::declaresAny(node)) declared = parent.ns.within(node);
     const Namespaces& ns = declared ? *declared : parent.ns;
-    if (!ns.isSvg(node.name())) continue;
+    if (!ns.isSvg(node.name())) {
+      release(parent.element, node);
+      continue;
+    }
     const std::string_view local = localName(node.name());
     const bool container = isContainerTag(local);
     const std::string_view tag = container ? std::string_view() : shapeTag(local);
-    if (!container && tag.empty()) continue;
+    if (!container && tag.empty()) {
+      release(parent.element, node);
+      continue;
+    }
 
     const size_t offset = static_cast<size_t>(node.offset_debug()) - 1;
     const std::string_view id = node.attribute("id").value();
@@ -337,6 +355,7 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
     } catch (const SvgError& e) {
       throw fail(offset, describe(local, id) + ": " + e.what());
     }
+    release(levels.back().element, node);
   }
   return result;
 }
