@@ -14,6 +14,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -129,13 +130,12 @@ std::string readDrawing(const std::string& file) {
 // The ids that name a shape or an element around one; Inkscape also passes texts, images and
 // other objects that hold no path.
 std::vector<std::string> pathIds(const svg::SvgFile& file, const std::vector<std::string>& ids) {
+  std::vector<std::string> unmatched;
+  file.shapesNamed(ids, unmatched);
+  const std::unordered_set<std::string> none(unmatched.begin(), unmatched.end());
   std::vector<std::string> kept;
   for (const std::string& id : ids) {
-    for (size_t s = 0; s < file.shapes().size(); ++s) {
-      if (!file.isNamed(s, id)) continue;
-      kept.push_back(id);
-      break;
-    }
+    if (!none.contains(id)) kept.push_back(id);
   }
   return kept;
 }

@@ -76,21 +76,11 @@ SvgBridge::Imported SvgBridge::import(const svg::SvgFile& file, bool selected) {
 }
 
 void SvgBridge::selectElements(Document& document, const std::vector<std::string>& ids) const {
-  const std::vector<svg::Shape>& shapes = file_->shapes();
-  std::vector<size_t> chosen;
-  for (const std::string& id : ids) {
-    bool found = false;
-    for (size_t s = 0; s < shapes.size(); ++s) {
-      if (file_->isNamed(s, id)) {
-        chosen.push_back(s);
-        found = true;
-      }
-    }
-    if (!found)
-      throw HostError(kNotFoundErr, file_->sourceName() + ": no drawn element has or lies within the id \"" + id + "\"");
-  }
-  std::sort(chosen.begin(), chosen.end());
-  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+  std::vector<std::string> unmatched;
+  const std::vector<size_t> chosen = file_->shapesNamed(ids, unmatched);
+  if (!unmatched.empty())
+    throw HostError(kNotFoundErr, file_->sourceName() + ": no drawn element has or lies within the id \"" +
+                                      unmatched.front() + "\"");
   selectShapes(document, chosen);
 }
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/svg/document_path.h"
@@ -132,12 +133,38 @@ SvgFile SvgFile::parse(std::string text, std::string sourceName) {
   return file;
 }
 
-bool SvgFile::isNamed(size_t shape, std::string_view id) const {
-  if (document_.shapes.at(shape).id == id) return true;
-  for (uint32_t e = document_.origins[shape].enclosing; e != kNoElement; e = document_.named[e].enclosing) {
-    if (document_.named[e].id == id) return true;
+std::vector<size_t> SvgFile::shapesNamed(const std::vector<std::string>& ids,
+                                         std::vector<std::string>& unmatched) const {
+  const std::unordered_set<std::string_view> wanted(ids.begin(), ids.end());
+  const std::vector<NamedElement>& named = document_.named;
+  // Each element with an id comes after the one around it: whether it has or lies within a
+  // wanted id is known from that one's answer.
+  std::vector<char> within(named.size(), 0);
+  for (size_t e = 0; e < named.size(); ++e) {
+    const uint32_t around = named[e].enclosing;
+    within[e] = wanted.contains(named[e].id) || (around != kNoElement && within[around] != 0);
   }
-  return false;
+  std::unordered_set<std::string_view> found;
+  std::vector<char> holdsShape(named.size(), 0);
+  std::vector<size_t> result;
+  for (size_t s = 0; s < document_.shapes.size(); ++s) {
+    const std::string& id = document_.shapes[s].id;
+    const uint32_t around = document_.origins[s].enclosing;
+    if (around != kNoElement) holdsShape[around] = 1;
+    const bool own = wanted.contains(id);
+    if (own) found.insert(id);
+    if (own || (around != kNoElement && within[around] != 0)) result.push_back(s);
+  }
+  // An element holds a shape when one of the elements it encloses does: those come after it.
+  for (size_t e = named.size(); e-- > 0;) {
+    if (holdsShape[e] == 0) continue;
+    if (named[e].enclosing != kNoElement) holdsShape[named[e].enclosing] = 1;
+    if (wanted.contains(named[e].id)) found.insert(named[e].id);
+  }
+  for (const std::string& id : ids) {
+    if (!found.contains(id)) unmatched.push_back(id);
+  }
+  return result;
 }
 
 std::vector<std::string_view> SvgFile::ancestorIds(size_t shape) const {

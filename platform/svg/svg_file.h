@@ -32,8 +32,10 @@ public:
   // are not shapes, nor are elements of other namespaces; use elements are not followed, and
   // display and visibility are not consulted. A subpath that is a lone moveto is left out.
   const std::vector<Shape>& shapes() const { return document_.shapes; }
-  // Whether id is the id of shapes()[shape] or of an element enclosing it.
-  bool isNamed(size_t shape, std::string_view id) const;
+  // The shapes that have one of ids or lie within an element that has one, in the file's
+  // order; each id that names no shape so is added to unmatched, in the order given. Takes
+  // time linear in the shapes, the elements with ids and the ids.
+  std::vector<size_t> shapesNamed(const std::vector<std::string>& ids, std::vector<std::string>& unmatched) const;
   // The ids of the elements enclosing shapes()[shape] that have one, nearest first.
   std::vector<std::string_view> ancestorIds(size_t shape) const;
 

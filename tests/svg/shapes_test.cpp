@@ -140,8 +140,19 @@ TEST(Shapes, AncestorIdsListTheEnclosingElementsNearestFirst) {
   ASSERT_EQ(file.shapes().size(), 2u);
   EXPECT_EQ(file.ancestorIds(0), (std::vector<std::string_view>{"link", "layer1", "root"}));
   EXPECT_EQ(file.ancestorIds(1), (std::vector<std::string_view>{"root"}));
-  EXPECT_TRUE(file.isNamed(0, "p") && file.isNamed(0, "layer1") && file.isNamed(1, "root"));
-  EXPECT_FALSE(file.isNamed(1, "layer1") || file.isNamed(1, "p") || file.isNamed(0, "r"));
+  const struct {
+    std::vector<std::string> ids;
+    std::vector<size_t> shapes;
+    std::vector<std::string> unmatched;
+  } cases[] = {
+      {{"p"}, {0}, {}},          {{"layer1"}, {0}, {}},         {{"root"}, {0, 1}, {}},
+      {{"r", "link"}, {0, 1}, {}}, {{"gone", "p", "x"}, {0}, {"gone", "x"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> unmatched;
+    EXPECT_EQ(file.shapesNamed(c.ids, unmatched), c.shapes) << c.ids.front();
+    EXPECT_EQ(unmatched, c.unmatched) << c.ids.front();
+  }
 }
 
 TEST(Shapes, PathWithSeveralSubpathsGivesOneSubpathEach) {
