@@ -82,11 +82,11 @@ SegmentPool::~SegmentPool() {
 
 HostPathSegment* SegmentPool::room(size_t count) {
   using Block = SegmentArray::Block;
-  // Blocks of 256 records at first, each one twice the last up to 64 Ki records (1.75 MiB): a
+  // Blocks of 32 records at first, each one twice the last up to 64 Ki records (1.75 MiB): a
   // small file takes little, a large one few blocks. A subpath longer than a quarter of the
   // largest block gets a block of its own, so that no more than a quarter of one is left
   // unused.
-  constexpr size_t kFirstBlock = 256;
+  constexpr size_t kFirstBlock = 32;
   constexpr size_t kLargestBlock = 65536;
   Block::release(std::exchange(own_, nullptr));
   if (count > kLargestBlock / 4) {
