@@ -23,7 +23,6 @@ class AnchorStates {
   AnchorStates& operator=(AnchorStates&&) noexcept = default;
 
   size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
   // The state of anchor i < size().
   int16_t operator[](size_t i) const { return each_ ? each_[i] : all_; }
   // Gives anchor i < size() the state. Throws std::bad_alloc.

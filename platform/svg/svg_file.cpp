@@ -167,13 +167,6 @@ std::vector<size_t> SvgFile::shapesNamed(const std::vector<std::string>& ids,
   return result;
 }
 
-std::vector<std::string_view> SvgFile::ancestorIds(size_t shape) const {
-  std::vector<std::string_view> ids;
-  for (uint32_t e = document_.origins.at(shape).enclosing; e != kNoElement; e = document_.named[e].enclosing)
-    ids.push_back(document_.named[e].id);
-  return ids;
-}
-
 std::string SvgFile::pathDataFor(const std::vector<Subpath>& subpaths, const ShapeOrigin& origin,
                                  std::string_view what) const {
   const std::optional<Affine> toUser = document_.toDocument(origin).inverse();

@@ -36,8 +36,6 @@ public:
   // order; each id that names no shape so is added to unmatched, in the order given. Takes
   // time linear in the shapes, the elements with ids and the ids.
   std::vector<size_t> shapesNamed(const std::vector<std::string>& ids, std::vector<std::string>& unmatched) const;
-  // The ids of the elements enclosing shapes()[shape] that have one, nearest first.
-  std::vector<std::string_view> ancestorIds(size_t shape) const;
 
   // The document text with the edits and additions made; the text exactly as read when both
   // are empty. An edited path gets a new d (added when it had none); an edited shape of
