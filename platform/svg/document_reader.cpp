@@ -293,9 +293,9 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
     Affine transform = transformOf(root);
     transform.e *= kPointsPerPixel;
     transform.f *= kPointsPerPixel;
-    result.root = {rootOffset, transformIndex(Affine::flipY() * transform * rootToPoints(root)), kNoElement, {}};
+    result.root = {rootOffset, transformIndex(Affine::flipY() * transform * rootToPoints(root)), kNone, kNone};
     levels.push_back({root, Affine(), rootViewport(root), Namespaces().within(root),
-                      named(root.attribute("id").value(), kNoElement)});
+                      named(root.attribute("id").value(), kNone)});
   } catch (const SvgError& e) {
     throw fail(rootOffset, std::string("svg: ") + e.what());
   }
@@ -351,7 +351,13 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
                                     : basicShapeGeometry(node, local, parent.viewport);
       const Affine toDocument = rootToDocument * toRoot;
       result.shapes.push_back({std::string(id), tag, svg::toDocument(geometry, toDocument, segments)});
-      result.origins.push_back({offset, transformIndex(toDocument), parent.named, staleWhenEdited(node, ns)});
+      std::vector<std::string> stale = staleWhenEdited(node, ns);
+      uint32_t staleIndex = kNone;
+      if (!stale.empty()) {
+        staleIndex = static_cast<uint32_t>(result.stale.size());
+        result.stale.push_back(std::move(stale));
+      }
+      result.origins.push_back({offset, transformIndex(toDocument), parent.named, staleIndex});
     } catch (const SvgError& e) {
       throw fail(offset, describe(local, id) + ": " + e.what());
     }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,14 +13,14 @@
 
 namespace tarquel::svg {
 
-// No element: of a shape that no element with an id encloses.
-inline constexpr uint32_t kNoElement = UINT32_MAX;
+// No index: of a shape that no element with an id encloses, or that has no stale attributes.
+inline constexpr uint32_t kNone = UINT32_MAX;
 
 // Where an element starts in the text and how its user space maps to document coordinates.
 struct ShapeOrigin {
   size_t tagOffset = 0;        // the '<' of its start tag
   uint32_t transform = 0;      // its map to document coordinates: DocumentShapes::transforms
-  uint32_t enclosing = kNoElement;  // the nearest enclosing element with an id: DocumentShapes::named
+  uint32_t enclosing = kNone;  // the nearest enclosing element with an id: DocumentShapes::named
   // The attributes (qualified names as written) that new geometry makes stale, to be dropped
   // with the edit: with sodipodi:type (a star, spiral, arc or offset that a drawing editor
   // draws anew from its parameters) every attribute of the sodipodi namespace but
@@ -27,13 +28,14 @@ struct ShapeOrigin {
   // inkscape:randomized, inkscape:original, inkscape:radius and inkscape:href; with
   // inkscape:original-d or inkscape:path-effect (a path effect drawn from the original path)
   // both of them; and always sodipodi:nodetypes, the editor's node kinds of the old path.
-  std::vector<std::string> staleWhenEdited;
+  // DocumentShapes::stale holds them; kNone when there are none, as for most shapes.
+  uint32_t staleWhenEdited = kNone;
 };
 
 // An element around shapes that has an id: the root, a g, a, switch or svg.
 struct NamedElement {
   std::string id;
-  uint32_t enclosing = kNoElement;  // the nearest one around it
+  uint32_t enclosing = kNone;  // the nearest one around it
 };
 
 struct DocumentShapes {
@@ -43,9 +45,15 @@ struct DocumentShapes {
   // The maps of the origins, each once for a run of elements that share it.
   std::vector<Affine> transforms;
   std::vector<NamedElement> named;    // outermost first
+  std::vector<std::vector<std::string>> stale;  // of the origins that have such attributes
   std::string svgPrefix;              // "svg:" when the root element is written "svg:svg"
 
   const Affine& toDocument(const ShapeOrigin& origin) const { return transforms[origin.transform]; }
+  // The attributes that an edit of the shape drops (ShapeOrigin::staleWhenEdited).
+  std::span<const std::string> staleWhenEdited(const ShapeOrigin& origin) const {
+    if (origin.staleWhenEdited == kNone) return {};
+    return stale[origin.staleWhenEdited];
+  }
 };
 
 // "<source>:<line>: <fault>", the line being that of offset in text.

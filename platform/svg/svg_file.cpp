@@ -69,7 +69,7 @@ size_t endTagOf(std::string_view text, const std::string& source, const StartTag
 // place of the first of them; the attributes named in stale removed.
 void spliceGeometry(std::string_view text, const std::string& source, const StartTag& tag,
                     std::string_view localTag, const std::string& d,
-                    const std::vector<std::string>& stale, std::vector<Splice>& out) {
+                    std::span<const std::string> stale, std::vector<Splice>& out) {
   const std::string dAttribute = " d=\"" + d + "\"";
   for (const AttributeSpan& a : tag.attributes) {
     if (std::find(stale.begin(), stale.end(), a.name(text)) != stale.end()) out.push_back({a.begin, a.end, ""});
@@ -142,7 +142,7 @@ std::vector<size_t> SvgFile::shapesNamed(const std::vector<std::string>& ids,
   std::vector<char> within(named.size(), 0);
   for (size_t e = 0; e < named.size(); ++e) {
     const uint32_t around = named[e].enclosing;
-    within[e] = wanted.contains(named[e].id) || (around != kNoElement && within[around] != 0);
+    within[e] = wanted.contains(named[e].id) || (around != kNone && within[around] != 0);
   }
   std::unordered_set<std::string_view> found;
   std::vector<char> holdsShape(named.size(), 0);
@@ -150,15 +150,15 @@ std::vector<size_t> SvgFile::shapesNamed(const std::vector<std::string>& ids,
   for (size_t s = 0; s < document_.shapes.size(); ++s) {
     const std::string& id = document_.shapes[s].id;
     const uint32_t around = document_.origins[s].enclosing;
-    if (around != kNoElement) holdsShape[around] = 1;
+    if (around != kNone) holdsShape[around] = 1;
     const bool own = wanted.contains(id);
     if (own) found.insert(id);
-    if (own || (around != kNoElement && within[around] != 0)) result.push_back(s);
+    if (own || (around != kNone && within[around] != 0)) result.push_back(s);
   }
   // An element holds a shape when one of the elements it encloses does: those come after it.
   for (size_t e = named.size(); e-- > 0;) {
     if (holdsShape[e] == 0) continue;
-    if (named[e].enclosing != kNoElement) holdsShape[named[e].enclosing] = 1;
+    if (named[e].enclosing != kNone) holdsShape[named[e].enclosing] = 1;
     if (wanted.contains(named[e].id)) found.insert(named[e].id);
   }
   for (const std::string& id : ids) {
@@ -222,7 +222,7 @@ std::string SvgFile::writeEach(const ShapeEdits& edits, const std::vector<NewPat
     const ShapeOrigin& origin = document_.origins[i];
     const std::string d = pathDataFor(*subpaths, origin, "edit of " + describe(shape.tag, shape.id));
     spliceGeometry(text_, sourceName_, startTagAt(text_, sourceName_, origin.tagOffset),
-                   shape.tag, d, origin.staleWhenEdited, splices);
+                   shape.tag, d, document_.staleWhenEdited(origin), splices);
     apply();
   }
 
