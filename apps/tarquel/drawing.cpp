@@ -14,14 +14,10 @@
 namespace tarquel::cli {
 
 std::string sizeText(uintmax_t bytes) {
+  if (bytes < 1'000) return std::to_string(bytes) + " bytes";
   char text[32];
-  if (bytes >= 1'000'000) {
-    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
-  } else if (bytes >= 1'000) {
-    std::snprintf(text, sizeof text, "%.1f kB", static_cast<double>(bytes) / 1e3);
-  } else {
-    std::snprintf(text, sizeof text, "%ju bytes", bytes);
-  }
+  const bool mega = bytes >= 1'000'000;
+  std::snprintf(text, sizeof text, mega ? "%.1f MB" : "%.1f kB", static_cast<double>(bytes) / (mega ? 1e6 : 1e3));
   return text;
 }
 
