@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <span>
 #include <variant>
 
 #include "apps/studio/command_fields.h"
@@ -27,7 +28,7 @@ constexpr const char* kActionSetName = "Studio actions";
 // Far more than any drawing holds; a longer list is no selection a page makes.
 constexpr size_t kMaxListed = 1'000'000;
 
-bool sameSegments(const std::vector<HostPathSegment>& a, const std::vector<HostPathSegment>& b) {
+bool sameSegments(std::span<const HostPathSegment> a, std::span<const HostPathSegment> b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const HostPathSegment& l, const HostPathSegment& r) {
     return l.p.x == r.p.x && l.p.y == r.p.y && l.in.x == r.in.x && l.in.y == r.in.y && l.out.x == r.out.x &&
            l.out.y == r.out.y && l.corner == r.corner;
@@ -415,13 +416,13 @@ void Studio::select(const json& command, bool anchors) {
     if (!id.is_number_unsigned() || id.get<uint64_t>() > UINT32_MAX)
       throw BadRequest(anchors ? "an anchor is not [path, index]" : "a path is not a number");
     const auto art = static_cast<HostArt>(id.get<uint64_t>());
-    const auto found = document.content().art.find(art);
-    if (found == document.content().art.end() || found->second.kind != host::ArtKind::path)
+    const host::Art* found = document.content().art.find(art);
+    if (found == nullptr || found->kind != host::ArtKind::path)
       throw BadRequest("the document has no path " + std::to_string(art));
     int32_t index = -1;
     if (anchors) {
       const json& at = element[1];
-      if (!at.is_number_unsigned() || at.get<uint64_t>() >= found->second.segments.size())
+      if (!at.is_number_unsigned() || at.get<uint64_t>() >= found->segments.size())
         throw BadRequest("path " + std::to_string(art) + " has no anchor " + shortText(at));
       index = static_cast<int32_t>(at.get<uint64_t>());
     }

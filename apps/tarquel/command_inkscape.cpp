@@ -15,6 +15,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -136,12 +137,12 @@ std::string readDrawing(const std::string& file) {
 // The ids that name a shape or an element around one; Inkscape also passes texts, images and
 // other objects that hold no path.
 std::vector<std::string> pathIds(const svg::SvgFile& file, const std::vector<std::string>& ids) {
+  std::vector<std::string> unmatched;
+  file.shapesNamed(ids, unmatched);
+  const std::unordered_set<std::string> none(unmatched.begin(), unmatched.end());
   std::vector<std::string> kept;
   for (const std::string& id : ids) {
-    const bool names = std::any_of(file.shapes().begin(), file.shapes().end(), [&](const svg::Shape& s) {
-      return s.id == id || std::find(s.ancestorIds.begin(), s.ancestorIds.end(), id) != s.ancestorIds.end();
-    });
-    if (names) kept.push_back(id);
+    if (!none.contains(id)) kept.push_back(id);
   }
   return kept;
 }

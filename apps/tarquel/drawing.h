@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/tarquel/cli_error.h"
 #include "platform/host/svg_bridge.h"
 #include "platform/svg/bounded_read.h"
 #include "platform/svg/svg_file.h"
@@ -20,9 +22,16 @@ class Host;
 
 namespace tarquel::cli {
 
+// A size as messages give it: "86.3 MB", "2.6 kB", "512 bytes".
+std::string sizeText(uintmax_t bytes);
+// The error of a drawing too large for the memory left: "not enough memory to <doing> <name>
+// (<bytes>)", what was being done and the drawing's size.
+InputError outOfMemory(const std::string& doing, const std::string& name, std::optional<uintmax_t> bytes);
+
 class Drawing {
  public:
-  // Reads and parses the file. Throws InputError naming the file and the fault.
+  // Reads and parses the file. Throws InputError naming the file and the fault, outOfMemory
+  // when memory runs out (as every operation below does).
   static Drawing load(const std::filesystem::path& file);
   // The most that read takes from a stream: 1 GiB, what a packed drawing may unpack to.
   // Standard input may be anything (a program that never stops writing); a larger drawing

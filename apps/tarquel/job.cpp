@@ -4,9 +4,11 @@
 #include <cstring>
 #include <iomanip>
 #include <iostream>
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/drawing.h"
@@ -69,8 +71,8 @@ SideFile actionSetFile(const actions::ActionSet& set, const std::filesystem::pat
   }
 }
 
-void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const std::string& text,
-                  std::ostream& out, bool packedInput) {
+void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, std::string text, std::ostream& out,
+                  bool packedInput) {
   std::string extension = job.output ? job.output->extension().string() : std::string();
   for (char& c : extension) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -82,11 +84,14 @@ void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const 
                      "write that drawing with -o");
   }
   const bool pack = job.output ? extension == ".svgz" : packedInput;
-  const std::string result = pack ? svg::gzip(text) : text;
+  const std::string target = job.output ? job.output->string() : "standard output";
+  const size_t size = text.size();
   try {
+    // The result is staged from the one copy there is: a large drawing is not held twice.
+    std::string result = pack ? svg::gzip(text) : std::move(text);
     svg::OutputFiles files;
     for (const SideFile& side : sideFiles) files.stage(side.path, side.text);
-    if (job.output) files.stage(*job.output, result);
+    if (job.output) files.stage(*job.output, std::move(result));
     if (!job.output) {
       out.write(result.data(), static_cast<std::streamsize>(result.size()));
       out.flush();
@@ -95,6 +100,8 @@ void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const 
     files.commit();
   } catch (const svg::SvgError& e) {
     throw InputError(e.what());
+  } catch (const std::bad_alloc&) {
+    throw outOfMemory("write", target, size);
   }
 }
 
@@ -109,24 +116,24 @@ struct Tally {
 
 Tally tally(const host::DocumentContent& before, const host::DocumentContent& after) {
   Tally t;
-  for (const auto& [handle, art] : before.art) {
+  for (const auto [handle, art] : before.art) {
     if (art.kind != host::ArtKind::path || !art.selected) continue;
     ++t.selected;
     t.anchorsBefore += art.segments.size();
-    const auto now = after.art.find(handle);
-    if (now == after.art.end()) {
+    const host::Art* now = after.art.find(handle);
+    if (now == nullptr) {
       ++t.changed;
       continue;
     }
-    t.anchorsAfter += now->second.segments.size();
+    t.anchorsAfter += now->segments.size();
     const auto& was = art.segments;
-    const auto& is = now->second.segments;
+    const auto& is = now->segments;
     // The records are plain numbers without padding (28 bytes), compared as bytes.
     const bool same = was.size() == is.size() && std::memcmp(was.data(), is.data(), was.size() * sizeof(HostPathSegment)) == 0;
-    if (!same || now->second.closed != art.closed) ++t.changed;
+    if (!same || now->closed != art.closed) ++t.changed;
   }
   // Paths a filter added (a roulette's trace beside its path) count as changed ones too.
-  for (const auto& [handle, art] : after.art) {
+  for (const auto [handle, art] : after.art) {
     if (art.kind != host::ArtKind::path || before.art.contains(handle)) continue;
     ++t.changed;
     t.anchorsAfter += art.segments.size();
@@ -184,13 +191,13 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
   }
   HoldScope held(session.frontEnd());
   // The document before the run, for -v only: a copy of a large drawing costs.
-  host::DocumentContent before;
+  std::optional<host::DocumentContent> before;
   if (telling.verbose) before = session.host().document().content();
   // The run's line of -v, once its outputs are written.
   const auto told = [&] {
     if (!telling.verbose) return;
     const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-    err << "tarquel: " << what << ": " << changeText(before, session.host().document().content(), took.count()) << '\n';
+    err << "tarquel: " << what << ": " << changeText(*before, session.host().document().content(), took.count()) << '\n';
     if (telling.steps) {
       for (const std::string& step : telling.steps()) err << "tarquel: " << what << ": " << step << '\n';
     }

@@ -66,8 +66,8 @@ SideFile actionSetFile(const actions::ActionSet& set, const std::filesystem::pat
 // /dev/stdout) is written into rather than replaced. Throws InputError naming the file and
 // the fault; no file has changed then, unless the fault came in the last step. An output that
 // is refused a link (linkRefused) and is one says so.
-void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const std::string& result,
-                  std::ostream& out, bool packedInput = false);
+void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, std::string result, std::ostream& out,
+                  bool packedInput = false);
 
 // Opens the job's input in the session's host with its selection, calls play, and when it
 // succeeded asks sideFiles for the files to write besides the result and writes them all

@@ -1,6 +1,7 @@
 // tarquel: the command-line host of the Tarquel plug-in.
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,10 @@ int main(int argc, char** argv) {
     return usageError(e.what(), "tarquel " + std::string(command->name) + " --help");
   } catch (const InputError& e) {
     std::cerr << "tarquel: " << e.what() << '\n';
+    return kExitError;
+  } catch (const std::bad_alloc&) {
+    // Whatever ran out of memory was not finished, and what it was to write is not written.
+    std::cerr << "tarquel: " << command->name << ": not enough memory\n";
     return kExitError;
   } catch (const std::exception& e) {
     // A fault of the host or of a plug-in during the run.

@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sdk/types.h"
+#include "platform/svg/segment_array.h"
 
 namespace tarquel::svg {
 
@@ -18,16 +20,15 @@ namespace tarquel::svg {
 // corner is 1 at a join whose handles are not collinear within one degree or where a handle
 // is retracted, 0 at a smooth join and at both ends of an open subpath.
 struct Subpath {
-  std::vector<HostPathSegment> segments;
+  SegmentArray segments;
   bool closed = false;
 };
 
 // A drawn path, rect, circle, ellipse, line, polyline or polygon element.
 struct Shape {
-  std::string id;                        // the element's id, empty when it has none
-  std::vector<std::string> ancestorIds;  // ids of the enclosing elements that have one, nearest first
-  std::string tag;                       // the element's local name: "path", "rect", ...
-  std::vector<Subpath> subpaths;         // empty when the element draws nothing
+  std::string id;                 // the element's id, empty when it has none
+  std::string_view tag;           // the element's local name: "path", "rect", ... (static text)
+  std::vector<Subpath> subpaths;  // empty when the element draws nothing
 };
 
 // Whether two shapes' geometry is the same: as many subpaths, each closed alike, with every

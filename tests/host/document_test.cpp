@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/host/host_error.h"
 #include "platform/sdk/path_suite.h"
@@ -14,6 +15,8 @@ namespace {
 
 using testing::addPath;
 using testing::corner;
+
+std::vector<int16_t> statesOf(const Art& art) { return {art.states.begin(), art.states.end()}; }
 
 // Two paths, the second selected, as a document stands when a message begins.
 struct TwoPaths {
@@ -96,6 +99,26 @@ TEST(DocumentUndo, UndoneNewArtIsGoneAndItsHandleNotReused) {
   EXPECT_NE(t.doc.newPath(t.doc.firstArtOfLayer(0), true), made);
 }
 
+// Layers are not journalled, the paths made in them are.
+TEST(DocumentUndo, TakesBackThePathsOfANewLayerAndKeepsTheLayer) {
+  TwoPaths t;
+  t.doc.beginStep();
+  t.doc.addLayer();
+  const DocumentContent withLayer = t.doc.content();
+  addPath(t.doc, {corner(0, 0), corner(1, 1)});
+  t.doc.undo();
+  EXPECT_EQ(t.doc.content(), withLayer);
+
+  const HostArt path = addPath(t.doc, {corner(0, 0), corner(1, 1)});
+  const DocumentContent withPath = t.doc.content();
+  ASSERT_TRUE(t.doc.endStep());
+  ASSERT_TRUE(t.doc.undoStep());
+  EXPECT_EQ(t.doc.content(), withLayer);
+  ASSERT_TRUE(t.doc.redoStep());
+  EXPECT_EQ(t.doc.content(), withPath);
+  EXPECT_EQ(t.doc.paths().back(), path);
+}
+
 // A step spans several message journals: what a preview changed and took back again is no
 // part of it, and undoing and redoing it gives each state back exactly.
 TEST(DocumentHistory, AStepOfSeveralJournalsIsUndoneAndRedoneWhole) {
@@ -156,11 +179,10 @@ TEST(DocumentJournal, TellsThePathsWrittenInOrderAndTheSelectionAsItBegan) {
   t.doc.setSegmentCount(t.first, 2);
   t.doc.setSelected(t.second, false);
   EXPECT_EQ(t.doc.writtenPaths(), (std::vector<HostArt>{t.second, t.first}));
-  EXPECT_FALSE(t.doc.selectedWhenJournalBegan(t.first));
-  EXPECT_TRUE(t.doc.selectedWhenJournalBegan(t.second));
+  EXPECT_EQ(t.doc.pathsSelectedWhenJournalBegan(), (std::vector<HostArt>{t.second}));
   t.doc.beginJournal();
   EXPECT_TRUE(t.doc.writtenPaths().empty());
-  EXPECT_FALSE(t.doc.selectedWhenJournalBegan(t.second));
+  EXPECT_TRUE(t.doc.pathsSelectedWhenJournalBegan().empty());
 }
 
 TEST(DocumentHistory, StepsTakenBackAreForgotten) {
@@ -209,14 +231,14 @@ TEST(DocumentSelection, AnchorStatesAndTheSelectedAttributeFollowEachOther) {
   EXPECT_FALSE(t.doc.art(t.first).selected);
 
   t.doc.setSelected(t.first, true);
-  EXPECT_EQ(t.doc.art(t.first).states, (std::vector<int16_t>{1, 1, 1}));
+  EXPECT_EQ(statesOf(t.doc.art(t.first)), (std::vector<int16_t>{1, 1, 1}));
   t.doc.setSegmentCount(t.first, 5);  // a selected path stays wholly selected
-  EXPECT_EQ(t.doc.art(t.first).states, (std::vector<int16_t>(5, kSegmentAnchorSelected)));
+  EXPECT_EQ(statesOf(t.doc.art(t.first)), (std::vector<int16_t>(5, kSegmentAnchorSelected)));
 
   t.doc.deselectAll();
   EXPECT_FALSE(t.doc.art(t.first).selected);
   EXPECT_FALSE(t.doc.art(t.second).selected);
-  EXPECT_EQ(t.doc.art(t.second).states, (std::vector<int16_t>{0, 0}));
+  EXPECT_EQ(statesOf(t.doc.art(t.second)), (std::vector<int16_t>{0, 0}));
 }
 
 TEST(DocumentSelection, SelectAllPathsSelectsEveryAnchorOfEveryLayer) {
