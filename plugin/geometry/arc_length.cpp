@@ -4,6 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <vector>
+
+#include "plugin/geometry/arc_length_steps.h"
 
 namespace {
 // A table this large would describe a path some 50 million units long; refuse it rather
@@ -17,38 +20,6 @@ int32_t stepsFor(const KBezier& b) {
   if (!(perFive >= 2)) return 2;
   return perFive > float(kMaxEntries) ? kMaxEntries + 1 : static_cast<int32_t>(perFive);
 }
-
-constexpr int32_t kBlock = 8;
-
-// Steps first … first + kBlock − 1 of a Bezier cut into m (those past m are worked out and not
-// used): their parameters j / m and the lengths of their sub-intervals by the midpoint rule on
-// the speed, |B′(mid)| / m with mid halfway between (j − 1) / m and j / m. Loops without
-// branches, for the compiler to vectorise; a block with a midpoint where the derivative
-// vanishes (below 0.00001 on both axes) is worked out again through KBezier::derivative,
-// which steps off it. The float square root is the correctly rounded one, as fsqrt is.
-struct KStepBlock {
-  float t[kBlock], piece[kBlock];
-
-  KStepBlock(const KBezier& b, const KDerivativeTerms& terms, int32_t first, int32_t m) {
-    const float steps = static_cast<float>(m);
-    float mid[kBlock], dx[kBlock], dy[kBlock];
-    for (int32_t k = 0; k < kBlock; ++k) {
-      t[k] = static_cast<float>(first + k) / steps;
-      mid[k] = (static_cast<float>(first + k - 1) / steps + t[k]) * 0.5f;
-    }
-    for (int32_t k = 0; k < kBlock; ++k) {
-      dx[k] = terms.xAt(mid[k]);
-      dy[k] = terms.yAt(mid[k]);
-    }
-    for (int32_t k = 0; k < kBlock; ++k) {
-      piece[k] = std::sqrt(static_cast<float>(double(dx[k]) * dx[k] + double(dy[k]) * dy[k])) / steps;
-    }
-    int32_t vanishes = 0;
-    for (int32_t k = 0; k < kBlock; ++k) vanishes |= std::max(std::fabs(dx[k]), std::fabs(dy[k])) < kTolerance;
-    if (vanishes == 0) return;
-    for (int32_t k = 0; k < kBlock; ++k) piece[k] = length(b.derivative(mid[k])) / steps;
-  }
-};
 }  // namespace
 
 double KBezLengthInfoList::expectedEntries(const KPathList& list) {
@@ -68,32 +39,19 @@ void KBezLengthInfoList::build(const KPathList& list) {
   // one starts again from 0.
   if (entries_.count() > 0) ascending_ = false;
   // The number of entries is known before the first is made: the table takes its storage
-  // once. Counting the steps again below costs less than keeping them.
+  // once, in one allocation.
+  constexpr int32_t kKeptSteps = 64;
+  int32_t kept[kKeptSteps];
+  std::vector<int32_t> many(n > kKeptSteps ? static_cast<size_t>(n) : 0);
+  int32_t* const steps = n > kKeptSteps ? many.data() : kept;
   int32_t entries = entries_.count() + 1;
-  for (const KBezier& b : list.beziers()) {
-    const int32_t steps = stepsFor(b);
-    check(steps <= kMaxEntries - entries);
-    entries += steps;
-  }
-  // Each entry is written in place as its length is summed, in order.
-  KBezLengthInfo* out = entries_.extend(entries - entries_.count());
-  *out++ = {0, 0, 0};
-  float total = 0;
   for (int32_t i = 0; i < n; ++i) {
-    const KBezier& b = list.beziers().at(i);
-    const int32_t m = stepsFor(b);
-    const KDerivativeTerms terms(b);
-    for (int32_t first = 1; first <= m; first += kBlock) {
-      const KStepBlock steps(b, terms, first, m);
-      const int32_t count = std::min(kBlock, m - first + 1);
-      for (int32_t k = 0; k < count; ++k) {
-        total += steps.piece[k];
-        *out++ = {i, steps.t[k], total};
-      }
-    }
-    // The last sample of a Bezier before the last marks the start of the next.
-    if (i < n - 1) out[-1] = {i + 1, 0, total};
+    steps[i] = stepsFor(list.beziers().begin()[i]);
+    check(steps[i] <= kMaxEntries - entries);
+    entries += steps[i];
   }
+  entries_.reserve(entries);
+  fillLengthTable(list.beziers().begin(), steps, n, entries_.extend(entries - entries_.count()));
 }
 
 float KBezLengthInfoList::totalLength() const { return entries_.at(entries_.count() - 1).length; }
