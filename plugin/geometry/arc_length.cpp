@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "plugin/geometry/arc_length_steps.h"
@@ -12,6 +13,14 @@ namespace {
 // A table this large would describe a path some 50 million units long; refuse it rather
 // than exhaust memory.
 constexpr int32_t kMaxEntries = 10'000'000;
+
+// The bucket of length x >= 0, of buckets 0 … last, perLength to a unit of length.
+inline int32_t bucketIn(float x, double perLength, int32_t last) {
+  return static_cast<int32_t>(std::min(double(x) * perLength, double(last)));
+}
+
+// The entries of a bucket compared without a branch; a fuller bucket is bisected.
+constexpr int32_t kBucketWindow = 4;
 
 // One sample about every 5 units, at least two per Bezier (NaN lengths get two); more than a
 // table may hold comes out as one more than it may hold.
@@ -52,6 +61,35 @@ void KBezLengthInfoList::build(const KPathList& list) {
   }
   entries_.reserve(entries);
   fillLengthTable(list.beziers().begin(), steps, n, entries_.extend(entries - entries_.count()));
+  buildBuckets();
+}
+
+void KBezLengthInfoList::buildBuckets() {
+  bucketStart_.clear();
+  // A table this small is searched as fast without them.
+  constexpr int32_t kBucketsFrom = 256;
+  const int32_t n = entries_.count();
+  const float total = entries_.begin()[n - 1].length;
+  if (!ascending_ || n < kBucketsFrom || !(total > 0 && total < std::numeric_limits<float>::infinity())) return;
+  const int32_t buckets = n / 2;
+  bucketsPerLength_ = buckets / double(total);
+  // The first entry of each bucket that holds one, stored without a branch (the others go to
+  // a spare place); then each empty bucket takes the start of the next.
+  bucketStart_.assign(static_cast<size_t>(buckets) + 1, -1);
+  int32_t* const start = bucketStart_.data();
+  int32_t spare = 0, previous = -1;
+  const KBezLengthInfo* const e = entries_.begin();
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t b = bucketIn(e[k].length, bucketsPerLength_, buckets - 1);
+    *(b != previous ? start + b : &spare) = k;
+    previous = b;
+  }
+  start[buckets] = n;
+  for (int32_t j = buckets - 1; j >= 0; --j) start[j] = start[j] < 0 ? start[j + 1] : start[j];
+}
+
+int32_t KBezLengthInfoList::bucketOf(float x) const {
+  return bucketIn(x, bucketsPerLength_, static_cast<int32_t>(bucketStart_.size()) - 2);
 }
 
 float KBezLengthInfoList::totalLength() const { return entries_.at(entries_.count() - 1).length; }
@@ -87,9 +125,25 @@ int32_t KBezLengthInfoList::bisect(float x) const {
 }
 
 int32_t KBezLengthInfoList::lastAtMost(float x) const {
+  const KBezLengthInfo* e = entries_.begin();
+  if (!bucketStart_.empty()) {
+    // Every entry of an earlier bucket is shorter than x, every one of a later bucket longer.
+    const int32_t b = bucketOf(x);
+    const int32_t first = bucketStart_[b], span = bucketStart_[b + 1] - first;
+    const int32_t n = entries_.count();
+    int32_t count = 0;
+    if (span <= kBucketWindow) {
+      // A few entries compared without a branch; those past the bucket are not counted.
+      for (int32_t k = 0; k < kBucketWindow; ++k) count += (k < span) & (e[std::min(first + k, n - 1)].length <= x);
+    } else {
+      count = static_cast<int32_t>(std::partition_point(e + first, e + first + span, [x](const KBezLengthInfo& s) {
+                                     return s.length <= x;
+                                   }) - (e + first));
+    }
+    return first - 1 + count;
+  }
   // A search without branches that fetches both halves of its next step ahead: the
   // bisection's turns defeat branch prediction and wait on memory at every step.
-  const KBezLengthInfo* e = entries_.begin();
   const KBezLengthInfo* base = e;
   for (int32_t n = entries_.count(); n > 1;) {
     const int32_t half = n / 2;
