@@ -64,6 +64,13 @@ Subpath toDocumentSubpath(const UserSubpath& user, const Affine& map) {
 
   Subpath out;
   out.closed = user.closed;
+  if (user.arcInPieces) {
+    out.nodes = DataNodes::arcPieces;
+  } else if (merge && user.closedNearStart) {
+    out.nodes = DataNodes::closingNode;
+  } else if (user.closed && m == 1 && !user.closedNearStart) {
+    out.nodes = DataNodes::loop;
+  }
   out.segments.reserve(anchors.size());
   const size_t n = anchors.size();
   for (size_t k = 0; k < n; ++k) {

@@ -95,15 +95,19 @@ struct Namespaces {
   }
 };
 
+// Whether a drawn element is drawn by a path effect (ShapeOrigin).
+bool hasPathEffect(const pugi::xml_node& element, const Namespaces& ns) {
+  return std::any_of(element.attributes_begin(), element.attributes_end(), [&](const pugi::xml_attribute& a) {
+    return ns.isInkscape(a.name(), "original-d") || ns.isInkscape(a.name(), "path-effect");
+  });
+}
+
 // The attributes of a drawn element that new geometry makes stale (ShapeOrigin), in the order
 // written.
 std::vector<std::string> staleWhenEdited(const pugi::xml_node& element, const Namespaces& ns) {
   bool regenerated = false;  // sodipodi:type
-  bool effect = false;       // inkscape:original-d or inkscape:path-effect
-  for (const pugi::xml_attribute& a : element.attributes()) {
-    regenerated = regenerated || ns.isSodipodi(a.name(), "type");
-    effect = effect || ns.isInkscape(a.name(), "original-d") || ns.isInkscape(a.name(), "path-effect");
-  }
+  const bool effect = hasPathEffect(element, ns);
+  for (const pugi::xml_attribute& a : element.attributes()) regenerated = regenerated || ns.isSodipodi(a.name(), "type");
   constexpr std::string_view kShapeParameters[] = {"flatsided", "rounded", "randomized",
                                                    "original",  "radius",  "href"};
   std::vector<std::string> stale;
@@ -293,7 +297,7 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
       const Affine toDocument = result.root.toDocument * toRoot;
       result.shapes.push_back({id, std::vector<std::string>(ids.rbegin(), ids.rend()),
                                std::string(local), svg::toDocument(geometry, toDocument)});
-      result.origins.push_back({offset, toDocument, staleWhenEdited(node, ns)});
+      result.origins.push_back({offset, toDocument, staleWhenEdited(node, ns), hasPathEffect(node, ns)});
     } catch (const SvgError& e) {
       throw fail(offset, describe(local, id) + ": " + e.what());
     }

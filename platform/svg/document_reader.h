@@ -23,6 +23,9 @@ struct ShapeOrigin {
   // inkscape:original-d or inkscape:path-effect (a path effect drawn from the original path)
   // both of them; and always sodipodi:nodetypes, the editor's node kinds of the old path.
   std::vector<std::string> staleWhenEdited;
+  // With inkscape:original-d or inkscape:path-effect: drawn by a path effect from another path,
+  // the one a drawing editor edits.
+  bool pathEffect = false;
 };
 
 struct DocumentShapes {
