@@ -31,7 +31,7 @@ void writeScriptFiles(const DialogScript& script) {
 int runDialogJob(Session& session, const Job& job, const FilterEntry& filter, DialogScript& script,
                  const std::optional<std::filesystem::path>& record, Console& console) {
   Drawing drawing = Drawing::load(job.input);
-  if (drawing.openIn(session.host(), job.ids) == 0) {
+  if (drawing.openIn(session.host(), job.ids, job.anchors) == 0) {
     console.err << "tarquel: No path selected in " << job.input.string() << '\n';
     return kExitFailed;
   }

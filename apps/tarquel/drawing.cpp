@@ -1,6 +1,8 @@
 #include "apps/tarquel/drawing.h"
 
+#include <algorithm>
 #include <istream>
+#include <set>
 
 #include "apps/tarquel/cli_error.h"
 #include "platform/host/host.h"
@@ -33,7 +35,7 @@ Drawing Drawing::parse(std::string text, std::string sourceName) {
   }
 }
 
-size_t Drawing::openIn(host::Host& host, const std::vector<std::string>& ids) {
+size_t Drawing::openIn(host::Host& host, const std::vector<std::string>& ids, const std::vector<ShapeAnchor>& anchors) {
   try {
     host::SvgBridge::Imported imported = host::SvgBridge::import(*file_);
     if (ids.empty()) {
@@ -41,6 +43,7 @@ size_t Drawing::openIn(host::Host& host, const std::vector<std::string>& ids) {
     } else {
       imported.bridge.selectElements(imported.document, ids);
     }
+    selectAnchors(imported.document, imported.bridge, anchors);
     size_t selected = 0;
     for (const HostArt path : imported.document.paths()) {
       if (imported.document.art(path).selected) ++selected;
@@ -53,14 +56,33 @@ size_t Drawing::openIn(host::Host& host, const std::vector<std::string>& ids) {
   }
 }
 
-void Drawing::openShapes(host::Host& host, const std::vector<size_t>& shapes) {
+void Drawing::openShapes(host::Host& host, const std::vector<size_t>& shapes, const std::vector<ShapeAnchor>& anchors) {
   try {
     host::SvgBridge::Imported imported = host::SvgBridge::import(*file_);
     imported.bridge.selectShapes(imported.document, shapes);
+    selectAnchors(imported.document, imported.bridge, anchors);
     host.setDocument(std::move(imported.document));
     bridge_.emplace(std::move(imported.bridge));
   } catch (const host::HostError& e) {
     throw InputError(e.what());
+  }
+}
+
+void Drawing::selectAnchors(host::Document& document, const host::SvgBridge& bridge,
+                            const std::vector<ShapeAnchor>& anchors) const {
+  const std::vector<size_t> selected = bridge.selectedShapes(document);
+  // Each selected shape's paths are unselected before the first of its anchors is selected.
+  std::set<size_t> narrowed;
+  for (const ShapeAnchor& a : anchors) {
+    if (!std::binary_search(selected.begin(), selected.end(), a.shape)) continue;
+    const std::vector<HostArt>& paths = bridge.shapePaths(a.shape);
+    if (narrowed.insert(a.shape).second) {
+      for (const HostArt path : paths) document.setSelected(path, false);
+    }
+    if (a.subpath >= paths.size() || a.anchor >= document.art(paths[a.subpath]).segments.size())
+      throw InputError(file_->sourceName() + ": " + shapeName(a.shape) + " has no anchor " + std::to_string(a.anchor) +
+                       " in subpath " + std::to_string(a.subpath));
+    document.setSegmentState(paths[a.subpath], static_cast<int32_t>(a.anchor), kSegmentAnchorSelected);
   }
 }
 

@@ -168,7 +168,7 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
            Telling telling) {
   const auto started = std::chrono::steady_clock::now();
   Drawing drawing = job.input == "-" ? Drawing::read(std::cin, "standard input") : Drawing::load(job.input);
-  if (drawing.openIn(session.host(), job.ids) == 0) {
+  if (drawing.openIn(session.host(), job.ids, job.anchors) == 0) {
     err << "tarquel: No path selected in " << job.input.string() << '\n';
     return kExitFailed;
   }
@@ -202,7 +202,7 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
   std::vector<size_t> done;
   std::vector<std::pair<size_t, std::string>> left;
   for (const size_t shape : shapes) {
-    drawing.openShapes(session.host(), {shape});
+    drawing.openShapes(session.host(), {shape}, job.anchors);
     const PlayOutcome alone = play();
     held.take();
     if (alone.succeeded()) {
@@ -217,7 +217,7 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
     err << "tarquel: " << what << " failed on every selected path; nothing written\n";
     return kExitFailed;
   }
-  drawing.openShapes(session.host(), done);
+  drawing.openShapes(session.host(), done, job.anchors);
   before = session.host().document().content();
   const PlayOutcome rest = play();
   held.take();

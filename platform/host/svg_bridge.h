@@ -39,6 +39,8 @@ class SvgBridge {
   void selectShapes(Document& document, const std::vector<size_t>& shapes) const;
   // The shapes with a selected path in the document, in the file's order.
   std::vector<size_t> selectedShapes(const Document& document) const;
+  // The paths of a shape as imported, one per subpath in order.
+  const std::vector<HostArt>& shapePaths(size_t shape) const { return shapeArt_.at(shape); }
 
   // What to write back: every shape with a path whose geometry changed or that was removed,
   // with the subpaths of all its paths still in the document, in order, unless they are the
