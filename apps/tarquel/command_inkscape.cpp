@@ -1,9 +1,9 @@
 // tarquel inkscape: one filter run as an Inkscape effect extension runs it. Inkscape passes
 // --id=ID for each selected object, --selected-nodes=ID:SUBPATH:NODE for each node selected in
 // its node tool, --NAME=VALUE for each parameter of the extension and the document's temporary
-// file last, and takes the whole resulting SVG from standard output; what
-// the program writes to standard error it shows the user in a dialog, so that gets one
-// sentence, and only when the run fails.
+// file last, and takes the whole resulting SVG from standard output; what the program writes
+// to standard error it shows the user in a dialog, so that gets one sentence, and only when
+// the run fails.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -53,9 +53,9 @@ A node that the drawing does not have is an error, and so are the nodes of a pat
 path effect (they are those of its original path) and of a path that draws an arc of more than
 a quarter turn (Inkscape divides it into nodes its own way).
 
-Crenellate's shape 8 ("Selected path") and Roulette's curve
-type 3 ("Selected Item") take their shape from the selection, through the filter's dialog
-answered with the values given; they need two selected paths.
+Crenellate's shape 8 ("Selected path") and Roulette's curve type 3 ("Selected Item") take
+their shape from the selection, through the filter's dialog answered with the values given;
+they need two selected paths.
 
 When the run fails, one sentence saying why goes to standard error, nothing to standard
 output, and the exit status is 1 (2 for a usage or input error); Inkscape then shows the
@@ -247,7 +247,10 @@ void runExtension(const ExtensionCall& call, const FilterEntry& filter, Session&
   if (!call.ids.empty() && ids.empty() && call.nodes.empty()) throw Failed{"none of the selected objects is a path"};
   // An object with selected nodes is selected with them, whether or not an id names it.
   const std::vector<ShapeAnchor> anchors = anchorsOfNodes(drawing.file(), call.nodes);
-  for (const ShapeAnchor& a : anchors) ids.push_back(drawing.file().shapes()[a.shape].id);
+  for (const ShapeAnchor& a : anchors) {
+    const std::string& id = drawing.file().shapes()[a.shape].id;
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  }
   if (const std::optional<std::string> script = dialogScriptFor(filter, event)) {
     // The dialog takes the first path of the selection that can be the shape, in the
     // drawing's order.

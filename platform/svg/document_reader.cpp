@@ -105,9 +105,9 @@ bool hasPathEffect(const pugi::xml_node& element, const Namespaces& ns) {
 // The attributes of a drawn element that new geometry makes stale (ShapeOrigin), in the order
 // written.
 std::vector<std::string> staleWhenEdited(const pugi::xml_node& element, const Namespaces& ns) {
-  bool regenerated = false;  // sodipodi:type
+  const bool regenerated = std::any_of(element.attributes_begin(), element.attributes_end(),
+                                       [&](const pugi::xml_attribute& a) { return ns.isSodipodi(a.name(), "type"); });
   const bool effect = hasPathEffect(element, ns);
-  for (const pugi::xml_attribute& a : element.attributes()) regenerated = regenerated || ns.isSodipodi(a.name(), "type");
   constexpr std::string_view kShapeParameters[] = {"flatsided", "rounded", "randomized",
                                                    "original",  "radius",  "href"};
   std::vector<std::string> stale;
