@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/tarquel/drawing.h"
 #include "apps/tarquel/options.h"
 #include "apps/tarquel/session.h"
 #include "platform/actions/action_set.h"
@@ -30,6 +31,7 @@ struct Job {
   std::filesystem::path input;                  // "-" for standard input
   std::optional<std::filesystem::path> output;  // stdout when absent
   std::vector<std::string> ids;                 // the elements to select; every path when empty
+  std::vector<ShapeAnchor> anchors;             // of those, shapes with anchors here have only these selected
   bool overwrite = false;                       // -o may name the input
   // The output is a file of an --out-dir, named by us: a symbolic link there is none of
   // ours, and is refused rather than followed.

@@ -108,6 +108,12 @@ std::vector<size_t> SvgBridge::selectedShapes(const Document& document) const {
   return selected;
 }
 
+std::vector<HostArt> SvgBridge::shapePaths(size_t shape) const {
+  std::vector<HostArt> paths;
+  for (HostArt path = firstArt_.at(shape); path < firstArt_.at(shape + 1); ++path) paths.push_back(path);
+  return paths;
+}
+
 std::optional<size_t> SvgBridge::shapeOf(HostArt path) const {
   if (!fromFile(path)) return std::nullopt;
   // The last shape whose paths begin at or before path: a shape without paths begins where
