@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "apps/tarquel/action_fault.h"
 #include "apps/tarquel/batch.h"
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/commands.h"
@@ -83,6 +84,8 @@ std::string filterNameOf(Session& session, const std::string& event) {
   return event;
 }
 
+}  // namespace
+
 // What the plug-in would refuse without saying why: a key of the filter's action that the
 // event lacks (the plug-in reads every one), or a number outside the range that its filter's
 // dialog offers, as rangeFault says it. Choices are left to the plug-in: a run from the menu
@@ -93,7 +96,8 @@ std::optional<std::string> actionFault(Session& session, const actions::Recorded
   if (it == filters.end()) return std::nullopt;
   const FilterEntry& filter = session.filter(it->name);
   std::string missing;
-  for (const auto& [key, value] : filter.defaults.values) {
+  for (const auto& entry : filter.defaults.values) {
+    const uint32_t key = entry.first;  // a name of its own: a lambda below captures it
     const bool given = std::any_of(event.values.begin(), event.values.end(), [&](const auto& v) { return v.first == key; });
     if (!given) missing += (missing.empty() ? "" : ", ") + actions::fourCharText(key).value_or(actions::describeCode(key));
   }
@@ -107,6 +111,8 @@ std::optional<std::string> actionFault(Session& session, const actions::Recorded
   }
   return std::nullopt;
 }
+
+namespace {
 constexpr OptionSpec kOptions[] = {kJobOptions[0],   kJobOptions[1],   kJobOptions[2],   kJobOptions[3],
                                    kBatchOptions[0], kBatchOptions[1], kBatchOptions[2], kBatchOptions[3]};
 }  // namespace
