@@ -381,6 +381,11 @@ std::to_chars_result toChars(char* first, char* last, float value, std::chars_fo
 
 std::to_chars_result toChars(char* first, char* last, double value, std::chars_format format, int precision) {
   if (format == std::chars_format::hex || precision < 0) return {last, std::errc::invalid_argument};
+  // Written here as to_chars writes them, since C libraries differ on a NaN's sign.
+  if (!std::isfinite(value)) {
+    const char* word = std::isnan(value) ? (std::signbit(value) ? "-nan" : "nan") : (value < 0 ? "-inf" : "inf");
+    return put(first, last, word, std::strlen(word));
+  }
   const char* pattern = format == std::chars_format::fixed        ? "%.*f"
                         : format == std::chars_format::scientific ? "%.*e"
                                                                   : "%.*g";
