@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "apps/tarquel/action_fault.h"
 #include "apps/tarquel/batch.h"
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/commands.h"
@@ -83,6 +84,8 @@ std::string filterNameOf(Session& session, const std::string& event) {
   return event;
 }
 
+}  // namespace
+
 // What the plug-in would refuse without saying why: a key of the filter's action that the
 // event lacks (the plug-in reads every one), or a number outside the range that its filter's
 // dialog offers, as rangeFault says it. Choices are left to the plug-in: a run from the menu
@@ -109,6 +112,8 @@ std::optional<std::string> actionFault(Session& session, const actions::Recorded
   }
   return std::nullopt;
 }
+
+namespace {
 constexpr OptionSpec kOptions[] = {kJobOptions[0],   kJobOptions[1],   kJobOptions[2],   kJobOptions[3],
                                    kBatchOptions[0], kBatchOptions[1], kBatchOptions[2], kBatchOptions[3]};
 }  // namespace
