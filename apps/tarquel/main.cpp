@@ -27,9 +27,7 @@ constexpr CommandEntry kCommands[] = {
     {"play", "play a saved action set on the paths of an SVG file", playCommand},
     {"demo", "run every filter on a bundled drawing and write a page comparing them", demoCommand},
     {"inkscape", "run one filter as an Inkscape extension (see extensions/inkscape)", inkscapeCommand},
-#ifndef _WIN32
     {"studio", "edit an SVG file in a web page with the filters' dialogs and live preview", studioCommand},
-#endif
 };
 
 void printHelp(std::ostream& out) {
