@@ -97,4 +97,18 @@ if(NOT status EQUAL 2 OR NOT err MATCHES "would both be written to")
   message(FATAL_ERROR "--out-dir with inputs named alike but for case: exit ${status}, not 2 with "
                       "'would both be written to':\n${err}")
 endif()
+# On a console the names show as typed, whatever its code page: Wine gives the program a
+# console where a terminal runs it (here one of script's), which shows the UTF-8 of what the
+# program writes there as UTF-16.
+find_program(SCRIPT script)
+if(SCRIPT)
+  execute_process(COMMAND ${SCRIPT} -qc "'${WINE}' '${WINDOWS_PROGRAM}' run straighten '图纸\\无é.svg'" /dev/null
+                  WORKING_DIRECTORY "${OUT}/windows" OUTPUT_VARIABLE console ERROR_VARIABLE console)
+  string(FIND "${console}" "图纸\\无é.svg" shown)
+  if(shown LESS 0)
+    message(FATAL_ERROR "the console does not show the name as typed:\n${console}")
+  endif()
+else()
+  message(STATUS "script is missing: the names on a console are not looked at")
+endif()
 message(STATUS "${count} files written under typed names: the same names and bytes from both builds")
