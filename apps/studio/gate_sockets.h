@@ -33,6 +33,11 @@ bool pollSockets(std::span<PollEntry> entries, int timeoutMs);
 // A socket listening on 127.0.0.1:port, or on a free port when port is 0, which is then set to
 // the port bound; accepting from it never waits. kNoSocket when the port cannot be bound.
 Socket listenOnLoopback(uint16_t& port);
+// Makes the port that socket is about to be bound to its own alone, so that no other program,
+// of this user or another, binds it too and takes some of its connections: on Windows by
+// SO_EXCLUSIVEADDRUSE; on POSIX a port is shared only with sockets that ask for it with
+// SO_REUSEPORT, which this one does not.
+void ownPortAlone(Socket socket);
 // A connection waiting on listener, with Nagle's delay off; kNoSocket when none waits (then
 // none is true) or accepting failed (none false: no descriptor left, say).
 Socket acceptConnection(Socket listener, bool& none);

@@ -48,6 +48,8 @@ Socket listenOnLoopback(uint16_t& port) {
   return listener;
 }
 
+void ownPortAlone(Socket) {}
+
 Socket acceptConnection(Socket listener, bool& none) {
   const int socket = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
   if (socket < 0) {

@@ -70,10 +70,7 @@ bool pollSockets(std::span<PollEntry> entries, int timeoutMs) {
 Socket listenOnLoopback(uint16_t& port) {
   const SOCKET listener = newSocket(SOCK_STREAM, IPPROTO_TCP);
   if (listener == INVALID_SOCKET) return kNoSocket;
-  // Exclusive: no other socket, of this user or another, may bind the port beside it and take
-  // some of the page's connections.
-  const BOOL yes = TRUE;
-  setsockopt(listener, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes), sizeof yes);
+  ownPortAlone(listener);
   sockaddr_in address = loopback(port);
   int size = sizeof address;
   if (!nonBlocking(listener, true) || bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
@@ -83,6 +80,11 @@ Socket listenOnLoopback(uint16_t& port) {
   }
   port = ntohs(address.sin_port);
   return listener;
+}
+
+void ownPortAlone(Socket socket) {
+  const BOOL yes = TRUE;
+  setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes), sizeof yes);
 }
 
 Socket acceptConnection(Socket listener, bool& none) {
