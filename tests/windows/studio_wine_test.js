@@ -9,6 +9,7 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { spawn, execFileSync } = require('node:child_process');
 const fs = require('node:fs');
+const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
@@ -17,7 +18,7 @@ const FIXTURE = path.join(__dirname, '..', 'studio', 'fixture.svg');
 // Wine starts slowly, and more slowly the first time in a prefix.
 const START_WAIT = 120000;
 
-let folder, drawing, studio, browser, page;
+let folder, drawing, studio, url, browser, page;
 let wineWorks = true;
 
 const ui = () => page.evaluate(() => window.tarquelStudio.ui);
@@ -63,7 +64,7 @@ before(async () => {
   drawing = path.join(folder, '图纸', '草图 1.svg');
   fs.copyFileSync(FIXTURE, drawing);
   studio = startStudio(folder, '图纸\\草图 1.svg');
-  const url = await studio.address;
+  url = await studio.address;
   const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'];
   browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args });
   page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
@@ -77,6 +78,29 @@ after(async () => {
   if (browser) await browser.close();
   if (studio && studio.child.exitCode === null) studio.child.kill('SIGKILL');
   if (folder) fs.rmSync(folder, { recursive: true, force: true });
+});
+
+// The status of a GET of target on the studio's port, with the Host header given.
+function status(target, host) {
+  const address = new URL(url);
+  return new Promise((resolve, reject) => {
+    http.get({ host: '127.0.0.1', port: address.port, path: target, headers: { Host: host || address.host } }, (res) => {
+      res.resume();
+      resolve(res.statusCode);
+    }).on('error', reject);
+  });
+}
+
+test('only the page that holds the token, at the loopback address and port, is answered', async (t) => {
+  if (!wineWorks) {
+    t.skip('Wine cannot run the Windows build here');
+    return;
+  }
+  const token = new URL(url).searchParams.get('token');
+  assert.equal(await status('/api/drawing?token=' + token), 200);
+  assert.equal(await status('/api/drawing'), 403);
+  assert.equal(await status('/api/drawing?token=' + '0'.repeat(64)), 403);
+  assert.equal(await status('/api/drawing?token=' + token, 'localhost:' + new URL(url).port), 403);
 });
 
 test('the page opens, a dialog\'s slider previews, OK applies and Save writes what tarquel run writes', async (t) => {
