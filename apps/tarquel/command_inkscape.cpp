@@ -33,6 +33,7 @@
 #include "apps/tarquel/session.h"
 #include "apps/tarquel/settings.h"
 #include "platform/svg/svg_file.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::cli {
 
@@ -143,7 +144,7 @@ void checkRanges(const FilterEntry& filter, const actions::RecordedEvent& event)
 }
 
 std::string readDrawing(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(svg::utf8Path(file), std::ios::binary);
   if (!in) throw InputError("cannot read the drawing " + file + ": " + std::strerror(errno));
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) throw InputError("cannot read the drawing " + file);
@@ -268,7 +269,7 @@ void runExtension(const ExtensionCall& call, const FilterEntry& filter, Session&
     if (drawing.openIn(session.host(), ids, anchors) < 2) throw Failed{"the shape of the selection needs two selected paths"};
     DialogScript answers(*script, "the extension's values");
     Job job;
-    job.input = call.file;
+    job.input = svg::utf8Path(call.file);
     job.ids = ids;
     job.anchors = anchors;
     std::ostringstream said;
@@ -303,7 +304,7 @@ int inkscapeCommand(std::span<const std::string> words, Console& console) {
     }
     // The plug-ins' alerts and warnings are kept from Inkscape: the failure says it all.
     std::ostringstream quiet;
-    Session session(call.plugins ? std::filesystem::path(*call.plugins) : defaultPluginFolder(), quiet);
+    Session session(call.plugins ? svg::utf8Path(*call.plugins) : defaultPluginFolder(), quiet);
     const FilterEntry& filter = session.catalog().find(call.filter);
     what = "Tarquel " + titleOf(filter);
     runExtension(call, filter, session, what, console.out, console.err);

@@ -13,6 +13,7 @@
 #include "platform/actions/action_error.h"
 #include "platform/actions/action_set_file.h"
 #include "platform/actions/four_char_code.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::cli {
 
@@ -126,14 +127,15 @@ int playCommand(std::span<const std::string> words, Console& console) {
   }
   if (args.positional().size() < 2) args.expectPositional({"ACTIONS.json", "IN.svg"}, 2);
   const std::string& file = args.positional()[0];
+  const std::filesystem::path actionFile = svg::utf8Path(file);
   const Batch batch = Batch::from(args, std::span(args.positional()).subspan(1));
   for (const Job& job : batch.jobs) {
-    if (job.output && sameFile(*job.output, file)) throw UsageError(job.output->string() + " is the action file");
+    if (job.output && sameFile(*job.output, actionFile)) throw UsageError(job.output->string() + " is the action file");
   }
 
   actions::ActionSet set;
   try {
-    set = actions::loadActionSet(file);
+    set = actions::loadActionSet(actionFile);
   } catch (const actions::ActionError& e) {
     throw InputError(e.what());
   }

@@ -16,6 +16,7 @@
 #include "platform/actions/action_error.h"
 #include "platform/actions/action_set.h"
 #include "platform/actions/action_set_file.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::cli {
 
@@ -121,20 +122,20 @@ int filterHelp(const Arguments& args, Console& console) {
 int runWithDialog(const Arguments& args, const Job& job, const Telling& telling, const std::string& argument,
                   const std::optional<std::string>& record, Console& console) {
   if (args.has("--set")) throw UsageError("--set and --dialog do not go together: set the values in the script");
-  if (argument != "-") job.checkSideFile(argument, "--dialog");
+  if (argument != "-") job.checkSideFile(svg::utf8Path(argument), "--dialog");
   const std::unique_ptr<DialogScript> script = loadDialogScript(argument);
   for (const std::filesystem::path& file : script->files()) {
     job.checkSideFile(file, script->source() + ": the file");
     const std::string fault = script->source() + ": the file " + file.string() + " is ";
-    if (record && sameFile(file, *record)) throw UsageError(fault + "the --record file");
-    if (argument != "-" && sameFile(file, argument)) throw UsageError(fault + "the script itself");
+    if (record && sameFile(file, svg::utf8Path(*record))) throw UsageError(fault + "the --record file");
+    if (argument != "-" && sameFile(file, svg::utf8Path(argument))) throw UsageError(fault + "the script itself");
   }
 
   Session session(pluginFolder(args), console.err);
   const FilterEntry& filter = session.catalog().find(args.positional()[0]);
   if (!filter.hasDialog) throw UsageError(filter.name + " has no dialog; run it without --dialog");
   std::optional<std::filesystem::path> recordFile;
-  if (record) recordFile = *record;
+  if (record) recordFile = svg::utf8Path(*record);
   return runDialogJob(session, job, filter, *script, recordFile, console, telling);
 }
 }  // namespace
@@ -151,7 +152,7 @@ int runCommand(std::span<const std::string> words, Console& console) {
   const std::optional<std::string> record = args.value("--record");
   if (args.has("--append") && !record) throw UsageError("--append needs --record FILE");
   if (record) {
-    for (const Job& job : batch.jobs) job.checkSideFile(*record, "--record");
+    for (const Job& job : batch.jobs) job.checkSideFile(svg::utf8Path(*record), "--record");
   }
   if (const std::optional<std::string> script = args.value("--dialog")) {
     if (batch.many) throw UsageError("--dialog answers one dialog: give one IN.svg, with -o or to standard output");
@@ -168,7 +169,7 @@ int runCommand(std::span<const std::string> words, Console& console) {
   // The action set is written with the drawing, and only when the run succeeded.
   const auto recorded = [&] {
     std::vector<SideFile> files;
-    if (record) files.push_back(recordedSet(filter.name, event, *record, args.has("--append")));
+    if (record) files.push_back(recordedSet(filter.name, event, svg::utf8Path(*record), args.has("--append")));
     return files;
   };
   return runBatch(session, batch, filter.name, [&] { return session.play(event); }, recorded, console);
