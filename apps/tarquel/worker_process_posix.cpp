@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/worker_process.h"
@@ -57,8 +59,12 @@ WorkerProcess::WorkerProcess(const std::vector<std::string>& words, const std::s
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  // The running program itself, even when its file has since been replaced.
-  const int spawned = posix_spawn(&process_->pid, "/proc/self/exe", &actions, &attributes, argv.data(), envp.data());
+  // The running program by its own path, so that the worker is named as it is; the link
+  // itself when that cannot be read.
+  std::error_code unread;
+  std::string program = std::filesystem::read_symlink("/proc/self/exe", unread).string();
+  if (unread) program = "/proc/self/exe";
+  const int spawned = posix_spawn(&process_->pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(ends[1]);
