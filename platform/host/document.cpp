@@ -94,8 +94,8 @@ std::vector<HostArt> Document::allArt() const {
   result.reserve(content_.art.size());
   for (const Layer& layer : content_.layers) {
     result.push_back(layer.group);
-    const Art& group = art(layer.group);
-    result.insert(result.end(), group.members.begin(), group.members.end());
+    const std::vector<HostArt>& members = *art(layer.group).members;
+    result.insert(result.end(), members.begin(), members.end());
   }
   return result;
 }
@@ -104,8 +104,8 @@ std::vector<HostArt> Document::paths() const {
   std::vector<HostArt> result;
   result.reserve(content_.art.size());
   for (const Layer& layer : content_.layers) {
-    const Art& group = art(layer.group);
-    result.insert(result.end(), group.members.begin(), group.members.end());
+    const std::vector<HostArt>& members = *art(layer.group).members;
+    result.insert(result.end(), members.begin(), members.end());
   }
   return result;
 }
@@ -164,7 +164,7 @@ HostArt Document::newPath(HostArt groupId, bool selected) {
   path.selected = selected;
   path.style = currentStyle_;
   content_.art.put(id, std::move(path));
-  content_.art.find(groupId)->members.push_back(id);
+  content_.art.find(groupId)->members.edit().push_back(id);
   return id;
 }
 
@@ -177,7 +177,7 @@ void Document::removePath(HostArt id) {
   const HostArt groupId = mutableArt(id, ArtKind::path).parent;
   touch(groupId);
   touch(id);
-  std::erase(content_.art.find(groupId)->members, id);
+  std::erase(content_.art.find(groupId)->members.edit(), id);
   content_.art.put(id, std::nullopt);
 }
 
@@ -269,7 +269,7 @@ void Document::setSelected(HostArt id, bool selected) {
     touch(id);
     content_.art.find(id)->selected = selected;
   }
-  for (HostArt member : art(id).members) selectAllAnchors(member, selected);
+  for (HostArt member : *art(id).members) selectAllAnchors(member, selected);
 }
 
 void Document::selectAllPaths() {
@@ -278,7 +278,7 @@ void Document::selectAllPaths() {
       touch(layer.group);
       content_.art.find(layer.group)->selected = false;
     }
-    for (HostArt member : art(layer.group).members) selectAllAnchors(member, true);
+    for (HostArt member : *art(layer.group).members) selectAllAnchors(member, true);
   }
 }
 
@@ -289,7 +289,7 @@ void Document::deselectAll() {
 void Document::setStyle(HostArt id, const PathStyle& style) {
   Art& path = mutableArt(id, ArtKind::path);
   touch(id);
-  path.style = style;
+  path.style = style == *currentStyle_ ? currentStyle_ : Shared<PathStyle>(style);
 }
 
 HostRect Document::bounds(HostArt id) const {
@@ -309,7 +309,7 @@ HostRect Document::bounds(HostArt id) const {
   if (target.kind == ArtKind::path) {
     addPath(target);
   } else {
-    for (HostArt member : target.members) addPath(art(member));
+    for (HostArt member : *target.members) addPath(art(member));
   }
   return extent.rect();
 }

@@ -26,6 +26,7 @@
 
 #include "platform/host/anchor_states.h"
 #include "platform/host/path_style.h"
+#include "platform/host/shared_value.h"
 #include "platform/sdk/types.h"
 #include "platform/svg/segment_array.h"
 
@@ -39,15 +40,15 @@ struct Art {
   // Path art: anchors, one selection state per anchor, closed flag, style, and whether its
   // geometry (anchors or closed flag) was set since it was made or the marks were cleared
   // (clearChangedMarks). The anchors are shared with every copy of the art (and with the file
-  // they were read from) until they are set anew.
+  // they were read from) until they are set anew, the style with every path drawn alike.
   bool closed = false;
   bool changed = false;
   HostArt parent = 0;  // the group holding it; 0 for a layer's group
   svg::SegmentArray segments;
   AnchorStates states;
-  PathStyle style;
-  // Group art: its members, backmost first.
-  std::vector<HostArt> members;
+  Shared<PathStyle> style;
+  // Group art: its members, backmost first, shared with every copy until they change.
+  Shared<std::vector<HostArt>> members;
 
   friend bool operator==(const Art&, const Art&) = default;
 };
@@ -178,7 +179,7 @@ class Document {
   // sides are 0 for art without anchors.
   HostRect bounds(HostArt art) const;
 
-  const PathStyle& currentStyle() const { return currentStyle_; }
+  const PathStyle& currentStyle() const { return *currentStyle_; }
   const HostRect& viewBounds() const { return viewBounds_; }
   void setViewBounds(const HostRect& bounds) { viewBounds_ = bounds; }
 
@@ -233,7 +234,7 @@ class Document {
   size_t currentLayer_ = 0;
   HostArt nextArt_ = 1;
   HostLayer nextLayer_ = 1;
-  PathStyle currentStyle_;
+  Shared<PathStyle> currentStyle_;
   HostRect viewBounds_{0, 792, 612, 0};
 
   // An art as it was at some time: null when it did not exist. The journal and the open step
