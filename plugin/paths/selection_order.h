@@ -84,7 +84,8 @@ auto computeInSelectionOrder(int32_t count, Read read, Compute compute) {
     const size_t first = size_t(next);
     next = readBlock(next, count, read, block, readFailure);
     results.resize(first + block.size());
-    KWorkerPool::forEach(static_cast<int32_t>(block.size()), [&](int32_t i) { results[first + size_t(i)] = compute(block[size_t(i)]); });
+    KWorkerPool::forEach(static_cast<int32_t>(block.size()),
+                         [&](int32_t i) { results[first + size_t(i)] = compute(block[size_t(i)]); });
   }
   if (readFailure) std::rethrow_exception(readFailure);
   return results;
