@@ -37,8 +37,8 @@ inline void appendPathBytes(std::string& bytes, const KSelectedPathInput& path) 
 // How much of a selection is read and computed at a time: enough paths to keep the pool busy,
 // few enough that their inputs and results stay small beside the document. A block ends once
 // it holds kBlockPaths paths or kBlockCurves curves.
-inline constexpr size_t kBlockPaths = 4096;
-inline constexpr size_t kBlockCurves = size_t{1} << 16;
+inline constexpr size_t kBlockPaths = 16384;
+inline constexpr size_t kBlockCurves = size_t{1} << 18;
 
 // The curves of an input, which fill a block; other inputs fill it by their count alone.
 inline size_t blockCurves(const KPathList& path) { return size_t(path.count()); }
