@@ -228,6 +228,9 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
     return kExitFailed;
   }
   if (run.left.empty()) err << shown;
+  // Nothing is taken back now: what undo kept of a large drawing goes before its result is
+  // made.
+  session.host().document().forgetHistory();
   writeOutputs(job, sideFiles(), drawing.result(session.host().document()), out, drawing.file().packed());
   if (!telling.quiet && !run.left.empty()) {
     for (const auto& [shape, why] : run.left)
