@@ -127,6 +127,52 @@ void BM_ArcLengthLocate(benchmark::State& state) {
 }
 BENCHMARK(BM_ArcLengthLocate)->Unit(benchmark::kMillisecond);
 
+// A table of each of 100,000 seeded cubics in a box of 200 by 200 units, as the peer comparison
+// (bench/peers) builds them: some 42 entries each, storage included.
+void BM_ArcLengthTables(benchmark::State& state) {
+  constexpr int kCubics = 100000;
+  std::mt19937 rng(77);
+  std::uniform_real_distribution<float> coord(-100, 100);
+  std::vector<KPathList> cubics(kCubics);
+  for (KPathList& list : cubics) {
+    KPoint p[4];
+    for (KPoint& q : p) q = {coord(rng), coord(rng)};
+    for (int k = 0; k < 4; ++k) coord(rng);  // the peers' line
+    list.append({p[0], p[1], p[2], p[3]});
+  }
+  int64_t entries = 0;
+  for (const KPathList& list : cubics) entries += KBezLengthInfoList(list).entryCount();
+  for (auto _ : state) {
+    for (const KPathList& list : cubics) {
+      KBezLengthInfoList table(list);
+      benchmark::DoNotOptimize(table.totalLength());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kCubics);
+  state.counters["entries"] = static_cast<double>(entries) / kCubics;
+}
+BENCHMARK(BM_ArcLengthTables)->Unit(benchmark::kMillisecond);
+
+// The point at a length on the long path: the table's lookup and the curve's evaluation.
+void BM_ArcLengthPointAt(benchmark::State& state) {
+  constexpr int kCalls = 100000;
+  const KPathList& path = theLongPath();
+  const KBezLengthInfoList table(path);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> unit(0, 1);
+  std::vector<float> distances(kCalls);
+  for (float& x : distances) x = unit(rng) * table.totalLength();
+  for (auto _ : state) {
+    for (const float x : distances) {
+      const KPathPosition at = table.locate(x);
+      KPoint p = path.pointAt(at.bezIndex, at.t);
+      benchmark::DoNotOptimize(p);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kCalls);
+}
+BENCHMARK(BM_ArcLengthPointAt)->Unit(benchmark::kMillisecond);
+
 void BM_IntersectLine(benchmark::State& state) {
   constexpr int kCurves = 100000;
   std::mt19937 rng(77);

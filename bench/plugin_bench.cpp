@@ -111,7 +111,7 @@ bool same(HostPoint a, KPoint b) { return a.x == b.x && a.y == b.y; }
 
 // The plug-in's result for one path agrees with applyToList's, anchor for anchor.
 void checkAgrees(const host::Art& written, const KPathList& expected) {
-  const std::vector<HostPathSegment>& s = written.segments;
+  const svg::SegmentArray& s = written.segments;
   bool agrees = static_cast<int32_t>(s.size()) == expected.count() + 1;
   for (int32_t i = 0; agrees && i < expected.count(); ++i) {
     const KBezier b = expected.getBezier(i);

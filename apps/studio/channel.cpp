@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "apps/studio/access.h"
+#include "apps/studio/gate_sockets.h"
 #include "apps/studio/submit.h"
 
 namespace tarquel::studio {
@@ -372,10 +373,9 @@ Channel::Serving::Serving(RequestQueue& requests, const Publisher& publisher, co
   const tcp::endpoint loopback(asio::ip::address_v4::loopback(), port);
   beast::error_code error;
   acceptor_.open(loopback.protocol(), error);
-  // So that a studio started again after this one died can take the port while the
-  // connections of this one linger closing (the connections take the option from the
-  // acceptor); no port is shared with a listener still there.
-  if (!error) acceptor_.set_option(asio::socket_base::reuse_address(true), error);
+  // A port of its own alone, which a studio started again after this one died can take while
+  // this one's connections linger closing (ownPortAlone).
+  if (!error) ownPortAlone(acceptor_.native_handle());
   if (!error) acceptor_.bind(loopback, error);
   if (!error) acceptor_.listen(16, error);
   if (!error) port_ = acceptor_.local_endpoint(error).port();

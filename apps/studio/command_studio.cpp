@@ -1,14 +1,14 @@
 // tarquel studio DRAWING.svg: the drawing in a local web page, with the plug-ins' filters,
 // their dialogs and live preview, undo, actions and saving.
-#include <pthread.h>
-#include <signal.h>
-
 #include <charconv>
+#include <memory>
+#include <optional>
 #include <ostream>
-#include <thread>
 
 #include "apps/studio/access.h"
+#include "apps/studio/browser.h"
 #include "apps/studio/drawing_lock.h"
+#include "apps/studio/interrupts.h"
 #include "apps/studio/recovery.h"
 #include "apps/studio/server.h"
 #include "apps/studio/state_folder.h"
@@ -17,11 +17,12 @@
 #include "apps/tarquel/commands.h"
 #include "apps/tarquel/job.h"
 #include "apps/tarquel/options.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::cli {
 
 namespace {
-constexpr const char* kHelp = R"(Usage: tarquel studio DRAWING.svg [--port PORT] [--plugins DIR]
+constexpr const char* kHelp = R"(Usage: tarquel studio DRAWING.svg [--open] [--port PORT] [--plugins DIR]
 
 Opens DRAWING.svg in Tarquel Studio, a page in your web browser: select paths (or, with the
 direct-selection tool, anchors), run the filters of the plug-ins through their dialogs with
@@ -36,13 +37,14 @@ killed, it crashes, the computer stops), the next `tarquel studio` on the drawin
 restore the changes, and takes the address of the one that ended where it can, so that its page
 reconnects. One studio at a time shows a drawing.
 
+  --open         open the page in your default web browser
   --port PORT    serve on this port of 127.0.0.1; a free port when absent
   --plugins DIR  load the plug-ins of DIR instead of those next to the program
 
 Quit from the page's File menu, or press Ctrl-C here (twice while changes are unsaved).
 )";
 
-constexpr OptionSpec kOptions[] = {{"--port", true, false}, kPluginsOption};
+constexpr OptionSpec kOptions[] = {{"--port", true, false}, {"--open", false, false}, kPluginsOption};
 
 uint16_t portOf(const std::string& text) {
   unsigned value = 0;
@@ -52,35 +54,28 @@ uint16_t portOf(const std::string& text) {
   return static_cast<uint16_t>(value);
 }
 
-// Ctrl-C and SIGTERM reach the studio as requests on a thread of their own (a signal handler
-// could not queue them safely); SIGUSR1 ends that thread. Ctrl-C is a person at the terminal,
-// who is warned of unsaved changes once; SIGTERM quits.
-class SignalThread {
- public:
-  explicit SignalThread(studio::Studio& studio) {
-    sigemptyset(&set_);
-    sigaddset(&set_, SIGINT);
-    sigaddset(&set_, SIGTERM);
-    sigaddset(&set_, SIGUSR1);
-    pthread_sigmask(SIG_BLOCK, &set_, &before_);
-    thread_ = std::thread([this, &studio] {
-      int signal = 0;
-      while (sigwait(&set_, &signal) == 0 && signal != SIGUSR1) studio.interrupt(signal == SIGTERM);
-    });
+// The server, on the address of a studio on the drawing that did not end (previous) where it
+// can take it, so that the page of that one reconnects; else on port (a free one when 0) with a
+// new token. Throws InputError when port cannot be bound.
+std::unique_ptr<studio::Server> startServer(studio::Studio& studio, const std::optional<studio::PageAddress>& previous,
+                                            uint16_t port) {
+  if (previous && (port == 0 || port == previous->port)) {
+    auto server = std::make_unique<studio::Server>(studio.requests(), studio.publisher(), previous->token);
+    try {
+      server->start(previous->port, previous->channel);
+      return server;
+    } catch (const std::runtime_error&) {
+      // Taken meanwhile: the page of the studio that died does not find this one.
+    }
   }
-  ~SignalThread() {
-    pthread_kill(thread_.native_handle(), SIGUSR1);
-    thread_.join();
-    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  auto server = std::make_unique<studio::Server>(studio.requests(), studio.publisher(), studio::newToken());
+  try {
+    server->start(port);
+  } catch (const std::runtime_error& e) {
+    throw InputError(e.what());
   }
-  SignalThread(const SignalThread&) = delete;
-  SignalThread& operator=(const SignalThread&) = delete;
-
- private:
-  sigset_t set_;
-  sigset_t before_;
-  std::thread thread_;
-};
+  return server;
+}
 
 }  // namespace
 
@@ -93,7 +88,7 @@ int studioCommand(std::span<const std::string> words, Console& console) {
   args.expectPositional({"DRAWING.svg"}, 1);
   const uint16_t port = args.has("--port") ? portOf(*args.value("--port")) : 0;
 
-  const std::filesystem::path drawing = args.positional()[0];
+  const std::filesystem::path drawing = svg::utf8Path(args.positional()[0]);
   const std::filesystem::path drawingFile = std::filesystem::weakly_canonical(std::filesystem::absolute(drawing));
   const std::optional<std::filesystem::path> state = studio::stateFolder();
   std::optional<studio::DrawingLock> lock;
@@ -108,33 +103,13 @@ int studioCommand(std::span<const std::string> words, Console& console) {
     }
     recovery.emplace(*state, drawingFile);
   } else {
-    console.err << "tarquel studio: warning: no folder for you alone in $XDG_STATE_HOME or ~/.local/state to keep the "
-                   "changes in until they are saved; they are lost if the studio is killed\n";
+    console.err << "tarquel studio: warning: no folder for you alone (" << studio::stateFolderText()
+                << ") to keep the changes in until they are saved; they are lost if the studio is killed\n";
   }
 
   studio::Studio studio(drawing, pluginFolder(args), console.err, std::move(recovery));
-  // Blocked before the server starts its threads, so that they inherit the mask.
-  SignalThread signals(studio);
-  // The address of a studio on the drawing that did not end, so that its page reconnects; a
-  // new one (and a new token) when that address is taken, or another port is asked for.
-  std::unique_ptr<studio::Server> server;
-  if (lock && lock->previous() && (port == 0 || port == lock->previous()->port)) {
-    const studio::PageAddress& previous = *lock->previous();
-    server = std::make_unique<studio::Server>(studio.requests(), studio.publisher(), previous.token);
-    try {
-      server->start(previous.port, previous.channel);
-    } catch (const std::runtime_error&) {
-      server.reset();
-    }
-  }
-  if (!server) {
-    server = std::make_unique<studio::Server>(studio.requests(), studio.publisher(), studio::newToken());
-    try {
-      server->start(port);
-    } catch (const std::runtime_error& e) {
-      throw InputError(e.what());
-    }
-  }
+  const studio::InterruptWatch interrupts(studio);
+  const std::unique_ptr<studio::Server> server = startServer(studio, lock ? lock->previous() : std::nullopt, port);
   if (lock) {
     try {
       lock->keep({server->port(), server->channelPort(), server->token()});
@@ -142,9 +117,13 @@ int studioCommand(std::span<const std::string> words, Console& console) {
       console.err << "tarquel studio: warning: " << e.what() << "\n";
     }
   }
-  console.out << "Tarquel Studio is showing " << drawing.string() << " at\n\n    " << server->url()
+  console.out << "Tarquel Studio is showing " << args.positional()[0] << " at\n\n    " << server->url()
               << "\n\nOpen that address in a web browser. Press Ctrl-C to quit.\n";
   console.out.flush();
+  if (args.has("--open")) {
+    const std::string why = studio::openInBrowser(server->url());
+    if (!why.empty()) console.err << "tarquel studio: cannot open a web browser: " << why << '\n';
+  }
   studio.run();
   server->stop();
   if (lock) lock->release();

@@ -3,13 +3,17 @@
 // ends), and keeps the page's address there: its two ports and its token. A studio started on
 // the drawing after one that did not end cleanly (the file is still there) takes that address
 // again where it can, so that the page of the one that died reconnects; one that ends cleanly
-// removes the file. The file is the user's alone, in a folder that is too.
+// removes the file. The file is the user's alone, in a folder that is too. The lock is the
+// system's, one file per system: flock on POSIX (drawing_lock_posix.cpp), LockFileEx on a
+// byte past the address on Windows (drawing_lock_windows.cpp).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include "apps/tarquel/cli_error.h"
 
 namespace tarquel::studio {
 
@@ -39,8 +43,16 @@ class DrawingLock {
 
  private:
   std::filesystem::path path_;
-  int fd_ = -1;
+  std::intptr_t file_ = -1;  // the system's descriptor or handle of the file, while it is open
   std::optional<PageAddress> previous_;
 };
+
+namespace detail {
+// The address in the file's text; nullopt for none (a file cut short, or empty).
+std::optional<PageAddress> addressIn(const std::string& text);
+std::string addressText(const PageAddress& address);
+// The refusal of a second studio on drawing, which names the address in the first one's text.
+cli::InputError shownElsewhere(const std::filesystem::path& drawing, const std::string& kept);
+}  // namespace detail
 
 }  // namespace tarquel::studio

@@ -1,6 +1,7 @@
 #include "apps/studio/recovery.h"
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -9,6 +10,7 @@
 #include "apps/studio/state_folder.h"
 #include "apps/tarquel/cache_files.h"
 #include "platform/svg/atomic_write.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::studio {
 namespace {
@@ -21,7 +23,7 @@ RecoveryFile::RecoveryFile(const std::filesystem::path& folder, const std::files
     : path_(folder / (drawingKey(drawing) + ".recovery")), drawing_(drawing) {}
 
 void RecoveryFile::write(const FileStamp& base, std::string_view text) const {
-  const nlohmann::json header{{"drawing", drawing_.string()}, {"size", base.size}, {"hash", base.hash}};
+  const nlohmann::json header{{"drawing", svg::utf8Name(drawing_)}, {"size", base.size}, {"hash", base.hash}};
   std::string contents(kFirstLine);
   contents += header.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   contents += '\n';
@@ -37,14 +39,14 @@ std::optional<Recovered> RecoveryFile::read() const {
   std::string contents = readWhole(path_);
   const size_t headerEnd = contents.find('\n', kFirstLine.size());
   if (!contents.starts_with(kFirstLine) || headerEnd == std::string::npos)
-    throw std::runtime_error(path_.string() + " is not a recovery of the studio");
+    throw std::runtime_error(svg::utf8Name(path_) + " is not a recovery of the studio");
   Recovered recovered;
   try {
     const nlohmann::json header = nlohmann::json::parse(contents.substr(kFirstLine.size(), headerEnd - kFirstLine.size()));
-    recovered.drawing = header.at("drawing").get<std::string>();
+    recovered.drawing = svg::utf8Path(header.at("drawing").get<std::string>());
     recovered.base = {header.at("size").get<uintmax_t>(), header.at("hash").get<uint64_t>()};
   } catch (const nlohmann::json::exception&) {
-    throw std::runtime_error(path_.string() + " is not a recovery of the studio: its header does not read");
+    throw std::runtime_error(svg::utf8Name(path_) + " is not a recovery of the studio: its header does not read");
   }
   if (recovered.drawing != drawing_) return std::nullopt;
   recovered.text = contents.substr(headerEnd + 1);
@@ -59,11 +61,9 @@ void RecoveryFile::remove() const {
 
 std::filesystem::path RecoveryFile::setAside(const Recovered& recovered) const {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::filesystem::path aside = path_.parent_path() / (path_.stem().string() + "-" + stamp + ".svg");
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));  // the host thread's alone
+  const std::filesystem::path aside = path_.parent_path() / (path_.stem().u8string() + u8"-" + std::u8string(stamp, stamp + std::strlen(stamp)) + u8".svg");
   svg::writeFileAtomically(aside, recovered.text);
   cli::makeOwnerOnly(aside);
   remove();

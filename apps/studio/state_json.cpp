@@ -58,12 +58,12 @@ std::string pathJson(HostArt id, const host::Art& art, bool withStyle) {
     out += std::to_string(art.states[i]);
   }
   out += ']';
-  if (withStyle) out += ",\"style\":" + nlohmann::json(host::svgStyle(art.style)).dump();
+  if (withStyle) out += ",\"style\":" + nlohmann::json(host::svgStyle(*art.style)).dump();
   out += '}';
   return out;
 }
 
-std::string segmentBytes(const std::vector<HostPathSegment>& segments) {
+std::string segmentBytes(std::span<const HostPathSegment> segments) {
   std::string bytes(segments.size() * 24, '\0');
   char* at = bytes.data();
   for (const HostPathSegment& s : segments) {
@@ -113,7 +113,7 @@ ShownDrawing showDrawing(const svg::SvgFile& file) {
   const std::string& text = file.text();
   ShownDrawing shown;
   shown.mark = markFor(text);
-  shown.root = layout.root.toDocument;
+  shown.root = layout.toDocument(layout.root);
   shown.svg.reserve(text.size() + layout.shapes.size() * (shown.mark.size() + 12));
   std::map<std::optional<std::array<double, 6>>, size_t> mapIndex;
   size_t at = 0;
@@ -123,7 +123,7 @@ ShownDrawing showDrawing(const svg::SvgFile& file) {
     shown.svg.append(text, at, nameEnd - at);
     shown.svg += ' ' + shown.mark + "=\"" + std::to_string(i) + '"';
     at = nameEnd;
-    const std::optional<svg::Affine> toUser = origin.toDocument.inverse();
+    const std::optional<svg::Affine> toUser = layout.toDocument(origin).inverse();
     std::optional<std::array<double, 6>> key;
     if (toUser) key = std::array{toUser->a, toUser->b, toUser->c, toUser->d, toUser->e, toUser->f};
     const auto [found, added] = mapIndex.try_emplace(key, shown.maps.size());

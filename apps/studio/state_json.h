@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,7 @@ std::string pathJson(HostArt id, const host::Art& art, bool withStyle);
 
 // The anchors' coordinates as 32-bit floats, little-endian, six to an anchor: point, incoming
 // handle, outgoing handle, x before y. Exact, and the page reads them as they are.
-std::string segmentBytes(const std::vector<HostPathSegment>& segments);
+std::string segmentBytes(std::span<const HostPathSegment> segments);
 
 // A dialog as the dialog manager keeps it: caption, bounds on the screen, default and cancel
 // items, and every item with its kind ("push button", ...), text, value, range, decimals,

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <ostream>
 #include <set>
+#include <span>
 #include <variant>
 
 #include "apps/studio/command_fields.h"
@@ -20,6 +21,7 @@
 #include "platform/loader/load_error.h"
 #include "platform/svg/atomic_write.h"
 #include "platform/svg/svg_error.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::studio {
 namespace {
@@ -30,7 +32,7 @@ constexpr const char* kActionSetName = "Studio actions";
 // Far more than any drawing holds; a longer list is no selection a page makes.
 constexpr size_t kMaxListed = 1'000'000;
 
-bool sameSegments(const std::vector<HostPathSegment>& a, const std::vector<HostPathSegment>& b) {
+bool sameSegments(std::span<const HostPathSegment> a, std::span<const HostPathSegment> b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const HostPathSegment& l, const HostPathSegment& r) {
     return l.p.x == r.p.x && l.p.y == r.p.y && l.in.x == r.in.x && l.in.y == r.in.y && l.out.x == r.out.x &&
            l.out.y == r.out.y && l.corner == r.corner;
@@ -98,10 +100,8 @@ std::string momentText(std::filesystem::file_time_type written) {
   const auto since = written - std::filesystem::file_time_type::clock::now();
   const std::time_t moment = std::chrono::system_clock::to_time_t(
       std::chrono::system_clock::now() + std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
-  std::tm local{};
-  localtime_r(&moment, &local);
   char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", std::localtime(&moment));  // the host thread's alone
   return text;
 }
 
@@ -234,14 +234,14 @@ void Studio::findRecovery() {
     try {
       const std::filesystem::path aside = recovery_->setAside(*found);
       err_ << "tarquel studio: " << name << " has been written since an earlier studio kept its unsaved changes of "
-           << momentText(found->written) << "; they are in " << aside.string() << "\n";
+           << momentText(found->written) << "; they are in " << svg::utf8Name(aside) << "\n";
     } catch (const std::runtime_error& e) {
       err_ << "tarquel studio: warning: " << e.what() << "\n";
     }
     return;
   }
   err_ << "tarquel studio: " << name << " has changes that an earlier studio did not save (" << momentText(found->written)
-       << "), kept in " << recovery_->path().string() << "; the page asks whether to restore them\n";
+       << "), kept in " << svg::utf8Name(recovery_->path()) << "; the page asks whether to restore them\n";
   found_ = std::move(found);
 }
 
@@ -264,9 +264,9 @@ void Studio::restore(Recovered recovered) {
   try {
     show(cli::Drawing::parse(recovered.text, file_.string()), file_);
   } catch (const cli::InputError& e) {
-    std::string where = recovery_->path().string();
+    std::string where = svg::utf8Name(recovery_->path());
     try {
-      where = recovery_->setAside(recovered).string();
+      where = svg::utf8Name(recovery_->setAside(recovered));
     } catch (const std::runtime_error&) {
     }
     showBox({{"kind", "notice"}, {"text", std::string("The unsaved changes cannot be restored: ") + e.what() + ". They are kept in " + where + "."}});
@@ -370,7 +370,7 @@ json Studio::uiJson() {
           {"boxes", boxes_},
           {"closed", quitting_},
           {"warnedUnsaved", warnedUnsaved_},
-          {"recovery", recovery_ ? json(recovery_->path().string()) : json(nullptr)}};
+          {"recovery", recovery_ ? json(svg::utf8Name(recovery_->path())) : json(nullptr)}};
 }
 
 void Studio::publish() {
@@ -545,13 +545,13 @@ void Studio::select(const json& command, bool anchors) {
     if (!id.is_number_unsigned() || id.get<uint64_t>() > UINT32_MAX)
       throw BadRequest(anchors ? "an anchor is not [path, index]" : "a path is not a number");
     const auto art = static_cast<HostArt>(id.get<uint64_t>());
-    const auto found = document.content().art.find(art);
-    if (found == document.content().art.end() || found->second.kind != host::ArtKind::path)
+    const host::Art* found = document.content().art.find(art);
+    if (found == nullptr || found->kind != host::ArtKind::path)
       throw BadRequest("the document has no path " + std::to_string(art));
     int32_t index = -1;
     if (anchors) {
       const json& at = element[1];
-      if (!at.is_number_unsigned() || at.get<uint64_t>() >= found->second.segments.size())
+      if (!at.is_number_unsigned() || at.get<uint64_t>() >= found->segments.size())
         throw BadRequest("path " + std::to_string(art) + " has no anchor " + shortText(at));
       index = static_cast<int32_t>(at.get<uint64_t>());
     }
@@ -737,7 +737,7 @@ void Studio::errorAlert(std::string_view text) {
 }
 
 void Studio::aboutBox(std::string_view plugin, std::string_view text1, std::string_view text2) {
-  showBox({{"kind", "about"}, {"plugin", std::filesystem::path(plugin).stem().string()},
+  showBox({{"kind", "about"}, {"plugin", svg::utf8Path(plugin).stem().string()},
            {"text", text1}, {"text2", text2}});
 }
 

@@ -68,7 +68,7 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
 
  private:
   struct SavedPath {
-    std::vector<HostPathSegment> segments;
+    svg::SegmentArray segments;
     bool closed = false;
   };
   struct CachedPath {

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "apps/tarquel/action_fault.h"
 #include "apps/tarquel/batch.h"
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/commands.h"
@@ -12,13 +13,14 @@
 #include "platform/actions/action_error.h"
 #include "platform/actions/action_set_file.h"
 #include "platform/actions/four_char_code.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::cli {
 
 namespace {
 constexpr const char* kHelp = R"(Usage: tarquel play ACTIONS.json IN.svg [-o OUT.svg] [--select ID[,ID...]] [--overwrite]
                     [-q | -v] [--plugins DIR]
-       tarquel play ACTIONS.json IN.svg... (--out-dir DIR | --in-place) [OPTIONS]
+       tarquel play ACTIONS.json IN.svg... (--out-dir DIR | --in-place) [-j N] [OPTIONS]
 
 Plays the actions saved in ACTIONS.json (by 'tarquel run --record', or written by hand) on
 the paths of IN.svg, in order and without dialogs, and writes the drawing with the changed
@@ -34,6 +36,9 @@ standard input. Several filters in one run are an action set of several actions,
   --out-dir DIR        play on each IN.svg on its own and write each result to DIR under
                        the name of its input (DIR is made when missing)
   --in-place           play on each IN.svg on its own and replace each with its result
+  -j N                 with --out-dir or --in-place, play on N drawings at once, each in a
+                       process of its own (by default as many as the machine has hardware
+                       threads; -j 1 plays on them one after the other)
   -q                   say nothing but errors
   -v                   say for each drawing how many paths changed, their anchors before
                        and after, and the time it took: for the set, then for each action;
@@ -67,7 +72,9 @@ A set that Straightens the handles half-way and then reverses the paths:
       "values": [{"key": "fltr", "type": "long", "value": 3}]}]}
 
 When an action fails on some of the selected paths, those are left as they were and the
-others are done, as with 'tarquel run'.
+others are done, as with 'tarquel run'. Several drawings are told of as 'tarquel run'
+tells of them: each on its own, in the order of the inputs, a file named twice played on
+once.
 
 Exit status: 0 done, perhaps with paths left as warned; 1 an action failed on every path
 (its alert is on standard error), the file holds no actions or no path was selected, and
@@ -82,6 +89,8 @@ std::string filterNameOf(Session& session, const std::string& event) {
   }
   return event;
 }
+
+}  // namespace
 
 // What the plug-in would refuse without saying why: a key of the filter's action that the
 // event lacks (the plug-in reads every one), or a number outside the range that its filter's
@@ -109,8 +118,11 @@ std::optional<std::string> actionFault(Session& session, const actions::Recorded
   }
   return std::nullopt;
 }
+
+namespace {
 constexpr OptionSpec kOptions[] = {kJobOptions[0],   kJobOptions[1],   kJobOptions[2],   kJobOptions[3],
-                                   kBatchOptions[0], kBatchOptions[1], kBatchOptions[2], kBatchOptions[3]};
+                                   kBatchOptions[0], kBatchOptions[1], kBatchOptions[2], kBatchOptions[3],
+                                   kWorkerOptions[0], kWorkerOptions[1]};
 }  // namespace
 
 int playCommand(std::span<const std::string> words, Console& console) {
@@ -121,18 +133,24 @@ int playCommand(std::span<const std::string> words, Console& console) {
   }
   if (args.positional().size() < 2) args.expectPositional({"ACTIONS.json", "IN.svg"}, 2);
   const std::string& file = args.positional()[0];
-  const Batch batch = Batch::from(args, std::span(args.positional()).subspan(1));
+  const std::filesystem::path actionFile = svg::utf8Path(file);
+  const Batch batch = Batch::from(args, std::span(args.positional()).subspan(1), "play", words);
   for (const Job& job : batch.jobs) {
-    if (job.output && sameFile(*job.output, file)) throw UsageError(job.output->string() + " is the action file");
+    if (job.output && sameFile(*job.output, actionFile)) throw UsageError(job.output->string() + " is the action file");
   }
 
   actions::ActionSet set;
   try {
-    set = actions::loadActionSet(file);
+    set = actions::loadActionSet(actionFile);
   } catch (const actions::ActionError& e) {
     throw InputError(e.what());
   }
-  Session session(pluginFolder(args), console.err);
+  // A worker of a batch says nothing but what its drawings say: what comes before them, its
+  // parent has said.
+  std::ostream silent(nullptr);
+  Console workerConsole{console.out, silent};
+  Console& told = batch.serving ? workerConsole : console;
+  Session session(pluginFolder(args), told.err);
   for (size_t i = 0; i < set.events.size(); ++i) {
     const std::string action = file + ": action " + std::to_string(i + 1) + ": ";
     if (const std::optional<std::string> fault = session.host().actions().checkAgainstRegistration(set.events[i]))
@@ -140,7 +158,7 @@ int playCommand(std::span<const std::string> words, Console& console) {
     if (const std::optional<std::string> fault = actionFault(session, set.events[i])) throw InputError(action + *fault);
   }
   if (set.events.empty()) {
-    console.err << "tarquel: " << file << " holds no actions; nothing written\n";
+    told.err << "tarquel: " << file << " holds no actions; nothing written\n";
     return kExitFailed;
   }
   // With -v, the actions are played one by one, as the set plays them (up to the first that
@@ -160,9 +178,9 @@ int playCommand(std::span<const std::string> words, Console& console) {
     }
     return outcome;
   };
-  Batch told = batch;
-  told.telling.steps = [&] { return steps; };
-  return runBatch(session, told, file, play, [] { return std::vector<SideFile>(); }, console);
+  Batch stepped = batch;
+  stepped.telling.steps = [&] { return steps; };
+  return runBatch(session, stepped, file, play, {}, told);
 }
 
 }  // namespace tarquel::cli

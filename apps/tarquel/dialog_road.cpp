@@ -32,7 +32,7 @@ int runDialogJob(Session& session, const Job& job, const FilterEntry& filter, Di
                  const std::optional<std::filesystem::path>& record, Console& console, const Telling& telling) {
   Drawing drawing = Drawing::load(job.input);
   tellReading(drawing, telling, console.err);
-  if (drawing.openIn(session.host(), job.ids) == 0) {
+  if (drawing.openIn(session.host(), job.ids, job.anchors) == 0) {
     console.err << "tarquel: No path selected in " << job.input.string() << '\n';
     return kExitFailed;
   }

@@ -11,6 +11,7 @@
 #include "platform/dialogs/dialog_picture.h"
 #include "platform/dialogs/dialog_state.h"
 #include "platform/host/host.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::cli {
 
@@ -48,7 +49,12 @@ DialogScript::DialogScript(std::string_view text, std::string source) : source_(
 }
 
 size_t DialogScript::addOutput(const dialogs::ScriptCommand& command, size_t fileWord) {
-  const std::filesystem::path file = command.rest(fileWord);
+  std::filesystem::path file;
+  try {
+    file = svg::utf8Path(command.rest(fileWord));
+  } catch (const std::filesystem::filesystem_error&) {
+    command.fail("the file's name is not UTF-8 text");
+  }
   if (file.empty()) command.fail("the file is missing");
   for (const Output& earlier : outputs_) {
     if (sameFile(earlier.file, file)) command.fail("another command of the script writes " + file.string());
@@ -106,7 +112,7 @@ std::unique_ptr<DialogScript> loadDialogScript(const std::string& argument) {
   const std::string source = standardInput ? "standard input" : argument;
   std::ifstream file;
   if (!standardInput) {
-    file.open(argument, std::ios::binary);
+    file.open(svg::utf8Path(argument), std::ios::binary);
     if (!file) throw InputError(argument + ": cannot read the dialog script: " + std::strerror(errno));
   }
   std::istream& in = standardInput ? std::cin : file;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/tarquel/cli_error.h"
 #include "platform/host/svg_bridge.h"
 #include "platform/svg/bounded_read.h"
 #include "platform/svg/svg_file.h"
@@ -20,9 +22,23 @@ class Host;
 
 namespace tarquel::cli {
 
+// A size as messages give it: "86.3 MB", "2.6 kB", "512 bytes".
+std::string sizeText(uintmax_t bytes);
+// The error of a drawing too large for the memory left: "not enough memory to <doing> <name>
+// (<bytes>)", what was being done and the drawing's size.
+InputError outOfMemory(const std::string& doing, const std::string& name, std::optional<uintmax_t> bytes);
+
+// An anchor of a shape of the drawing: shapes()[shape], its subpath and the anchor in it.
+struct ShapeAnchor {
+  size_t shape;
+  size_t subpath;
+  size_t anchor;
+};
+
 class Drawing {
  public:
-  // Reads and parses the file. Throws InputError naming the file and the fault.
+  // Reads and parses the file. Throws InputError naming the file and the fault, outOfMemory
+  // when memory runs out (as every operation below does).
   static Drawing load(const std::filesystem::path& file);
   // The most that read takes from a stream: 1 GiB, what a packed drawing may unpack to.
   // Standard input may be anything (a program that never stops writing); a larger drawing
@@ -41,9 +57,11 @@ class Drawing {
 
   // Makes a new document of the drawing's shapes the host's document and selects the paths of
   // the elements named by ids (an element's own id or that of a group around it), every path
-  // when ids is empty. Returns the number of paths selected. Throws InputError for an id that
-  // no shape has or lies within, and for a shape that a path cannot hold.
-  size_t openIn(host::Host& host, const std::vector<std::string>& ids);
+  // when ids is empty. A selected shape with anchors among anchors then has only those
+  // selected (their points), and of its paths only those that hold one. Returns the number of
+  // paths selected. Throws InputError for an id that no shape has or lies within, an anchor
+  // that its shape does not have, and a shape that a path cannot hold.
+  size_t openIn(host::Host& host, const std::vector<std::string>& ids, const std::vector<ShapeAnchor>& anchors = {});
   // The shapes with a selected path in document, the one last opened, in the file's order.
   std::vector<size_t> selectedShapes(const host::Document& document) const;
   // The shape of a path of the document last opened; nullopt for one that came from elsewhere.
@@ -59,6 +77,10 @@ class Drawing {
 
  private:
   explicit Drawing(svg::SvgFile file) : file_(std::make_unique<svg::SvgFile>(std::move(file))) {}
+
+  // Narrows the selection of document, just imported, to anchors as openIn says.
+  void selectAnchors(host::Document& document, const host::SvgBridge& bridge,
+                     const std::vector<ShapeAnchor>& anchors) const;
 
   std::unique_ptr<svg::SvgFile> file_;  // held by pointer: the bridge refers to it
   std::optional<host::SvgBridge> bridge_;

@@ -13,7 +13,7 @@ namespace tarquel::cli {
 namespace {
 
 // The selected paths as a run began, each with its anchors' selection states.
-using Selection = std::vector<std::pair<HostArt, std::vector<int16_t>>>;
+using Selection = std::vector<std::pair<HostArt, host::AnchorStates>>;
 
 Selection selectionOf(const host::Document& document) {
   Selection selection;
@@ -30,7 +30,7 @@ void reselect(host::Document& document, const Drawing& drawing, const Selection&
   for (const auto& [path, states] : selection) {
     const std::optional<size_t> shape = drawing.shapeOf(path);
     if (!shape || !keep(*shape)) continue;
-    if (states.empty()) document.setSelected(path, true);
+    if (states.size() == 0) document.setSelected(path, true);
     for (size_t i = 0; i < states.size(); ++i) document.setSegmentState(path, static_cast<int32_t>(i), states[i]);
   }
 }
@@ -50,10 +50,7 @@ void select(host::Document& document, const Drawing& drawing, const Selection& s
 std::vector<size_t> whereTheRunStopped(const host::Document& document, const Drawing& drawing) {
   const std::vector<HostArt>& written = document.writtenPaths();
   const std::unordered_set<HostArt> wrote(written.begin(), written.end());
-  std::vector<HostArt> selected;
-  for (const HostArt path : document.paths()) {
-    if (document.selectedWhenJournalBegan(path)) selected.push_back(path);
-  }
+  const std::vector<HostArt> selected = document.pathsSelectedWhenJournalBegan();
   const auto lastWritten = std::find_if(selected.rbegin(), selected.rend(), [&](HostArt p) { return wrote.contains(p); });
   std::vector<size_t> shapes;
   std::unordered_set<size_t> seen;

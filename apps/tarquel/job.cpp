@@ -4,9 +4,11 @@
 #include <cstring>
 #include <iomanip>
 #include <iostream>
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/drawing.h"
@@ -17,11 +19,12 @@
 #include "platform/svg/atomic_write.h"
 #include "platform/svg/gzip.h"
 #include "platform/svg/svg_error.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::cli {
 
 std::filesystem::path pluginFolder(const Arguments& args) {
-  if (const std::optional<std::string> folder = args.value(kPluginsOption.name)) return *folder;
+  if (const std::optional<std::string> folder = args.value(kPluginsOption.name)) return svg::utf8Path(*folder);
   return defaultPluginFolder();
 }
 
@@ -31,13 +34,13 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error)) return false;
   const std::filesystem::path left = std::filesystem::weakly_canonical(a, error);
   const std::filesystem::path right = std::filesystem::weakly_canonical(b, error);
-  return !error && left == right;
+  return !error && fileKey(left) == fileKey(right);
 }
 
 Job Job::from(const Arguments& args, const std::string& input) {
   Job job;
-  job.input = input;
-  if (const std::optional<std::string> output = args.value("-o"); output && *output != "-") job.output = *output;
+  job.input = svg::utf8Path(input);
+  if (const std::optional<std::string> output = args.value("-o"); output && *output != "-") job.output = svg::utf8Path(*output);
   job.overwrite = args.has("--overwrite");
   job.linkRefused = args.has("--out-dir");
   for (const std::string& list : args.values("--select")) {
@@ -69,8 +72,8 @@ SideFile actionSetFile(const actions::ActionSet& set, const std::filesystem::pat
   }
 }
 
-void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const std::string& text,
-                  std::ostream& out, bool packedInput) {
+void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, std::string text, std::ostream& out,
+                  bool packedInput) {
   std::string extension = job.output ? job.output->extension().string() : std::string();
   for (char& c : extension) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -82,11 +85,14 @@ void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const 
                      "write that drawing with -o");
   }
   const bool pack = job.output ? extension == ".svgz" : packedInput;
-  const std::string result = pack ? svg::gzip(text) : text;
+  const std::string target = job.output ? job.output->string() : "standard output";
+  const size_t size = text.size();
   try {
+    // The result is staged from the one copy there is: a large drawing is not held twice.
+    std::string result = pack ? svg::gzip(text) : std::move(text);
     svg::OutputFiles files;
     for (const SideFile& side : sideFiles) files.stage(side.path, side.text);
-    if (job.output) files.stage(*job.output, result);
+    if (job.output) files.stage(*job.output, std::move(result));
     if (!job.output) {
       out.write(result.data(), static_cast<std::streamsize>(result.size()));
       out.flush();
@@ -95,6 +101,8 @@ void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, const 
     files.commit();
   } catch (const svg::SvgError& e) {
     throw InputError(e.what());
+  } catch (const std::bad_alloc&) {
+    throw outOfMemory("write", target, size);
   }
 }
 
@@ -109,24 +117,24 @@ struct Tally {
 
 Tally tally(const host::DocumentContent& before, const host::DocumentContent& after) {
   Tally t;
-  for (const auto& [handle, art] : before.art) {
+  for (const auto [handle, art] : before.art) {
     if (art.kind != host::ArtKind::path || !art.selected) continue;
     ++t.selected;
     t.anchorsBefore += art.segments.size();
-    const auto now = after.art.find(handle);
-    if (now == after.art.end()) {
+    const host::Art* now = after.art.find(handle);
+    if (now == nullptr) {
       ++t.changed;
       continue;
     }
-    t.anchorsAfter += now->second.segments.size();
+    t.anchorsAfter += now->segments.size();
     const auto& was = art.segments;
-    const auto& is = now->second.segments;
+    const auto& is = now->segments;
     // The records are plain numbers without padding (28 bytes), compared as bytes.
     const bool same = was.size() == is.size() && std::memcmp(was.data(), is.data(), was.size() * sizeof(HostPathSegment)) == 0;
-    if (!same || now->second.closed != art.closed) ++t.changed;
+    if (!same || now->closed != art.closed) ++t.changed;
   }
   // Paths a filter added (a roulette's trace beside its path) count as changed ones too.
-  for (const auto& [handle, art] : after.art) {
+  for (const auto [handle, art] : after.art) {
     if (art.kind != host::ArtKind::path || before.art.contains(handle)) continue;
     ++t.changed;
     t.anchorsAfter += art.segments.size();
@@ -178,19 +186,19 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
   const auto started = std::chrono::steady_clock::now();
   Drawing drawing = job.input == "-" ? Drawing::read(std::cin, "standard input") : Drawing::load(job.input);
   tellReading(drawing, telling, err);
-  if (drawing.openIn(session.host(), job.ids) == 0) {
+  if (drawing.openIn(session.host(), job.ids, job.anchors) == 0) {
     err << "tarquel: No path selected in " << job.input.string() << '\n';
     return kExitFailed;
   }
   HoldScope held(session.frontEnd());
   // The document before the run, for -v only: a copy of a large drawing costs.
-  host::DocumentContent before;
+  std::optional<host::DocumentContent> before;
   if (telling.verbose) before = session.host().document().content();
   // The run's line of -v, once its outputs are written.
   const auto told = [&] {
     if (!telling.verbose) return;
     const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-    err << "tarquel: " << what << ": " << changeText(before, session.host().document().content(), took.count()) << '\n';
+    err << "tarquel: " << what << ": " << changeText(*before, session.host().document().content(), took.count()) << '\n';
     if (telling.steps) {
       for (const std::string& step : telling.steps()) err << "tarquel: " << what << ": " << step << '\n';
     }
@@ -220,6 +228,9 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
     return kExitFailed;
   }
   if (run.left.empty()) err << shown;
+  // Nothing is taken back now: what undo kept of a large drawing goes before its result is
+  // made.
+  session.host().document().forgetHistory();
   writeOutputs(job, sideFiles(), drawing.result(session.host().document()), out, drawing.file().packed());
   if (!telling.quiet && !run.left.empty()) {
     for (const auto& [shape, why] : run.left)

@@ -37,6 +37,11 @@ Arguments Arguments::parse(std::span<const std::string> args, std::span<const Op
     if (const size_t eq = word.find('='); word.starts_with("--") && eq != std::string::npos) {
       name = word.substr(0, eq);
       inlineValue = word.substr(eq + 1);
+    } else if (const OptionSpec* shortOption = findSpec(specs, word.substr(0, 2));
+               !word.starts_with("--") && word.size() > 2 && shortOption != nullptr && shortOption->takesValue) {
+      // A short option's value may follow it in the same word, as in "-j4".
+      name = word.substr(0, 2);
+      inlineValue = word.substr(2);
     }
     const OptionSpec* spec = findSpec(specs, name);
     if (spec == nullptr) throw UsageError("unknown option '" + name + "'");
@@ -81,6 +86,27 @@ void Arguments::expectPositional(std::initializer_list<std::string_view> names, 
   if (positional_.size() < required) throw UsageError("missing " + std::string(names.begin()[positional_.size()]));
   if (positional_.size() > names.size())
     throw UsageError("unexpected argument '" + positional_[names.size()] + "'");
+}
+
+std::vector<std::string> commandFirst(std::span<const std::string> words) {
+  std::vector<std::string> global;
+  size_t at = 0;
+  for (; at < words.size(); ++at) {
+    const std::string& word = words[at];
+    if (word.starts_with("--plugins=")) {
+      global.push_back(word);
+    } else if (word == "--plugins") {
+      if (at + 1 == words.size()) throw UsageError("option '--plugins' needs a value");
+      global.push_back("--plugins=" + words[++at]);
+    } else {
+      break;
+    }
+  }
+  if (at == words.size()) return {};
+  std::vector<std::string> ordered{words[at]};
+  ordered.insert(ordered.end(), global.begin(), global.end());
+  ordered.insert(ordered.end(), words.begin() + static_cast<std::ptrdiff_t>(at) + 1, words.end());
+  return ordered;
 }
 
 }  // namespace tarquel::cli

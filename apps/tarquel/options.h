@@ -21,7 +21,8 @@ struct OptionSpec {
 class Arguments {
  public:
   // Splits args (the words after the command's name). A value follows its option as the next
-  // word, or after '=' for a long option ("--select=a,b"); "--" ends the options; "-h" and
+  // word, after '=' for a long option ("--select=a,b"), or right after a short one in the
+  // same word ("-j4"); "--" ends the options; "-h" and
   // "--help" are always accepted. Throws UsageError for an option not in specs, a missing
   // value, a value given to an option without one, and a second use of an option that is not
   // repeatable.
@@ -45,5 +46,11 @@ class Arguments {
   std::vector<std::string> positional_;
   std::vector<std::pair<std::string, std::string>> options_;  // name, value ("" for a flag)
 };
+
+// The program's words with the options that every command takes, given before the command
+// (--plugins DIR or --plugins=DIR), moved to just after the command's name as --plugins=DIR;
+// the command's own words follow them. Empty when no command follows those options. Throws
+// UsageError for --plugins without a value.
+std::vector<std::string> commandFirst(std::span<const std::string> words);
 
 }  // namespace tarquel::cli

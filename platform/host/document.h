@@ -15,35 +15,41 @@
 // out of range; a throwing operation changes nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <iterator>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
+#include "platform/host/anchor_states.h"
 #include "platform/host/path_style.h"
+#include "platform/host/shared_value.h"
 #include "platform/sdk/types.h"
+#include "platform/svg/segment_array.h"
 
 namespace tarquel::host {
 
-enum class ArtKind { group, path };
+enum class ArtKind : uint8_t { group, path };
 
 struct Art {
   ArtKind kind = ArtKind::path;
-  HostArt parent = 0;  // the group holding it; 0 for a layer's group
   bool selected = false;
-  // Path art: anchors, one selection state per anchor (kSegmentUnselected ..
-  // kSegmentHandlesSelected), closed flag, style, and whether its geometry (anchors or closed
-  // flag) was set since it was made or the marks were cleared (clearChangedMarks).
-  std::vector<HostPathSegment> segments;
-  std::vector<int16_t> states;
+  // Path art: anchors, one selection state per anchor, closed flag, style, and whether its
+  // geometry (anchors or closed flag) was set since it was made or the marks were cleared
+  // (clearChangedMarks). The anchors are shared with every copy of the art (and with the file
+  // they were read from) until they are set anew, the style with every path drawn alike.
   bool closed = false;
-  PathStyle style;
   bool changed = false;
-  // Group art: its members, backmost first.
-  std::vector<HostArt> members;
+  HostArt parent = 0;  // the group holding it; 0 for a layer's group
+  svg::SegmentArray segments;
+  AnchorStates states;
+  Shared<PathStyle> style;
+  // Group art: its members, backmost first, shared with every copy until they change.
+  Shared<std::vector<HostArt>> members;
 
-  friend bool operator==(const Art& a, const Art& b);
+  friend bool operator==(const Art&, const Art&) = default;
 };
 
 struct Layer {
@@ -53,10 +59,70 @@ struct Layer {
   friend bool operator==(const Layer&, const Layer&) = default;
 };
 
+// The art of a document by handle. Handles are numbered from 1 and never reused, so the table
+// is a row per handle ever given out, empty once its art is gone.
+class ArtTable {
+ public:
+  // The art of that handle; null when the document holds none.
+  const Art* find(HostArt id) const {
+    return id >= 1 && id <= rows_.size() && rows_[id - 1] ? &*rows_[id - 1] : nullptr;
+  }
+  bool contains(HostArt id) const { return find(id) != nullptr; }
+  // The art of that handle; throws std::out_of_range when the document holds none.
+  const Art& at(HostArt id) const;
+  // How many arts the document holds.
+  size_t size() const { return count_; }
+
+  // Each art with its handle, in handle order: for (const auto& [id, art] : table).
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::pair<HostArt, const Art&>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = value_type;
+    Iterator() = default;
+    Iterator(const ArtTable* table, size_t row) : table_(table), row_(row) { skipEmpty(); }
+    value_type operator*() const { return {static_cast<HostArt>(row_ + 1), *table_->rows_[row_]}; }
+    Iterator& operator++() {
+      ++row_;
+      skipEmpty();
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator was = *this;
+      ++*this;
+      return was;
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.row_ == b.row_; }
+
+   private:
+    void skipEmpty() {
+      while (row_ < table_->rows_.size() && !table_->rows_[row_]) ++row_;
+    }
+    const ArtTable* table_ = nullptr;
+    size_t row_ = 0;
+  };
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, rows_.size()}; }
+
+  // The same handles holding equal art.
+  friend bool operator==(const ArtTable& a, const ArtTable& b);
+
+ private:
+  friend class Document;
+  Art* find(HostArt id) { return const_cast<Art*>(std::as_const(*this).find(id)); }
+  // Puts art (none: removes it) at the handle, making its row first when needed.
+  void put(HostArt id, std::optional<Art> art);
+
+  std::vector<std::optional<Art>> rows_;  // row id - 1 holds the art of handle id
+  size_t count_ = 0;
+};
+
 // What undo restores and what two documents are compared by.
 struct DocumentContent {
   std::vector<Layer> layers;
-  std::map<HostArt, Art> art;
+  ArtTable art;
 
   friend bool operator==(const DocumentContent&, const DocumentContent&) = default;
 };
@@ -84,6 +150,8 @@ class Document {
   // A new empty path inside the group, above everything it holds, with the current style;
   // selected when selected is true.
   HostArt newPath(HostArt group, bool selected);
+  // Makes room for count more arts at once, for a document about to be filled.
+  void reserve(size_t count);
   // Removes path art from its group.
   void removePath(HostArt path);
 
@@ -91,6 +159,8 @@ class Document {
   // anchors; coordinates must be finite; corner is stored as 0 or 1.
   void setSegmentCount(HostArt path, int32_t count);
   void setSegments(HostArt path, int32_t first, std::span<const HostPathSegment> segments);
+  // As setSegmentCount and setSegments of all of them together, the records shared, not copied.
+  void setSegments(HostArt path, const svg::SegmentArray& segments);
   void setClosed(HostArt path, bool closed);
   // The selection state of one anchor; a state other than kSegmentUnselected selects the path,
   // and unselecting its last selected anchor unselects it.
@@ -108,7 +178,7 @@ class Document {
   // sides are 0 for art without anchors.
   HostRect bounds(HostArt art) const;
 
-  const PathStyle& currentStyle() const { return currentStyle_; }
+  const PathStyle& currentStyle() const { return *currentStyle_; }
   const HostRect& viewBounds() const { return viewBounds_; }
   void setViewBounds(const HostRect& bounds) { viewBounds_ = bounds; }
 
@@ -123,9 +193,8 @@ class Document {
   // began, in the order they were written; a path written again after another appears again.
   // A host learns from it how far a filter run that failed got.
   const std::vector<HostArt>& writtenPaths() const { return written_; }
-  // Whether the path was selected when the journal began. Throws kNotFoundErr for a handle
-  // the document holds neither now nor in the journal.
-  bool selectedWhenJournalBegan(HostArt path) const;
+  // The paths of the document, in paint order, that were selected when the journal began.
+  std::vector<HostArt> pathsSelectedWhenJournalBegan() const;
 
   // The user's undo history. beginStep starts collecting changes into a step (closing one
   // still open first); endStep closes it and, when it changed the content, puts it on the
@@ -146,10 +215,18 @@ class Document {
   // when there is none. The message journal is emptied: what it held is part of the step.
   bool undoStep();
   bool redoStep();
+  // Closes the open step and lets go of the journal and the whole history: nothing done so
+  // far can be undone or redone. For a host about to write a result that it keeps.
+  void forgetHistory();
 
  private:
   Art& mutableArt(HostArt id, ArtKind kind);
-  // Keeps the art's state from before its first change in this journal.
+  bool isPath(HostArt id) const {
+    const Art* art = content_.art.find(id);
+    return art != nullptr && art->kind == ArtKind::path;
+  }
+  // Keeps the art's state from before its first change in this journal (and in the open
+  // step).
   void touch(HostArt id);
   // Sets the path's selected attribute and every anchor state to match; false when they
   // already did (nothing is journalled then).
@@ -159,26 +236,55 @@ class Document {
   size_t currentLayer_ = 0;
   HostArt nextArt_ = 1;
   HostLayer nextLayer_ = 1;
-  PathStyle currentStyle_;
+  Shared<PathStyle> currentStyle_;
   HostRect viewBounds_{0, 792, 612, 0};
-  using ArtStates = std::map<HostArt, std::optional<Art>>;
-  // Puts each art back into the state given (nullopt: it is removed).
-  void restore(const ArtStates& states);
 
-  // For every art changed in this journal, its state before (nullopt: it did not exist).
-  ArtStates journal_;
+  // An art as it was at some time; existed is false when it did not exist then.
+  struct Kept {
+    HostArt id = 0;
+    bool existed = false;
+    Art art;
+  };
+  // Whether an art is kept in the journal and in the open step, by handle - 1.
+  enum : uint8_t { kInJournal = 1, kInStep = 2 };
+  std::vector<uint8_t> kept_;
+  // Whether the art is as it was kept.
+  bool isAsKept(const Kept& k) const;
+  // Gives each art of states the state kept there, and keeps the state it had instead.
+  void exchange(std::vector<Kept>& states);
+
+  // Every art changed in this journal, and where its state from before the journal began is
+  // kept (but for the art made since it began: the handles from journalFirstNew_ on). An art
+  // first changed in the open step during this journal has one state for both, kept in the
+  // step's list: a large run keeps each path it changes once. Those lists only grow while
+  // the journal lasts (undoing and redoing steps begins a new one first), so the places
+  // stay good; endStep moves them as it takes the step's list.
+  struct Journalled {
+    HostArt id;
+    uint32_t at;    // of the list
+    uint32_t list;  // kOwnList (journalStates_), kOpenStep (stepBefore_) or a step of done_
+  };
+  static constexpr uint32_t kOwnList = UINT32_MAX;
+  static constexpr uint32_t kOpenStep = UINT32_MAX - 1;
+  std::vector<Journalled> journal_;
+  std::vector<Kept> journalStates_;
+  HostArt journalFirstNew_ = 1;
+  const Kept& stateOf(const Journalled& j) const;
   // The paths written in this journal (writtenPaths).
   std::vector<HostArt> written_;
   void noteWritten(HostArt id);
-  // A step of the history: every art it changed, as it was before and after.
+  // A step of the history: every art it changed, as it was before the step while the step is
+  // done, as it was after it while the step is undone.
   struct Step {
-    ArtStates before;
-    ArtStates after;
+    std::vector<Kept> arts;
   };
   bool stepOpen_ = false;
-  ArtStates stepBefore_;      // of the open step
-  std::vector<Step> done_;    // oldest first
-  std::vector<Step> undone_;  // the newest undone last
+  // Of the open step: every art it changed, as it was before, but for the art made since it
+  // began (the handles from stepFirstNew_ on).
+  std::vector<Kept> stepBefore_;
+  HostArt stepFirstNew_ = 1;
+  std::vector<Step> done_;        // oldest first
+  std::vector<Step> undone_;      // the newest undone last
 };
 
 }  // namespace tarquel::host

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <set>
 
+#include "platform/charconv/float_chars.h"
 #include "platform/host/host_error.h"
 #include "platform/sdk/path_suite.h"
 
@@ -14,8 +14,9 @@ namespace {
 
 // How a shape is named in messages: by its id, or by its tag and place in the file.
 std::string shapeName(const svg::Shape& shape, size_t index) {
-  if (!shape.id.empty()) return "the " + shape.tag + " \"" + shape.id + "\"";
-  return "the " + shape.tag + " number " + std::to_string(index + 1);
+  const std::string tag(shape.tag);
+  if (!shape.id.empty()) return "the " + tag + " \"" + shape.id + "\"";
+  return "the " + tag + " number " + std::to_string(index + 1);
 }
 
 std::string hexColour(const Rgb& c) {
@@ -33,32 +34,41 @@ std::string svgStyle(const PathStyle& style) {
   std::string text = style.fill ? "fill:" + hexColour(style.fillColor) : "fill:none";
   if (!style.stroke) return text + ";stroke:none";
   char width[32];
-  const auto end = std::to_chars(width, width + sizeof width, style.strokeWidth).ptr;
+  const auto end = chars::toChars(width, width + sizeof width, style.strokeWidth).ptr;
   return text + ";stroke:" + hexColour(style.strokeColor) + ";stroke-width:" + std::string(width, end);
 }
 
-SvgBridge::Imported SvgBridge::import(const svg::SvgFile& file) {
+SvgBridge::Imported SvgBridge::import(const svg::SvgFile& file, bool selected) {
   Imported result{Document(), SvgBridge(file)};
   Document& doc = result.document;
   SvgBridge& bridge = result.bridge;
   const HostArt group = doc.firstArtOfLayer(0);
   const std::vector<svg::Shape>& shapes = file.shapes();
+  size_t paths = 0;
+  for (const svg::Shape& shape : shapes) paths += shape.subpaths.size();
+  doc.reserve(paths);
+  HostArt first = 0;  // the handle of the first path made
   for (size_t s = 0; s < shapes.size(); ++s) {
-    std::vector<HostArt>& arts = bridge.shapeArt_.emplace_back();
     for (const svg::Subpath& subpath : shapes[s].subpaths) {
       if (subpath.segments.size() > kMaxPathSegments)
         throw HostError(kBadParameterErr,
                         file.sourceName() + ": " + shapeName(shapes[s], s) + " has a subpath of " +
                             std::to_string(subpath.segments.size()) + " anchors, more than " +
                             std::to_string(kMaxPathSegments));
-      const HostArt path = doc.newPath(group, false);
-      doc.setSegmentCount(path, static_cast<int32_t>(subpath.segments.size()));
-      doc.setSegments(path, 0, subpath.segments);
+      const HostArt path = doc.newPath(group, selected);
+      doc.setSegments(path, subpath.segments);
       doc.setClosed(path, subpath.closed);
-      arts.push_back(path);
-      bridge.artShape_.emplace(path, s);
+      if (first == 0) first = path;
     }
   }
+  // The document numbers the paths it makes one after the other from the first.
+  bridge.firstArt_.reserve(shapes.size() + 1);
+  HostArt at = first;
+  for (const svg::Shape& shape : shapes) {
+    bridge.firstArt_.push_back(at);
+    at += static_cast<HostArt>(shape.subpaths.size());
+  }
+  bridge.firstArt_.push_back(at);
   const HostRect all = doc.bounds(group);
   if (all.right - all.left > 0 || all.top - all.bottom > 0) doc.setViewBounds(all);
   doc.clearChangedMarks();
@@ -67,30 +77,18 @@ SvgBridge::Imported SvgBridge::import(const svg::SvgFile& file) {
 }
 
 void SvgBridge::selectElements(Document& document, const std::vector<std::string>& ids) const {
-  const std::vector<svg::Shape>& shapes = file_->shapes();
-  const auto named = [&](const svg::Shape& shape, const std::string& id) {
-    return shape.id == id ||
-           std::find(shape.ancestorIds.begin(), shape.ancestorIds.end(), id) != shape.ancestorIds.end();
-  };
-  std::set<size_t> chosen;
-  for (const std::string& id : ids) {
-    bool found = false;
-    for (size_t s = 0; s < shapes.size(); ++s) {
-      if (named(shapes[s], id)) {
-        chosen.insert(s);
-        found = true;
-      }
-    }
-    if (!found)
-      throw HostError(kNotFoundErr, file_->sourceName() + ": no drawn element has or lies within the id \"" + id + "\"");
-  }
-  selectShapes(document, std::vector<size_t>(chosen.begin(), chosen.end()));
+  std::vector<std::string> unmatched;
+  const std::vector<size_t> chosen = file_->shapesNamed(ids, unmatched);
+  if (!unmatched.empty())
+    throw HostError(kNotFoundErr, file_->sourceName() + ": no drawn element has or lies within the id \"" +
+                                      unmatched.front() + "\"");
+  selectShapes(document, chosen);
 }
 
 void SvgBridge::selectShapes(Document& document, const std::vector<size_t>& shapes) const {
   document.deselectAll();
   for (size_t s : shapes) {
-    for (HostArt path : shapeArt_.at(s)) {
+    for (HostArt path = firstArt_.at(s); path < firstArt_.at(s + 1); ++path) {
       if (document.content().art.contains(path)) document.setSelected(path, true);
     }
   }
@@ -98,48 +96,65 @@ void SvgBridge::selectShapes(Document& document, const std::vector<size_t>& shap
 
 std::vector<size_t> SvgBridge::selectedShapes(const Document& document) const {
   std::vector<size_t> selected;
-  const auto& art = document.content().art;
-  for (size_t s = 0; s < shapeArt_.size(); ++s) {
-    const bool any = std::any_of(shapeArt_[s].begin(), shapeArt_[s].end(), [&](HostArt path) {
-      const auto it = art.find(path);
-      return it != art.end() && it->second.selected;
-    });
-    if (any) selected.push_back(s);
+  const ArtTable& art = document.content().art;
+  for (size_t s = 0; s + 1 < firstArt_.size(); ++s) {
+    for (HostArt path = firstArt_[s]; path < firstArt_[s + 1]; ++path) {
+      const Art* found = art.find(path);
+      if (found != nullptr && found->selected) {
+        selected.push_back(s);
+        break;
+      }
+    }
   }
   return selected;
 }
 
-std::optional<size_t> SvgBridge::shapeOf(HostArt path) const {
-  const auto it = artShape_.find(path);
-  if (it == artShape_.end()) return std::nullopt;
-  return it->second;
+std::vector<HostArt> SvgBridge::shapePaths(size_t shape) const {
+  std::vector<HostArt> paths;
+  for (HostArt path = firstArt_.at(shape); path < firstArt_.at(shape + 1); ++path) paths.push_back(path);
+  return paths;
 }
 
-SvgChanges SvgBridge::changes(const Document& document) const {
-  SvgChanges result;
-  const auto& art = document.content().art;
-  for (size_t s = 0; s < shapeArt_.size(); ++s) {
-    const bool changed = std::any_of(shapeArt_[s].begin(), shapeArt_[s].end(), [&](HostArt path) {
-      const auto it = art.find(path);
-      return it == art.end() || it->second.changed;
-    });
-    if (!changed) continue;
-    svg::ShapeEdit edit{s, {}};
-    for (HostArt path : shapeArt_[s]) {
-      const auto it = art.find(path);
-      if (it != art.end()) edit.subpaths.push_back(subpathOf(it->second));
-    }
-    // A shape written back with the geometry it was read with stays as the file has it: anew
-    // it would only gain the noise of the way back to user units (10.000001) and lose the
-    // element it was drawn as.
-    if (!svg::sameGeometry(edit.subpaths, file_->shapes()[s].subpaths)) result.edits.push_back(std::move(edit));
+std::optional<size_t> SvgBridge::shapeOf(HostArt path) const {
+  if (!fromFile(path)) return std::nullopt;
+  // The last shape whose paths begin at or before path: a shape without paths begins where
+  // the next one does.
+  return static_cast<size_t>(std::upper_bound(firstArt_.begin(), firstArt_.end(), path) - firstArt_.begin() - 1);
+}
+
+bool SvgBridge::edit(const Document& document, size_t shape, std::vector<svg::Subpath>& subpaths) const {
+  const ArtTable& art = document.content().art;
+  bool changed = false;
+  for (HostArt path = firstArt_.at(shape); path < firstArt_.at(shape + 1) && !changed; ++path) {
+    const Art* found = art.find(path);
+    changed = found == nullptr || found->changed;
   }
+  if (!changed) return false;
+  subpaths.clear();
+  for (HostArt path = firstArt_[shape]; path < firstArt_[shape + 1]; ++path) {
+    if (const Art* found = art.find(path)) subpaths.push_back(subpathOf(*found));
+  }
+  // A shape written back with the geometry it was read with stays as the file has it: anew
+  // it would only gain the noise of the way back to user units (10.000001) and lose the
+  // element it was drawn as.
+  return !svg::sameGeometry(subpaths, file_->shapes()[shape].subpaths);
+}
+
+std::vector<svg::NewPath> SvgBridge::added(const Document& document) const {
+  std::vector<svg::NewPath> result;
   for (HostArt path : document.paths()) {
     const Art& made = document.art(path);
-    if (artShape_.contains(path) || made.segments.empty()) continue;
-    result.added.push_back({{subpathOf(made)}, svgStyle(made.style)});
+    if (fromFile(path) || made.segments.empty()) continue;
+    result.push_back({{subpathOf(made)}, svgStyle(*made.style)});
   }
   return result;
+}
+
+std::string SvgBridge::write(const Document& document) const {
+  // Each shape's new geometry is made when the writer comes to it, into the same list.
+  std::vector<svg::Subpath> subpaths;
+  return file_->writeEach(
+      [&](size_t shape) { return edit(document, shape, subpaths) ? &subpaths : nullptr; }, added(document));
 }
 
 }  // namespace tarquel::host

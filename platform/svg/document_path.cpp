@@ -40,39 +40,30 @@ int32_t cornerFlag(Vec2 in, Vec2 p, Vec2 out) {
   return cosine > kCosOneDegree ? 0 : 1;
 }
 
-struct DocumentAnchor {
-  Vec2 in, p, out;
-};
-
-Subpath toDocumentSubpath(const UserSubpath& user, const Affine& map) {
-  std::vector<Vec2> pts;
-  pts.reserve(user.points.size());
-  for (const Vec2& q : user.points) pts.push_back(map.apply(q));
+Subpath toDocumentSubpath(const UserSubpath& user, const Affine& map, SegmentPool& pool) {
+  const std::vector<Vec2>& q = user.points;
   const size_t m = user.cubicCount();
-
-  // Anchor k (0..m) ends cubic k - 1 and starts cubic k.
-  std::vector<DocumentAnchor> anchors(m + 1);
-  for (size_t k = 0; k <= m; ++k) {
-    const Vec2 p = pts[3 * k];
-    anchors[k] = {k > 0 ? pts[3 * k - 1] : p, p, k < m ? pts[3 * k + 1] : p};
-  }
-  const bool merge = user.closed && m >= 2 && user.points.back() == user.points.front();
-  if (merge) {
-    anchors.front().in = anchors.back().in;
-    anchors.pop_back();
-  }
-
-  Subpath out;
-  out.closed = user.closed;
-  out.segments.reserve(anchors.size());
-  const size_t n = anchors.size();
+  // Anchor k ends cubic k - 1 and starts cubic k. A closed subpath that ends on its start
+  // holds that anchor once, with the arriving handle as its incoming one.
+  const bool merge = user.closed && m >= 2 && q.back() == q.front();
+  const size_t n = merge ? m : m + 1;
+  HostPathSegment* out = pool.room(n);
   for (size_t k = 0; k < n; ++k) {
-    const DocumentAnchor& a = anchors[k];
-    const bool end = !out.closed && (k == 0 || k + 1 == n);
-    out.segments.push_back({toHost(a.p), toHost(a.in), toHost(a.out),
-                            end ? 0 : cornerFlag(a.in, a.p, a.out)});
+    const Vec2 p = map.apply(q[3 * k]);
+    const Vec2 in = k > 0 ? map.apply(q[3 * k - 1]) : merge ? map.apply(q[3 * m - 1]) : p;
+    const Vec2 next = k < m ? map.apply(q[3 * k + 1]) : p;
+    const bool end = !user.closed && (k == 0 || k + 1 == n);
+    out[k] = {toHost(p), toHost(in), toHost(next), end ? 0 : cornerFlag(in, p, next)};
   }
-  return out;
+  Subpath made{pool.take(n), user.closed};
+  if (user.arcInPieces) {
+    made.nodes = DataNodes::arcPieces;
+  } else if (merge && user.closedNearStart) {
+    made.nodes = DataNodes::closingNode;
+  } else if (user.closed && m == 1 && !user.closedNearStart) {
+    made.nodes = DataNodes::loop;
+  }
+  return made;
 }
 
 bool isFinite(HostPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
@@ -132,10 +123,10 @@ private:
 
 }  // namespace
 
-std::vector<Subpath> toDocument(const UserPath& path, const Affine& toDocument) {
+std::vector<Subpath> toDocument(const UserPath& path, const Affine& toDocument, SegmentPool& pool) {
   std::vector<Subpath> result;
   result.reserve(path.size());
-  for (const UserSubpath& s : path) result.push_back(toDocumentSubpath(s, toDocument));
+  for (const UserSubpath& s : path) result.push_back(toDocumentSubpath(s, toDocument, pool));
   return result;
 }
 

@@ -10,11 +10,12 @@
 
 namespace tarquel::svg {
 
-// The anchors of each subpath of path mapped by toDocument, as Subpath describes them. A
-// closed subpath of two or more cubics that ends on its start holds that anchor once; a
-// closed single cubic (a loop) keeps both ends. Throws SvgError("coordinate out of range")
-// when a mapped coordinate is not finite or beyond the range of a float.
-std::vector<Subpath> toDocument(const UserPath& path, const Affine& toDocument);
+// The anchors of each subpath of path mapped by toDocument, as Subpath describes them, held
+// in the pool's blocks. A closed subpath of two or more cubics that ends on its start holds
+// that anchor once; a closed single cubic (a loop) keeps both ends. Throws
+// SvgError("coordinate out of range") when a mapped coordinate is not finite or beyond the
+// range of a float.
+std::vector<Subpath> toDocument(const UserPath& path, const Affine& toDocument, SegmentPool& pool);
 
 // Path data for the subpaths mapped by toUser: "M x,y", then "L x,y" for a segment whose
 // handles are both retracted and "C x1,y1 x2,y2 x,y" otherwise, then for a closed subpath the

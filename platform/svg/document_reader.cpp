@@ -1,6 +1,7 @@
 #include "platform/svg/document_reader.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,9 +26,44 @@ constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
 constexpr std::string_view kSodipodiNamespace = "http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd";
 constexpr std::string_view kInkscapeNamespace = "http://www.inkscape.org/namespaces/inkscape";
 
-bool isShapeTag(std::string_view local) {
-  return local == "path" || local == "rect" || local == "circle" || local == "ellipse" ||
-         local == "line" || local == "polyline" || local == "polygon";
+// The drawn shapes' local names, as static text for the shapes read.
+constexpr std::string_view kShapeTags[] = {"path", "rect", "circle", "ellipse", "line", "polyline", "polygon"};
+
+// The local name of a drawn shape as static text; empty for any other element.
+std::string_view shapeTag(std::string_view local) {
+  for (const std::string_view tag : kShapeTags) {
+    if (local == tag) return tag;
+  }
+  return {};
+}
+
+// How many elements below the root have a shape's local name: at least as many as there are
+// shapes to read.
+size_t shapeElements(const pugi::xml_node& root) {
+  struct Counter : pugi::xml_tree_walker {
+    size_t count = 0;
+    bool for_each(pugi::xml_node& node) override {
+      if (node.type() == pugi::node_element && !shapeTag(localName(node.name())).empty()) ++count;
+      return true;
+    }
+  } counter;
+  pugi::xml_node walked = root;
+  walked.traverse(counter);
+  return counter.count;
+}
+
+// Frees an element that has been read, with what it holds, unless that goes deeper than its
+// children: the tree of a large drawing is let go of as it is read. A deeper one goes with the
+// document (freeing it here would recurse as deep as it nests).
+void release(pugi::xml_node parent, const pugi::xml_node& element) {
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+    if (child.first_child()) return;
+  }
+  parent.remove_child(element);
+}
+
+bool same(const Affine& l, const Affine& r) {
+  return l.a == r.a && l.b == r.b && l.c == r.c && l.d == r.d && l.e == r.e && l.f == r.f;
 }
 
 // Elements whose children are drawn as part of the document. Everything else (defs,
@@ -96,15 +132,19 @@ struct Namespaces {
   }
 };
 
+// Whether a drawn element is drawn by a path effect (ShapeOrigin).
+bool hasPathEffect(const pugi::xml_node& element, const Namespaces& ns) {
+  return std::any_of(element.attributes_begin(), element.attributes_end(), [&](const pugi::xml_attribute& a) {
+    return ns.isInkscape(a.name(), "original-d") || ns.isInkscape(a.name(), "path-effect");
+  });
+}
+
 // The attributes of a drawn element that new geometry makes stale (ShapeOrigin), in the order
 // written.
 std::vector<std::string> staleWhenEdited(const pugi::xml_node& element, const Namespaces& ns) {
-  bool regenerated = false;  // sodipodi:type
-  bool effect = false;       // inkscape:original-d or inkscape:path-effect
-  for (const pugi::xml_attribute& a : element.attributes()) {
-    regenerated = regenerated || ns.isSodipodi(a.name(), "type");
-    effect = effect || ns.isInkscape(a.name(), "original-d") || ns.isInkscape(a.name(), "path-effect");
-  }
+  const bool regenerated = std::any_of(element.attributes_begin(), element.attributes_end(),
+                                       [&](const pugi::xml_attribute& a) { return ns.isSodipodi(a.name(), "type"); });
+  const bool effect = hasPathEffect(element, ns);
   constexpr std::string_view kShapeParameters[] = {"flatsided", "rounded", "randomized",
                                                    "original",  "radius",  "href"};
   std::vector<std::string> stale;
@@ -217,6 +257,7 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
   const Entities entities = declaredEntities(text, source);
   const unsigned options = entities.empty() ? pugi::parse_default : pugi::parse_default & ~pugi::parse_escapes;
   const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+  if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
   if (!parsed)
     throw fail(static_cast<size_t>(parsed.offset), std::string("malformed XML: ") + parsed.description());
   if (!entities.empty()) expandAttributes(doc, entities, text, source);
@@ -225,18 +266,33 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
 
   DocumentShapes result;
   result.svgPrefix = prefixOf(root.name());
+  // Room for every shape the walk can find: the vectors are not grown, copying, as it goes.
+  const size_t candidates = shapeElements(root);
+  result.shapes.reserve(candidates);
+  result.origins.reserve(candidates);
+  SegmentPool segments;
 
   // One level per open container: its map to the root's content space, the viewport that
-  // percentages of its content refer to, and the names SVG owns there.
+  // percentages of its content refer to, the names SVG owns there, and the nearest element
+  // with an id around its content.
   struct Level {
     pugi::xml_node element;
     Affine toRoot;
     Viewport viewport;
     Namespaces ns;
-    bool hasId;
+    uint32_t named;
   };
   std::vector<Level> levels;
-  std::vector<std::string> ids;  // of the open containers that have one, outermost first
+  const auto named = [&](std::string_view id, uint32_t enclosing) {
+    if (id.empty()) return enclosing;
+    result.named.push_back({std::string(id), enclosing});
+    return static_cast<uint32_t>(result.named.size() - 1);
+  };
+  // The index of a map in result.transforms, added unless it is the last one there.
+  const auto transformIndex = [&](const Affine& m) {
+    if (result.transforms.empty() || !same(result.transforms.back(), m)) result.transforms.push_back(m);
+    return static_cast<uint32_t>(result.transforms.size() - 1);
+  };
   try {
     // Document coordinates are points of the drawing's real size, y up.
     // The root's transform works in the pixels of its viewport: as a map of points it moves
@@ -245,23 +301,23 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
     transform.e *= kPointsPerPixel;
     transform.f *= kPointsPerPixel;
     const RootSpace space = readRootSpace(root);
-    result.root = {rootOffset, Affine::flipY() * transform * space.toPoints, {}};
+    result.root = {rootOffset, transformIndex(Affine::flipY() * transform * space.toPoints), kNone, kNone};
     if (space.passedOver) result.warnings.push_back(source + ": " + *space.passedOver);
     result.unitKnown = space.sizeKnown;
-    const std::string rootId = root.attribute("id").value();
-    if (!rootId.empty()) ids.push_back(rootId);
-    levels.push_back({root, Affine(), space.viewport, Namespaces().within(root), !rootId.empty()});
+    levels.push_back({root, Affine(), space.viewport, Namespaces().within(root), named(root.attribute("id").value(), kNone)});
   } catch (const SvgError& e) {
     throw fail(rootOffset, std::string("svg: ") + e.what());
   }
+  const Affine rootToDocument = result.transforms.front();
 
   // Depth first without recursion: nesting depth is the file's to choose.
   pugi::xml_node cursor = root.first_child();
   while (!levels.empty()) {
     if (!cursor) {
-      cursor = levels.back().element.next_sibling();
-      if (levels.back().hasId) ids.pop_back();
+      const pugi::xml_node done = levels.back().element;
+      cursor = done.next_sibling();
       levels.pop_back();
+      if (!levels.empty()) release(levels.back().element, done);
       continue;
     }
     const pugi::xml_node node = std::exchange(cursor, cursor.next_sibling());
@@ -270,13 +326,20 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
     std::optional<Namespaces> declared;
     if (Namespaces::declaresAny(node)) declared = parent.ns.within(node);
     const Namespaces& ns = declared ? *declared : parent.ns;
-    if (!ns.isSvg(node.name())) continue;
+    if (!ns.isSvg(node.name())) {
+      release(parent.element, node);
+      continue;
+    }
     const std::string_view local = localName(node.name());
     const bool container = isContainerTag(local);
-    if (!container && !isShapeTag(local)) continue;
+    const std::string_view tag = container ? std::string_view() : shapeTag(local);
+    if (!container && tag.empty()) {
+      release(parent.element, node);
+      continue;
+    }
 
     const size_t offset = static_cast<size_t>(node.offset_debug()) - 1;
-    const std::string id = node.attribute("id").value();
+    const std::string_view id = node.attribute("id").value();
     try {
       Affine toRoot = parent.toRoot * transformOf(node);
       if (container) {
@@ -287,22 +350,27 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
           toRoot = toRoot * nested->toParent;
           viewport = nested->viewport;
         }
-        Level level{node, toRoot, viewport, ns, !id.empty()};
+        Level level{node, toRoot, viewport, ns, named(id, parent.named)};
         levels.push_back(std::move(level));  // parent is not used past this point
-        if (!id.empty()) ids.push_back(id);
         cursor = node.first_child();
         continue;
       }
       const UserPath geometry = local == "path"
                                     ? parsePathData(node.attribute("d").value())
                                     : basicShapeGeometry(node, local, parent.viewport);
-      const Affine toDocument = result.root.toDocument * toRoot;
-      result.shapes.push_back({id, std::vector<std::string>(ids.rbegin(), ids.rend()),
-                               std::string(local), svg::toDocument(geometry, toDocument)});
-      result.origins.push_back({offset, toDocument, staleWhenEdited(node, ns)});
+      const Affine toDocument = rootToDocument * toRoot;
+      result.shapes.push_back({std::string(id), tag, svg::toDocument(geometry, toDocument, segments)});
+      std::vector<std::string> stale = staleWhenEdited(node, ns);
+      uint32_t staleIndex = kNone;
+      if (!stale.empty()) {
+        staleIndex = static_cast<uint32_t>(result.stale.size());
+        result.stale.push_back(std::move(stale));
+      }
+      result.origins.push_back({offset, transformIndex(toDocument), parent.named, staleIndex, hasPathEffect(node, ns)});
     } catch (const SvgError& e) {
       throw fail(offset, describe(local, id) + ": " + e.what());
     }
+    release(levels.back().element, node);
   }
   return result;
 }

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/svg/document_path.h"
@@ -45,23 +47,6 @@ struct Splice {
   std::string with;
 };
 
-std::string applySplices(std::string_view text, std::vector<Splice> splices) {
-  std::sort(splices.begin(), splices.end(),
-            [](const Splice& l, const Splice& r) { return l.begin < r.begin; });
-  size_t size = text.size();
-  for (const Splice& s : splices) size += s.with.size();
-  std::string out;
-  out.reserve(size);
-  size_t at = 0;
-  for (const Splice& s : splices) {
-    out.append(text.substr(at, s.begin - at));
-    out += s.with;
-    at = s.end;
-  }
-  out.append(text.substr(at));
-  return out;
-}
-
 // The tags at an offset of a well-formed text; a fault names the file and the line.
 StartTag startTagAt(std::string_view text, const std::string& source, size_t offset) {
   try {
@@ -84,7 +69,7 @@ size_t endTagOf(std::string_view text, const std::string& source, const StartTag
 // place of the first of them; the attributes named in stale removed.
 void spliceGeometry(std::string_view text, const std::string& source, const StartTag& tag,
                     std::string_view localTag, const std::string& d,
-                    const std::vector<std::string>& stale, std::vector<Splice>& out) {
+                    std::span<const std::string> stale, std::vector<Splice>& out) {
   const std::string dAttribute = " d=\"" + d + "\"";
   for (const AttributeSpan& a : tag.attributes) {
     if (std::find(stale.begin(), stale.end(), a.name(text)) != stale.end()) out.push_back({a.begin, a.end, ""});
@@ -148,9 +133,43 @@ SvgFile SvgFile::parse(std::string text, std::string sourceName) {
   return file;
 }
 
+std::vector<size_t> SvgFile::shapesNamed(const std::vector<std::string>& ids,
+                                         std::vector<std::string>& unmatched) const {
+  const std::unordered_set<std::string_view> wanted(ids.begin(), ids.end());
+  const std::vector<NamedElement>& named = document_.named;
+  // Each element with an id comes after the one around it: whether it has or lies within a
+  // wanted id is known from that one's answer.
+  std::vector<char> within(named.size(), 0);
+  for (size_t e = 0; e < named.size(); ++e) {
+    const uint32_t around = named[e].enclosing;
+    within[e] = wanted.contains(named[e].id) || (around != kNone && within[around] != 0);
+  }
+  std::unordered_set<std::string_view> found;
+  std::vector<char> holdsShape(named.size(), 0);
+  std::vector<size_t> result;
+  for (size_t s = 0; s < document_.shapes.size(); ++s) {
+    const std::string& id = document_.shapes[s].id;
+    const uint32_t around = document_.origins[s].enclosing;
+    if (around != kNone) holdsShape[around] = 1;
+    const bool own = wanted.contains(id);
+    if (own) found.insert(id);
+    if (own || (around != kNone && within[around] != 0)) result.push_back(s);
+  }
+  // An element holds a shape when one of the elements it encloses does: those come after it.
+  for (size_t e = named.size(); e-- > 0;) {
+    if (holdsShape[e] == 0) continue;
+    if (named[e].enclosing != kNone) holdsShape[named[e].enclosing] = 1;
+    if (wanted.contains(named[e].id)) found.insert(named[e].id);
+  }
+  for (const std::string& id : ids) {
+    if (!found.contains(id)) unmatched.push_back(id);
+  }
+  return result;
+}
+
 std::string SvgFile::pathDataFor(const std::vector<Subpath>& subpaths, const ShapeOrigin& origin,
                                  std::string_view what) const {
-  const std::optional<Affine> toUser = origin.toDocument.inverse();
+  const std::optional<Affine> toUser = document_.toDocument(origin).inverse();
   if (!toUser)
     throw SvgError(located(text_, sourceName_, origin.tagOffset,
                            std::string(what) + ": transform cannot be inverted"));
@@ -174,16 +193,49 @@ std::string SvgFile::write(const std::vector<ShapeEdit>& edits,
       throw SvgError(sourceName_ + ": shape " + std::to_string(edit.shape) + " edited twice");
     byShape[edit.shape] = &edit;
   }
+  return writeEach([&](size_t shape) { return byShape[shape] ? &byShape[shape]->subpaths : nullptr; }, added);
+}
 
-  std::vector<Splice> splices;
+std::string SvgFile::writeEach(const ShapeEdits& edits, const std::vector<NewPath>& added) const {
+  // The text is copied up to each change and the change written, in the order of the text:
+  // the shapes come in document order, and each one's changes lie within its own element,
+  // before the next shape begins and before the end of the root, where new paths go.
+  std::string out;
+  size_t at = 0;
+  // The result is first given room for a part of it, then, when that is full, for what the
+  // whole text makes at the rate seen so far (at least twice the room it had, at most twice
+  // the text more than it needs): a large result is copied to a larger room once, early,
+  // rather than when it is nearly made, which would hold it twice.
+  constexpr size_t kFirstRoom = size_t{1} << 20;
+  out.reserve(std::min(text_.size(), kFirstRoom));
+  const auto room = [&](size_t more) {
+    const size_t needed = out.size() + more;
+    if (needed <= out.capacity()) return;
+    const double rate = double(out.size()) / double(std::max<size_t>(at, 1));
+    const size_t expected = needed + static_cast<size_t>(rate * double(text_.size() - std::min(at, text_.size())));
+    out.reserve(std::max(2 * out.capacity(), std::min(expected + expected / 16, needed + 2 * text_.size())));
+  };
+  std::vector<Splice> splices;  // of one element
+  const auto apply = [&] {
+    std::sort(splices.begin(), splices.end(), [](const Splice& l, const Splice& r) { return l.begin < r.begin; });
+    for (const Splice& s : splices) {
+      if (s.begin < at) throw std::logic_error("svg write: changes out of the order of the text");
+      room(s.begin - at + s.with.size());
+      out.append(text_, at, s.begin - at);
+      out += s.with;
+      at = s.end;
+    }
+    splices.clear();
+  };
   for (size_t i = 0; i < document_.shapes.size(); ++i) {
-    if (!byShape[i]) continue;
+    const std::vector<Subpath>* subpaths = edits(i);
+    if (subpaths == nullptr) continue;
     const Shape& shape = document_.shapes[i];
     const ShapeOrigin& origin = document_.origins[i];
-    const std::string d =
-        pathDataFor(byShape[i]->subpaths, origin, "edit of " + describe(shape.tag, shape.id));
+    const std::string d = pathDataFor(*subpaths, origin, "edit of " + describe(shape.tag, shape.id));
     spliceGeometry(text_, sourceName_, startTagAt(text_, sourceName_, origin.tagOffset),
-                   shape.tag, d, origin.staleWhenEdited, splices);
+                   shape.tag, d, document_.staleWhenEdited(origin), splices);
+    apply();
   }
 
   if (!added.empty()) {
@@ -208,8 +260,11 @@ std::string SvgFile::write(const std::vector<ShapeEdit>& edits,
       const size_t endLt = endTagOf(text_, sourceName_, rootTag);
       splices.push_back({endLt, endLt, elements});
     }
+    apply();
   }
-  return applySplices(text_, std::move(splices));
+  room(text_.size() - at);
+  out.append(text_, at);
+  return out;
 }
 
 }  // namespace tarquel::svg

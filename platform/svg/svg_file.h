@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/svg/document_reader.h"
@@ -32,6 +34,10 @@ public:
   // are not shapes, nor are elements of other namespaces; use elements are not followed, and
   // display and visibility are not consulted. A subpath that is a lone moveto is left out.
   const std::vector<Shape>& shapes() const { return document_.shapes; }
+  // The shapes that have one of ids or lie within an element that has one, in the file's
+  // order; each id that names no shape so is added to unmatched, in the order given. Takes
+  // time linear in the shapes, the elements with ids and the ids.
+  std::vector<size_t> shapesNamed(const std::vector<std::string>& ids, std::vector<std::string>& unmatched) const;
 
   // The document text with the edits and additions made; the text exactly as read when both
   // are empty. An edited path gets a new d (added when it had none); an edited shape of
@@ -49,6 +55,12 @@ public:
   // coordinate that is not finite or cannot be held in a float in user space, and a shape
   // whose transform cannot be inverted.
   std::string write(const std::vector<ShapeEdit>& edits, const std::vector<NewPath>& added) const;
+  // The new geometry of each shape, asked for in document order as the text is written: null
+  // leaves the shape as it is; the subpaths pointed to are read before the next shape is
+  // asked for.
+  using ShapeEdits = std::function<const std::vector<Subpath>*(size_t shape)>;
+  // As write, the edits given one shape after the other: no list of all of them is made.
+  std::string writeEach(const ShapeEdits& edits, const std::vector<NewPath>& added) const;
 
   // What reading passed over and how it read the file instead, each a line for the user that
   // names the file: a width, height, viewBox, preserveAspectRatio or font-size of the root

@@ -1,14 +1,26 @@
 #include "plugin/geometry/arc_length.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "plugin/geometry/arc_length_steps.h"
 
 namespace {
 // A table this large would describe a path some 50 million units long; refuse it rather
 // than exhaust memory.
 constexpr int32_t kMaxEntries = 10'000'000;
+
+// The bucket of length x >= 0, of buckets 0 … last, perLength to a unit of length.
+inline int32_t bucketIn(float x, double perLength, int32_t last) {
+  return static_cast<int32_t>(std::min(double(x) * perLength, double(last)));
+}
+
+// The entries of a bucket compared without a branch; a fuller bucket is bisected.
+constexpr int32_t kBucketWindow = 4;
 
 // One sample about every 5 units, at least two per Bezier (NaN lengths get two); more than a
 // table may hold comes out as one more than it may hold.
@@ -17,38 +29,6 @@ int32_t stepsFor(const KBezier& b) {
   if (!(perFive >= 2)) return 2;
   return perFive > float(kMaxEntries) ? kMaxEntries + 1 : static_cast<int32_t>(perFive);
 }
-
-constexpr int32_t kBlock = 8;
-
-// Steps first … first + kBlock − 1 of a Bezier cut into m (those past m are worked out and not
-// used): their parameters j / m and the lengths of their sub-intervals by the midpoint rule on
-// the speed, |B′(mid)| / m with mid halfway between (j − 1) / m and j / m. Loops without
-// branches, for the compiler to vectorise; a block with a midpoint where the derivative
-// vanishes (below 0.00001 on both axes) is worked out again through KBezier::derivative,
-// which steps off it. The float square root is the correctly rounded one, as fsqrt is.
-struct KStepBlock {
-  float t[kBlock], piece[kBlock];
-
-  KStepBlock(const KBezier& b, const KDerivativeTerms& terms, int32_t first, int32_t m) {
-    const float steps = static_cast<float>(m);
-    float mid[kBlock], dx[kBlock], dy[kBlock];
-    for (int32_t k = 0; k < kBlock; ++k) {
-      t[k] = static_cast<float>(first + k) / steps;
-      mid[k] = (static_cast<float>(first + k - 1) / steps + t[k]) * 0.5f;
-    }
-    for (int32_t k = 0; k < kBlock; ++k) {
-      dx[k] = terms.xAt(mid[k]);
-      dy[k] = terms.yAt(mid[k]);
-    }
-    for (int32_t k = 0; k < kBlock; ++k) {
-      piece[k] = std::sqrt(static_cast<float>(double(dx[k]) * dx[k] + double(dy[k]) * dy[k])) / steps;
-    }
-    int32_t vanishes = 0;
-    for (int32_t k = 0; k < kBlock; ++k) vanishes |= std::max(std::fabs(dx[k]), std::fabs(dy[k])) < kTolerance;
-    if (vanishes == 0) return;
-    for (int32_t k = 0; k < kBlock; ++k) piece[k] = length(b.derivative(mid[k])) / steps;
-  }
-};
 }  // namespace
 
 double KBezLengthInfoList::expectedEntries(const KPathList& list) {
@@ -68,32 +48,48 @@ void KBezLengthInfoList::build(const KPathList& list) {
   // one starts again from 0.
   if (entries_.count() > 0) ascending_ = false;
   // The number of entries is known before the first is made: the table takes its storage
-  // once. Counting the steps again below costs less than keeping them.
+  // once, in one allocation.
+  constexpr int32_t kKeptSteps = 64;
+  int32_t kept[kKeptSteps];
+  std::vector<int32_t> many(n > kKeptSteps ? static_cast<size_t>(n) : 0);
+  int32_t* const steps = n > kKeptSteps ? many.data() : kept;
   int32_t entries = entries_.count() + 1;
-  for (const KBezier& b : list.beziers()) {
-    const int32_t steps = stepsFor(b);
-    check(steps <= kMaxEntries - entries);
-    entries += steps;
-  }
-  // Each entry is written in place as its length is summed, in order.
-  KBezLengthInfo* out = entries_.extend(entries - entries_.count());
-  *out++ = {0, 0, 0};
-  float total = 0;
   for (int32_t i = 0; i < n; ++i) {
-    const KBezier& b = list.beziers().at(i);
-    const int32_t m = stepsFor(b);
-    const KDerivativeTerms terms(b);
-    for (int32_t first = 1; first <= m; first += kBlock) {
-      const KStepBlock steps(b, terms, first, m);
-      const int32_t count = std::min(kBlock, m - first + 1);
-      for (int32_t k = 0; k < count; ++k) {
-        total += steps.piece[k];
-        *out++ = {i, steps.t[k], total};
-      }
-    }
-    // The last sample of a Bezier before the last marks the start of the next.
-    if (i < n - 1) out[-1] = {i + 1, 0, total};
+    steps[i] = stepsFor(list.beziers().begin()[i]);
+    check(steps[i] <= kMaxEntries - entries);
+    entries += steps[i];
   }
+  entries_.reserve(entries);
+  fillLengthTable(list.beziers().begin(), steps, n, entries_.extend(entries - entries_.count()));
+  buildBuckets();
+}
+
+void KBezLengthInfoList::buildBuckets() {
+  bucketStart_.clear();
+  // A table this small is searched as fast without them.
+  constexpr int32_t kBucketsFrom = 256;
+  const int32_t n = entries_.count();
+  const float total = entries_.begin()[n - 1].length;
+  if (!ascending_ || n < kBucketsFrom || !(total > 0 && total < std::numeric_limits<float>::infinity())) return;
+  const int32_t buckets = n / 2;
+  bucketsPerLength_ = buckets / double(total);
+  // The first entry of each bucket that holds one, stored without a branch (the others go to
+  // a spare place); then each empty bucket takes the start of the next.
+  bucketStart_.assign(static_cast<size_t>(buckets) + 1, -1);
+  int32_t* const start = bucketStart_.data();
+  int32_t spare = 0, previous = -1;
+  const KBezLengthInfo* const e = entries_.begin();
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t b = bucketIn(e[k].length, bucketsPerLength_, buckets - 1);
+    *(b != previous ? start + b : &spare) = k;
+    previous = b;
+  }
+  start[buckets] = n;
+  for (int32_t j = buckets - 1; j >= 0; --j) start[j] = start[j] < 0 ? start[j + 1] : start[j];
+}
+
+int32_t KBezLengthInfoList::bucketOf(float x) const {
+  return bucketIn(x, bucketsPerLength_, static_cast<int32_t>(bucketStart_.size()) - 2);
 }
 
 float KBezLengthInfoList::totalLength() const { return entries_.at(entries_.count() - 1).length; }
@@ -129,9 +125,25 @@ int32_t KBezLengthInfoList::bisect(float x) const {
 }
 
 int32_t KBezLengthInfoList::lastAtMost(float x) const {
+  const KBezLengthInfo* e = entries_.begin();
+  if (!bucketStart_.empty()) {
+    // Every entry of an earlier bucket is shorter than x, every one of a later bucket longer.
+    const int32_t b = bucketOf(x);
+    const int32_t first = bucketStart_[b], span = bucketStart_[b + 1] - first;
+    const int32_t n = entries_.count();
+    int32_t count = 0;
+    if (span <= kBucketWindow) {
+      // A few entries compared without a branch; those past the bucket are not counted.
+      for (int32_t k = 0; k < kBucketWindow; ++k) count += (k < span) & (e[std::min(first + k, n - 1)].length <= x);
+    } else {
+      count = static_cast<int32_t>(std::partition_point(e + first, e + first + span, [x](const KBezLengthInfo& s) {
+                                     return s.length <= x;
+                                   }) - (e + first));
+    }
+    return first - 1 + count;
+  }
   // A search without branches that fetches both halves of its next step ahead: the
   // bisection's turns defeat branch prediction and wait on memory at every step.
-  const KBezLengthInfo* e = entries_.begin();
   const KBezLengthInfo* base = e;
   for (int32_t n = entries_.count(); n > 1;) {
     const int32_t half = n / 2;
@@ -225,7 +237,7 @@ KPoint KBezLengthInfoList::pointAt(const KPathList& list, float x, int32_t& hint
   if (k > 0 && k < entries_.count() - 1 && onSampleAlone(x, k)) {
     const KPathPosition before = positionIn(k - 1, x), after = positionIn(k, x);
     const KPoint a = list.pointAt(before.bezIndex, before.t), b = list.pointAt(after.bezIndex, after.t);
-    if (std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b)) return a;
+    if (std::memcmp(&a, &b, sizeof a) == 0) return a;
   }
   const KPathPosition at = positionIn(intervalAt(x, k), x);
   return list.pointAt(at.bezIndex, at.t);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "plugin/paths/path_list.h"
 
@@ -28,6 +29,7 @@ class KBezLengthInfoList {
   // Frees the entries; the table is empty again.
   void clear() {
     entries_.release();
+    bucketStart_.clear();
     ascending_ = true;
   }
   // Appends the samples of the list: first (0, 0, 0); the last sample of every Bezier but the
@@ -68,6 +70,10 @@ class KBezLengthInfoList {
   int32_t bisect(float x) const;
   // The last entry of an ascending table whose length is at most x, for 0 <= x.
   int32_t lastAtMost(float x) const;
+  // The buckets of a large ascending table (bucketStart_), made once it is built.
+  void buildBuckets();
+  // The bucket of length x, for 0 <= x.
+  int32_t bucketOf(float x) const;
   // The same, walked to from the hint as locate(x, hint) describes, the hint updated to it;
   // -1 when the table is not ascending. Throws as locate does.
   int32_t lastAtMostFrom(float x, int32_t& hint) const;
@@ -82,4 +88,12 @@ class KBezLengthInfoList {
   KArray<KBezLengthInfo> entries_;
   // No entry is shorter than the one before it (false after a second build without clear).
   bool ascending_ = true;
+  // For a large ascending table, where its entries lie by length: the lengths 0 … total cut
+  // into buckets of equal width, one for about every two entries, and for bucket j the first
+  // entry whose bucket is j or later (bucketStart_[j]; j = bucket count gives the entry count).
+  // Which bucket a length falls in never decreases with the length, so the last entry at most
+  // x lies in x's bucket or is the one before it: a lookup looks at a few entries instead of
+  // bisecting the whole table.
+  std::vector<int32_t> bucketStart_;
+  double bucketsPerLength_ = 0;
 };

@@ -70,7 +70,7 @@ Drawing fromSvg(const std::filesystem::path& file) {
   Drawing drawing;
   const svg::SvgFile svgFile = svg::SvgFile::load(file);
   for (const svg::Shape& shape : svgFile.shapes()) {
-    for (const svg::Subpath& s : shape.subpaths) drawing.push_back({s.segments, s.closed, {}});
+    for (const svg::Subpath& s : shape.subpaths) drawing.push_back({{s.segments.begin(), s.segments.end()}, s.closed, {}});
   }
   return drawing;
 }

@@ -18,10 +18,11 @@ using tarquel::fuzz::require;
 using namespace tarquel::svg;
 
 // The subpath run the other way, each anchor's handles swapped.
-Subpath reversed(Subpath s) {
-  std::reverse(s.segments.begin(), s.segments.end());
-  for (HostPathSegment& a : s.segments) std::swap(a.in, a.out);
-  return s;
+Subpath reversed(const Subpath& s) {
+  std::vector<HostPathSegment> anchors(s.segments.begin(), s.segments.end());
+  std::reverse(anchors.begin(), anchors.end());
+  for (HostPathSegment& a : anchors) std::swap(a.in, a.out);
+  return {anchors, s.closed};
 }
 
 // Every quoted stretch of the text (its attribute values among them) expanded as the reader

@@ -56,6 +56,22 @@ KPathList ring(int32_t n) {
   return list;
 }
 
+// Long straight curves with a thousand tiny ones between them: 2,000 entries within one unit
+// of length, where a lookup cannot narrow its search by length alone.
+KPathList crowded() {
+  KPathList list;
+  KPoint at{0, 0};
+  const auto add = [&](float dx, int32_t count) {
+    for (int32_t i = 0; i < count; ++i, at.x += dx) {
+      list.append({at, {at.x + dx / 3, 0}, {at.x + 2 * dx / 3, 0}, {at.x + dx, 0}});
+    }
+  };
+  add(100, 50);
+  add(0.001f, 1000);
+  add(100, 50);
+  return list;
+}
+
 void expectSame(KPathPosition got, KPathPosition expected, float x, const char* road) {
   ASSERT_TRUE(got.bezIndex == expected.bezIndex && got.t == expected.t)
       << road << " at " << x << ": (" << got.bezIndex << ", " << got.t << ") instead of (" << expected.bezIndex
@@ -63,9 +79,9 @@ void expectSame(KPathPosition got, KPathPosition expected, float x, const char* 
 }
 
 TEST(ArcLengthLookup, EverySampleMidpointAndSeededDistanceAsTheBisectionFindsIt) {
-  for (int32_t curves : {2, 3, 7, 300, 5000}) {
-    SCOPED_TRACE(testing::Message() << curves << " curves");
-    const KBezLengthInfoList table(ring(curves));
+  for (int32_t curves : {2, 3, 7, 300, 5000, 0}) {
+    SCOPED_TRACE(testing::Message() << curves << " curves (0: crowded)");
+    const KBezLengthInfoList table(curves > 0 ? ring(curves) : crowded());
     std::vector<float> xs;
     for (int32_t k = 0; k < table.entryCount(); ++k) {
       xs.push_back(table.entryAt(k).length);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/host/host_error.h"
 #include "platform/sdk/path_suite.h"
@@ -14,6 +15,8 @@ namespace {
 
 using testing::addPath;
 using testing::corner;
+
+std::vector<int16_t> statesOf(const Art& art) { return {art.states.begin(), art.states.end()}; }
 
 // Two paths, the second selected, as a document stands when a message begins.
 struct TwoPaths {
@@ -96,6 +99,26 @@ TEST(DocumentUndo, UndoneNewArtIsGoneAndItsHandleNotReused) {
   EXPECT_NE(t.doc.newPath(t.doc.firstArtOfLayer(0), true), made);
 }
 
+// Layers are not journalled, the paths made in them are.
+TEST(DocumentUndo, TakesBackThePathsOfANewLayerAndKeepsTheLayer) {
+  TwoPaths t;
+  t.doc.beginStep();
+  t.doc.addLayer();
+  const DocumentContent withLayer = t.doc.content();
+  addPath(t.doc, {corner(0, 0), corner(1, 1)});
+  t.doc.undo();
+  EXPECT_EQ(t.doc.content(), withLayer);
+
+  const HostArt path = addPath(t.doc, {corner(0, 0), corner(1, 1)});
+  const DocumentContent withPath = t.doc.content();
+  ASSERT_TRUE(t.doc.endStep());
+  ASSERT_TRUE(t.doc.undoStep());
+  EXPECT_EQ(t.doc.content(), withLayer);
+  ASSERT_TRUE(t.doc.redoStep());
+  EXPECT_EQ(t.doc.content(), withPath);
+  EXPECT_EQ(t.doc.paths().back(), path);
+}
+
 // A step spans several message journals: what a preview changed and took back again is no
 // part of it, and undoing and redoing it gives each state back exactly.
 TEST(DocumentHistory, AStepOfSeveralJournalsIsUndoneAndRedoneWhole) {
@@ -156,11 +179,49 @@ TEST(DocumentJournal, TellsThePathsWrittenInOrderAndTheSelectionAsItBegan) {
   t.doc.setSegmentCount(t.first, 2);
   t.doc.setSelected(t.second, false);
   EXPECT_EQ(t.doc.writtenPaths(), (std::vector<HostArt>{t.second, t.first}));
-  EXPECT_FALSE(t.doc.selectedWhenJournalBegan(t.first));
-  EXPECT_TRUE(t.doc.selectedWhenJournalBegan(t.second));
+  EXPECT_EQ(t.doc.pathsSelectedWhenJournalBegan(), (std::vector<HostArt>{t.second}));
   t.doc.beginJournal();
   EXPECT_TRUE(t.doc.writtenPaths().empty());
-  EXPECT_FALSE(t.doc.selectedWhenJournalBegan(t.second));
+  EXPECT_TRUE(t.doc.pathsSelectedWhenJournalBegan().empty());
+}
+
+// A journal that spans steps (the steps of a message's run, and changes after them) keeps
+// each state it began with, also where a step kept the same state and where a step let go of
+// a path that came back as it was.
+TEST(DocumentJournal, KeepsTheStatesItBeganWithAcrossTheStepsItSpans) {
+  TwoPaths t;
+  const HostArt third = addPath(t.doc, {corner(40, 0), corner(50, 5)});
+  t.doc.beginJournal();
+  const DocumentContent before = t.doc.content();
+  t.doc.beginStep();
+  t.doc.setClosed(t.second, false);
+  t.doc.setClosed(t.first, true);
+  t.doc.setClosed(t.second, true);  // back as it was: no part of the step
+  ASSERT_TRUE(t.doc.endStep());
+  t.doc.setSelected(t.second, false);
+  t.doc.beginStep();
+  t.doc.setSegmentCount(third, 1);
+  t.doc.setStyle(t.first, PathStyle{false, {}, true, {kColorFull, 0, 0}, 2});
+  ASSERT_TRUE(t.doc.endStep());
+  EXPECT_EQ(t.doc.pathsSelectedWhenJournalBegan(), (std::vector<HostArt>{t.second}));
+  t.doc.undo();
+  EXPECT_EQ(t.doc.content(), before);
+}
+
+TEST(DocumentHistory, ForgettingItClosesTheStepAndKeepsTheContent) {
+  TwoPaths t;
+  t.doc.beginStep();
+  t.doc.setClosed(t.second, false);
+  t.doc.endStep();
+  t.doc.beginStep();
+  t.doc.setClosed(t.first, true);
+  t.doc.forgetHistory();
+  const DocumentContent now = t.doc.content();
+  EXPECT_FALSE(t.doc.canUndoStep());
+  EXPECT_FALSE(t.doc.canRedoStep());
+  EXPECT_FALSE(t.doc.endStep()) << "no step is open";
+  t.doc.undo();
+  EXPECT_EQ(t.doc.content(), now) << "the journal holds nothing";
 }
 
 TEST(DocumentHistory, StepsTakenBackAreForgotten) {
@@ -209,14 +270,14 @@ TEST(DocumentSelection, AnchorStatesAndTheSelectedAttributeFollowEachOther) {
   EXPECT_FALSE(t.doc.art(t.first).selected);
 
   t.doc.setSelected(t.first, true);
-  EXPECT_EQ(t.doc.art(t.first).states, (std::vector<int16_t>{1, 1, 1}));
+  EXPECT_EQ(statesOf(t.doc.art(t.first)), (std::vector<int16_t>{1, 1, 1}));
   t.doc.setSegmentCount(t.first, 5);  // a selected path stays wholly selected
-  EXPECT_EQ(t.doc.art(t.first).states, (std::vector<int16_t>(5, kSegmentAnchorSelected)));
+  EXPECT_EQ(statesOf(t.doc.art(t.first)), (std::vector<int16_t>(5, kSegmentAnchorSelected)));
 
   t.doc.deselectAll();
   EXPECT_FALSE(t.doc.art(t.first).selected);
   EXPECT_FALSE(t.doc.art(t.second).selected);
-  EXPECT_EQ(t.doc.art(t.second).states, (std::vector<int16_t>{0, 0}));
+  EXPECT_EQ(statesOf(t.doc.art(t.second)), (std::vector<int16_t>{0, 0}));
 }
 
 TEST(DocumentSelection, SelectAllPathsSelectsEveryAnchorOfEveryLayer) {

@@ -25,6 +25,16 @@ struct Bridge : ::testing::Test {
   Document& doc = imported.document;
   SvgBridge& bridge = imported.bridge;
   std::vector<HostArt> paths = doc.paths();
+
+  // The shapes written back, each with its new geometry.
+  std::vector<svg::ShapeEdit> edits() const {
+    std::vector<svg::ShapeEdit> result;
+    for (size_t s = 0; s < file.shapes().size(); ++s) {
+      std::vector<svg::Subpath> subpaths;
+      if (bridge.edit(doc, s, subpaths)) result.push_back({s, subpaths});
+    }
+    return result;
+  }
 };
 
 TEST_F(Bridge, EachSubpathBecomesOneUnselectedUnchangedPathInDocumentCoordinates) {
@@ -43,9 +53,9 @@ TEST_F(Bridge, EachSubpathBecomesOneUnselectedUnchangedPathInDocumentCoordinates
   EXPECT_EQ(view.right, 60);
   EXPECT_EQ(view.top, 0);
   EXPECT_EQ(view.bottom, -60);
-  const SvgChanges none = bridge.changes(doc);
-  EXPECT_TRUE(none.edits.empty());
-  EXPECT_TRUE(none.added.empty());
+  EXPECT_TRUE(edits().empty());
+  EXPECT_TRUE(bridge.added(doc).empty());
+  EXPECT_EQ(bridge.write(doc), file.text());
 }
 
 TEST_F(Bridge, ElementsAreSelectedByTheirOwnOrAnEnclosingId) {
@@ -71,13 +81,14 @@ TEST_F(Bridge, ElementsAreSelectedByTheirOwnOrAnEnclosingId) {
 
 TEST_F(Bridge, AChangedSubpathWritesBackItsWholeShape) {
   doc.setSegments(paths[2], 1, std::vector{corner(7, -10)});
-  const SvgChanges out = bridge.changes(doc);
-  ASSERT_EQ(out.edits.size(), 1u);
-  EXPECT_EQ(out.edits[0].shape, 1u);
-  ASSERT_EQ(out.edits[0].subpaths.size(), 2u);
-  EXPECT_EQ(out.edits[0].subpaths[0].segments[1].p.x, 5) << "the unchanged subpath, first";
-  EXPECT_EQ(out.edits[0].subpaths[1].segments[1].p.x, 7);
-  const std::string written = file.write(out.edits, out.added);
+  const std::vector<svg::ShapeEdit> out = edits();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].shape, 1u);
+  ASSERT_EQ(out[0].subpaths.size(), 2u);
+  EXPECT_EQ(out[0].subpaths[0].segments[1].p.x, 5) << "the unchanged subpath, first";
+  EXPECT_EQ(out[0].subpaths[1].segments[1].p.x, 7);
+  const std::string written = bridge.write(doc);
+  EXPECT_EQ(written, file.write(out, {}));
   EXPECT_NE(written.find("<rect id=\"box\""), std::string::npos) << "the other shapes stay";
   EXPECT_EQ(written.find("L 5 10"), std::string::npos) << written;
 }
@@ -85,29 +96,30 @@ TEST_F(Bridge, AChangedSubpathWritesBackItsWholeShape) {
 TEST_F(Bridge, ChangedGeometryCountsAsAChangeButTheSameOrUndoneGeometryDoesNot) {
   doc.beginJournal();
   doc.setClosed(paths[3], false);  // the same value, set: the geometry as read, no edit
-  EXPECT_TRUE(bridge.changes(doc).edits.empty());
+  EXPECT_TRUE(edits().empty());
   doc.setClosed(paths[3], true);
-  EXPECT_EQ(bridge.changes(doc).edits.size(), 1u);
+  EXPECT_EQ(edits().size(), 1u);
   doc.undo();
-  EXPECT_TRUE(bridge.changes(doc).edits.empty());
+  EXPECT_TRUE(edits().empty());
 
   doc.setSelected(paths[3], true);
-  EXPECT_TRUE(bridge.changes(doc).edits.empty()) << "selection is no change";
+  EXPECT_TRUE(edits().empty()) << "selection is no change";
   doc.removePath(paths[1]);
-  const SvgChanges out = bridge.changes(doc);
-  ASSERT_EQ(out.edits.size(), 1u);
-  EXPECT_EQ(out.edits[0].subpaths.size(), 1u) << "the removed subpath is left out";
+  const std::vector<svg::ShapeEdit> out = edits();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].subpaths.size(), 1u) << "the removed subpath is left out";
 }
 
 TEST_F(Bridge, NewPathsWithAnchorsAreAddedWithTheirStyle) {
   const HostArt made = testing::addPath(doc, {corner(1, 1), corner(2, 2)});
   doc.setStyle(made, PathStyle{false, {}, true, {kColorFull, 0, 0}, 2});
   doc.newPath(doc.firstArtOfLayer(0), true);  // empty: nothing to draw
-  const SvgChanges out = bridge.changes(doc);
-  EXPECT_TRUE(out.edits.empty());
-  ASSERT_EQ(out.added.size(), 1u);
-  EXPECT_EQ(out.added[0].style, "fill:none;stroke:#ff0000;stroke-width:2");
-  EXPECT_EQ(out.added[0].subpaths[0].segments.size(), 2u);
+  EXPECT_TRUE(edits().empty());
+  const std::vector<svg::NewPath> added = bridge.added(doc);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0].style, "fill:none;stroke:#ff0000;stroke-width:2");
+  EXPECT_EQ(added[0].subpaths[0].segments.size(), 2u);
+  EXPECT_EQ(bridge.write(doc), file.write({}, added));
   EXPECT_EQ(svgStyle(PathStyle{true, {0, kColorFull / 2, kColorFull}, false, {}, 1}),
             "fill:#0080ff;stroke:none");
 }

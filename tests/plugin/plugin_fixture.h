@@ -145,7 +145,7 @@ inline bool same(HostPoint a, HostPoint b) { return pointText(a) == pointText(b)
 // The path written back in the commands anchorsFrom reads: "L" where both handles of a piece
 // lie on its anchors, "C" elsewhere; a closed path ends with its closing piece and "Z".
 inline std::string pathText(const host::Art& art) {
-  const std::vector<HostPathSegment>& s = art.segments;
+  const svg::SegmentArray& s = art.segments;
   if (s.empty()) return "";
   std::string text = "M " + pointText(s[0].p);
   const size_t pieces = art.closed ? s.size() : s.size() - 1;

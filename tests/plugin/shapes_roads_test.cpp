@@ -50,7 +50,7 @@ HostPoint pointOn(const HostPathSegment& from, const HostPathSegment& to, double
 // Points along every piece of the path, 64 to a piece, both ends included.
 std::vector<HostPoint> samples(const host::Art& art) {
   std::vector<HostPoint> points;
-  const std::vector<HostPathSegment>& s = art.segments;
+  const svg::SegmentArray& s = art.segments;
   const size_t pieces = s.empty() ? 0 : art.closed ? s.size() : s.size() - 1;
   for (size_t i = 0; i < pieces; ++i) {
     for (int k = 0; k <= 64; ++k) points.push_back(pointOn(s[i], s[(i + 1) % s.size()], k / 64.0));

@@ -31,7 +31,7 @@ class WriteBack : public ::testing::Test {
 
   // Every anchor of the path marked as a corner, or none.
   void markCorners(HostArt path, int32_t corner) {
-    std::vector<HostPathSegment> segments = t.art(path).segments;
+    std::vector<HostPathSegment> segments(t.art(path).segments.begin(), t.art(path).segments.end());
     for (HostPathSegment& s : segments) s.corner = corner;
     t.document().setSegments(path, 0, segments);
   }

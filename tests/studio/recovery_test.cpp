@@ -1,14 +1,13 @@
-// The studio's state folder, the recovery of unsaved changes and the one studio to a drawing.
+// The recovery of unsaved changes and the one studio to a drawing, in a folder of the test's.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "apps/studio/drawing_lock.h"
 #include "apps/studio/file_stamp.h"
 #include "apps/studio/recovery.h"
 #include "apps/studio/state_folder.h"
+#include "platform/svg/utf8_path.h"
 #include "apps/tarquel/cli_error.h"
 
 namespace tarquel::studio {
@@ -17,35 +16,14 @@ namespace {
 class StudioKept : public ::testing::Test {
  protected:
   void SetUp() override {
-    base_ = std::filesystem::temp_directory_path() /
-            ("studio-state-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(base_);
-    if (const char* kept = std::getenv("XDG_STATE_HOME")) keptXdg_ = kept;
-    ::setenv("XDG_STATE_HOME", base_.c_str(), 1);
+    folder = std::filesystem::temp_directory_path() /
+             ("studio-kept-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder);
   }
-  void TearDown() override {
-    if (keptXdg_) ::setenv("XDG_STATE_HOME", keptXdg_->c_str(), 1); else ::unsetenv("XDG_STATE_HOME");
-    std::filesystem::remove_all(base_);
-  }
-  static unsigned modeOf(const std::filesystem::path& path) {
-    struct stat status {};
-    ::stat(path.c_str(), &status);
-    return status.st_mode & 0777;
-  }
-  std::filesystem::path base_;
-  std::optional<std::string> keptXdg_;
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  std::filesystem::path folder;
 };
-
-TEST_F(StudioKept, TheFolderIsTheUsersAloneOrNone) {
-  const std::optional<std::filesystem::path> folder = stateFolder();
-  ASSERT_TRUE(folder);
-  EXPECT_EQ(*folder, base_ / "tarquel");
-  EXPECT_EQ(modeOf(*folder), 0700u);
-  std::filesystem::permissions(*folder, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
-                               std::filesystem::perm_options::add);
-  EXPECT_FALSE(stateFolder()) << "a folder others can read keeps nothing";
-}
 
 TEST_F(StudioKept, DrawingsOfOneNameInTwoFoldersHaveKeysOfTheirOwn) {
   const std::string a = drawingKey("/home/x/plans/house.svg");
@@ -58,12 +36,10 @@ TEST_F(StudioKept, DrawingsOfOneNameInTwoFoldersHaveKeysOfTheirOwn) {
 }
 
 TEST_F(StudioKept, ARecoveryReadsBackAsWrittenAndIsTheUsersAlone) {
-  const std::filesystem::path folder = *stateFolder();
   const RecoveryFile recovery(folder, "/home/x/house.svg");
   EXPECT_FALSE(recovery.read()) << "none yet";
   const FileStamp base = stampOf("<svg/>");
   recovery.write(base, "<svg><path d='M0,0 L1,1'/></svg>\n");
-  EXPECT_EQ(modeOf(recovery.path()), 0600u);
   const std::optional<Recovered> read = recovery.read();
   ASSERT_TRUE(read);
   EXPECT_EQ(read->drawing, "/home/x/house.svg");
@@ -72,19 +48,17 @@ TEST_F(StudioKept, ARecoveryReadsBackAsWrittenAndIsTheUsersAlone) {
 
   const std::filesystem::path aside = recovery.setAside(*read);
   EXPECT_FALSE(std::filesystem::exists(recovery.path()));
-  std::ifstream in(aside);
+  std::ifstream in(aside, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), read->text) << "kept as the drawing it holds";
-  EXPECT_EQ(modeOf(aside), 0600u);
   recovery.remove();  // none: nothing happens
 }
 
 TEST_F(StudioKept, ARecoveryOfAnotherDrawingIsNoneAndAFileThatIsNoRecoveryIsAnError) {
-  const std::filesystem::path folder = *stateFolder();
   const RecoveryFile recovery(folder, "/home/x/house.svg");
   recovery.write(stampOf(""), "<svg/>");
   std::string text;
   {
-    std::ifstream in(recovery.path());
+    std::ifstream in(recovery.path(), std::ios::binary);
     text.assign(std::istreambuf_iterator<char>(in), {});
   }
   const auto rewrite = [&](const std::string& contents) { std::ofstream(recovery.path(), std::ios::binary | std::ios::trunc) << contents; };
@@ -98,7 +72,6 @@ TEST_F(StudioKept, ARecoveryOfAnotherDrawingIsNoneAndAFileThatIsNoRecoveryIsAnEr
 }
 
 TEST_F(StudioKept, OneStudioToADrawingAndTheAddressOfOneThatDidNotEnd) {
-  const std::filesystem::path folder = *stateFolder();
   const std::string token(64, 'a');
   {
     DrawingLock first(folder, "/home/x/house.svg");

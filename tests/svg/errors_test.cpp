@@ -117,16 +117,22 @@ TEST(Errors, MissingFileIsReportedWithItsName) {
   EXPECT_THROW(SvgFile::load("fixtures"), SvgError);
 }
 
+// Groups around a shape, and elements inside what is not walked into (defs, a shape's own
+// content), nest as deep as the file likes: neither reading nor freeing what was read recurses.
 TEST(Errors, DeeplyNestedGroupsAreWalkedWithoutRecursion) {
   const int depth = 200000;
-  std::string text = testing::kSvgOpen;
-  for (int i = 0; i < depth; ++i) text += "<g>";
-  text += "<path d='M 0 0 L 1 1'/>";
-  for (int i = 0; i < depth; ++i) text += "</g>";
-  text += "</svg>";
+  const auto nested = [&](const std::string& inside) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<g>";
+    text += inside;
+    for (int i = 0; i < depth; ++i) text += "</g>";
+    return text;
+  };
+  const std::string text = std::string(testing::kSvgOpen) + "<defs>" + nested("") + "</defs><path d='M 2 2 L 3 3'>" +
+                           nested("") + "</path>" + nested("<path d='M 0 0 L 1 1'/>") + "</svg>";
   const SvgFile file = SvgFile::parse(text, "deep.svg");
-  ASSERT_EQ(file.shapes().size(), 1u);
-  EXPECT_EQ(file.write({{0, {}}}, {}).size(), text.size() - std::string("M 0 0 L 1 1").size());
+  ASSERT_EQ(file.shapes().size(), 2u);
+  EXPECT_EQ(file.write({{1, {}}}, {}).size(), text.size() - std::string("M 0 0 L 1 1").size());
 }
 
 TEST(Errors, EntitiesThatGrowWithoutBoundAreRefused) {

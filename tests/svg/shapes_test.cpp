@@ -134,14 +134,26 @@ TEST(Shapes, NamespacePrefixesAndDocumentsWithoutNamespaceAreRead) {
   EXPECT_EQ(plain.shapes()[0].id, "p");
 }
 
-TEST(Shapes, AncestorIdsListTheEnclosingElementsNearestFirst) {
+// An id names the shape that has it and every shape within the element that has it.
+TEST(Shapes, IdsNameTheirShapeAndTheShapesWithinTheirElement) {
   const SvgFile file = SvgFile::parse(
       "<svg xmlns='http://www.w3.org/2000/svg' id='root'><g id='layer1'><g><a id='link'>"
-      "<path id='p' d='M 0 0 L 1 1'/></a></g></g><rect id='r' width='1' height='1'/></svg>",
+      "<path id='p' d='M 0 0 L 1 1'/></a></g></g><rect id='r' width='1' height='1'/><g id='empty'/></svg>",
       "ids.svg");
   ASSERT_EQ(file.shapes().size(), 2u);
-  EXPECT_EQ(file.shapes()[0].ancestorIds, (std::vector<std::string>{"link", "layer1", "root"}));
-  EXPECT_EQ(file.shapes()[1].ancestorIds, (std::vector<std::string>{"root"}));
+  const struct {
+    std::vector<std::string> ids;
+    std::vector<size_t> shapes;
+    std::vector<std::string> unmatched;
+  } cases[] = {
+      {{"p"}, {0}, {}},          {{"layer1"}, {0}, {}},         {{"root"}, {0, 1}, {}},
+      {{"r", "link"}, {0, 1}, {}}, {{"gone", "p", "x"}, {0}, {"gone", "x"}}, {{"empty"}, {}, {"empty"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> unmatched;
+    EXPECT_EQ(file.shapesNamed(c.ids, unmatched), c.shapes) << c.ids.front();
+    EXPECT_EQ(unmatched, c.unmatched) << c.ids.front();
+  }
 }
 
 TEST(Shapes, PathWithSeveralSubpathsGivesOneSubpathEach) {

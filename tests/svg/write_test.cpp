@@ -35,10 +35,9 @@ HostPathSegment corner(float x, float y) { return {{x, y}, {x, y}, {x, y}, 1}; }
 
 // An open polyline through the given document points.
 Subpath polyline(std::vector<Point> points, bool closed = false) {
-  Subpath s;
-  for (const Point& p : points) s.segments.push_back(corner(static_cast<float>(p.x), static_cast<float>(p.y)));
-  s.closed = closed;
-  return s;
+  std::vector<HostPathSegment> anchors;
+  for (const Point& p : points) anchors.push_back(corner(static_cast<float>(p.x), static_cast<float>(p.y)));
+  return {anchors, closed};
 }
 
 class CorpusFiles : public ::testing::TestWithParam<const char*> {};
@@ -56,12 +55,15 @@ TEST_P(CorpusFiles, ReadBackTheSameGeometryAfterEveryShapeIsRewritten) {
   for (size_t i = 0; i < file.shapes().size(); ++i) edits.push_back({i, file.shapes()[i].subpaths});
   const SvgFile again = SvgFile::parse(file.write(edits, {}), "rewritten.svg");
   ASSERT_EQ(again.shapes().size(), file.shapes().size());
+  for (const NamedElement& e : file.layout().named) {
+    std::vector<std::string> unmatched;
+    EXPECT_EQ(again.shapesNamed({e.id}, unmatched), file.shapesNamed({e.id}, unmatched)) << e.id;
+  }
   for (size_t i = 0; i < file.shapes().size(); ++i) {
     const Shape& a = file.shapes()[i];
     const Shape& b = again.shapes()[i];
     EXPECT_EQ(b.tag, "path");
     EXPECT_EQ(b.id, a.id);
-    EXPECT_EQ(b.ancestorIds, a.ancestorIds);
     ASSERT_EQ(b.subpaths.size(), a.subpaths.size()) << a.id;
     for (size_t j = 0; j < a.subpaths.size(); ++j) {
       EXPECT_EQ(b.subpaths[j].closed, a.subpaths[j].closed) << a.id;
