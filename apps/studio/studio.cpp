@@ -370,7 +370,8 @@ json Studio::uiJson() {
           {"boxes", boxes_},
           {"closed", quitting_},
           {"warnedUnsaved", warnedUnsaved_},
-          {"recovery", recovery_ ? json(svg::utf8Name(recovery_->path())) : json(nullptr)}};
+          {"recovery", recovery_ ? json(svg::utf8Name(recovery_->path())) : json(nullptr)},
+          {"lastPlay", lastPlay_}};
 }
 
 void Studio::publish() {
@@ -473,12 +474,12 @@ void Studio::serveIdle(Request& request) {
       throw BadRequest("no filter has the handle " + std::to_string(handle));
     }
     if (!host_.isEnabled(handle)) throw Refused("the filter needs a selected path");
-    runFilterRoad(request, host_.filters().filter(handle).title, [&] { return host_.runFilter(handle); }, true);
+    runFilterRoad(request, host_.filters().filter(handle).title, [&] { return host_.runFilter(handle); }, handle);
   } else if (name == "repeat") {
     const std::optional<HostFilter> last = host_.lastFilter();
     if (!last) throw Refused("no filter has been run yet");
     if (!host_.isEnabled(*last)) throw Refused("the filter needs a selected path");
-    runFilterRoad(request, host_.filters().filter(*last).title, [&] { return host_.repeatLastFilter(); }, true);
+    runFilterRoad(request, host_.filters().filter(*last).title, [&] { return host_.repeatLastFilter(); }, *last);
   } else if (name == "undo") {
     if (!host_.undo()) throw Refused("there is nothing to undo");
   } else if (name == "redo") {
@@ -516,7 +517,7 @@ void Studio::serveIdle(Request& request) {
     if (recorded_.empty()) throw Refused("no action has been recorded");
     const actions::ActionSet set{kActionSetName, recorded_};
     const auto play = [&] { return host_.playActionSet(set, false); };
-    runFilterRoad(request, "The action set", play, false);
+    runFilterRoad(request, "The action set", play, std::nullopt);
   } else if (name == "saveActions") {
     saveActions(request);
   } else if (name == "loadActions") {
@@ -579,12 +580,16 @@ void Studio::runRoad(Request& request, const std::function<HostErr()>& road) {
   collectRecording();
 }
 
-void Studio::runFilterRoad(Request& request, std::string what, const std::function<HostErr()>& road, bool fromMenu) {
+void Studio::runFilterRoad(Request& request, std::string what, const std::function<HostErr()>& road,
+                           std::optional<HostFilter> menuFilter) {
   request.answer({});
   while (what.ends_with('.')) what.pop_back();
+  if (!menuFilter) lastPlay_ = nullptr;
   // The boxes of the plug-in's runs are held, and those of the run as asked shown once it
-  // is clear what became of it.
+  // is clear what became of it; what the runs after it record is not kept.
   std::vector<json> shown;
+  std::vector<actions::RecordedEvent> asked;
+  bool dialogFailed = false;
   const auto played = [&](const std::function<HostErr()>& run) {
     held_.emplace();
     cli::PlayOutcome outcome;
@@ -595,40 +600,126 @@ void Studio::runFilterRoad(Request& request, std::string what, const std::functi
   const auto first = [&] {
     cli::PlayOutcome outcome = played(road);
     shown = std::move(*held_);
-    // A dialog cancelled, or ended by its own failure, ran no filter to isolate.
-    if (fromMenu && outcome.result != kNoErr) return cli::PlayOutcome{};
+    asked = takeRecorded();
+    quiet_ = true;
+    if (menuFilter && outcome.result != kNoErr) {
+      // A dialog cancelled ran no filter. One that failed on the selection, with its error
+      // alert: the filter runs as the dialog opened, to learn which paths it fails on.
+      dialogFailed = outcome.result != kCancelErr && !outcome.alerts.empty() && host_.isEnabled(*menuFilter);
+      if (!dialogFailed) return cli::PlayOutcome{};
+      held_.reset();
+      return played([&] { return host_.go(*menuFilter); });
+    }
     return outcome;
   };
   // The run again: "AI Go" as it was sent, or the action set once more.
-  const auto again = [&] { return played(fromMenu ? std::function<HostErr()>([&] { return host_.goAgain(); }) : road); };
+  const auto again = [&] { return played(menuFilter ? std::function<HostErr()>([&] { return host_.goAgain(); }) : road); };
+  host::Document& document = host_.document();
+  const size_t history = document.historyLength();
   std::optional<cli::IsolatedRun> run;
   try {
     run = cli::runIsolated(host_, *drawing_, first, again);
   } catch (const std::exception& e) {
     held_.reset();
+    quiet_ = false;
+    takeRecorded();
     showBox({{"kind", "notice"}, {"text", e.what()}});
-    collectRecording();
     return;
   }
   held_.reset();
-  publish();
-  if (run->left.empty() || !run->succeeded) {
+  const auto keepAsked = [&] { recorded_.insert(recorded_.end(), asked.begin(), asked.end()); };
+  // Shapes left as they were, and (for a failure on every one) more than one to name.
+  const bool someLeft = !run->left.empty() && (run->succeeded || (run->left.size() == run->shapes.size() && run->shapes.size() > 1));
+  if (!someLeft) {
+    // Done on every shape, or failed as a whole: as the plug-in said. A dialog that failed but
+    // whose values fail on no shape has its run taken back: it ran only to find them.
+    if (dialogFailed) document.takeBackSteps(history);
+    quiet_ = false;
+    takeRecorded();
+    if (!dialogFailed) keepAsked();
+    publish();
     for (json& box : shown) showBox(std::move(box));
-  } else {
-    const size_t done = run->shapes.size() - run->left.size();
-    showBox({{"kind", "notice"},
-             {"text", what + " " + cli::leftText(*drawing_, run->left) + ". It changed the other " +
-                          std::to_string(done) + (done == 1 ? " selected shape." : " selected shapes.")}});
+    return;
   }
-  collectRecording();
+  // Nothing changes until the page has answered: the run on the others is taken back, to be
+  // made again when asked for (that of a dialog that failed ran only to find the shapes).
+  const bool doneOnOthers = run->succeeded && !dialogFailed;
+  if (doneOnOthers) host_.undo();
+  if (dialogFailed) document.takeBackSteps(history);
+  takeRecorded();
+  quiet_ = false;
+  publish();
+
+  std::set<size_t> left;
+  json lines = json::array();
+  for (const cli::LeftShape& l : run->left) {
+    left.insert(l.shape);
+    std::string why = l.why;
+    while (why.ends_with('.')) why.pop_back();
+    lines.push_back(drawing_->shapeName(l.shape) + ": " + why);
+  }
+  const size_t others = run->shapes.size() - run->left.size();
+  // The plug-in's alert first, then one line for each shape left.
+  std::string text;
+  for (const json& box : shown) text += box.value("text", std::string()) + "\n\n";
+  json buttons = json::array({"OK"});
+  const std::string selected = std::to_string(run->shapes.size()) + (run->shapes.size() == 1 ? " selected shape" : " selected shapes");
+  const std::string summary = what + " could not work on " +
+                              (others == 0 ? "any" : std::to_string(run->left.size())) + " of the " + selected;
+  if (!menuFilter) lastPlay_ = {{"text", text + summary + ":"}, {"lines", lines}};
+  if (others == 0) {
+    text += summary + ":";
+  } else {
+    text += summary + "; nothing has changed yet:";
+    buttons = json::array({"Run on the Others", "Select These Paths", "Cancel"});
+  }
+  const std::string answer = showBox({{"kind", "failure"}, {"text", text}, {"lines", lines}, {"buttons", buttons}});
+  if (answer == "Run on the Others" && doneOnOthers) {
+    host_.redo();
+    keepAsked();
+    return;
+  }
+  if (doneOnOthers) {
+    // Made again only to be forgotten, so that a Redo does not bring back what was not chosen.
+    quiet_ = true;
+    host_.redo();
+    document.takeBackSteps(history);
+    quiet_ = false;
+  }
+  if (answer == "Select These Paths") selectShapes(left, true);
+  if (answer == "Run on the Others") {
+    // The dialog failed on the whole selection: it opens again on the others.
+    selectShapes(left, false);
+    runFilterRoad(request, what, road, menuFilter);
+  }
+}
+
+void Studio::selectShapes(const std::set<size_t>& shapes, bool these) {
+  host::Document& document = host_.document();
+  std::vector<std::pair<HostArt, host::AnchorStates>> selected;
+  for (const HostArt path : document.paths()) {
+    const host::Art& art = document.art(path);
+    const std::optional<size_t> shape = drawing_->shapeOf(path);
+    if (art.selected && shape && shapes.contains(*shape) == these) selected.emplace_back(path, art.states);
+  }
+  document.deselectAll();
+  for (const auto& [path, states] : selected) {
+    if (states.size() == 0) document.setSelected(path, true);
+    for (size_t i = 0; i < states.size(); ++i) document.setSegmentState(path, static_cast<int32_t>(i), states[i]);
+  }
+}
+
+std::vector<actions::RecordedEvent> Studio::takeRecorded() {
+  actions::ActionManager& manager = host_.actions();
+  if (!manager.isRecording()) return {};
+  std::vector<actions::RecordedEvent> events = manager.stopRecording().events;
+  manager.startRecording(kActionSetName);
+  return events;
 }
 
 void Studio::collectRecording() {
-  actions::ActionManager& manager = host_.actions();
-  if (!manager.isRecording()) return;
-  const actions::ActionSet set = manager.stopRecording();
-  recorded_.insert(recorded_.end(), set.events.begin(), set.events.end());
-  manager.startRecording(kActionSetName);
+  const std::vector<actions::RecordedEvent> events = takeRecorded();
+  recorded_.insert(recorded_.end(), events.begin(), events.end());
 }
 
 void Studio::save(Request& request, const std::optional<std::filesystem::path>& as, bool overwrite) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,11 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
   void errorAlert(std::string_view text) override;
   void aboutBox(std::string_view plugin, std::string_view text1, std::string_view text2) override;
   void startupNotice(int32_t, std::string_view) override {}
-  void redraw(const host::Document&) override { publish(); }
+  // Not while the studio runs a filter again and again to learn which paths it fails on: the
+  // page is shown what came of it.
+  void redraw(const host::Document&) override {
+    if (!quiet_) publish();
+  }
 
   // dialogs::EventSource: waits for the page's next action on the dialog; false (the
   // dialog is closed as by its close box) when the studio quits.
@@ -114,11 +119,17 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
 
   void select(const nlohmann::json& command, bool anchors);
   void runRoad(Request& request, const std::function<HostErr()>& road);
-  // Runs a filter as road runs it (fromMenu: a run from the menu or a repeat, else an action
-  // set) and, when it fails on some of the selected shapes, leaves those as they were and
-  // does the others (cli::runIsolated), then says which were left in one notice; what names
-  // the filter there.
-  void runFilterRoad(Request& request, std::string what, const std::function<HostErr()>& road, bool fromMenu);
+  // Runs a filter as road runs it (menuFilter: a run of that filter from the menu or a repeat,
+  // else an action set). When it fails on some of the selected shapes, or its dialog fails on
+  // the selection, the shapes it fails on are found, each with why (cli::runIsolated; a dialog's
+  // failure by "AI Go" with the values the dialog opened with), and nothing changes until the
+  // page has answered the message box that names them: Run on the Others (the run on the others
+  // is kept; for a dialog that failed, the filter is run from the menu again on them), Select
+  // These Paths, or Cancel. what names the filter there.
+  void runFilterRoad(Request& request, std::string what, const std::function<HostErr()>& road,
+                     std::optional<HostFilter> menuFilter);
+  // The paths of shapes that were selected, alone selected, each as it was.
+  void selectShapes(const std::set<size_t>& shapes, bool these);
   // Writes the drawing to as, or to its own file; that one only when it holds what the studio
   // last read or wrote there, unless overwrite (else Refused, "changed").
   void save(Request& request, const std::optional<std::filesystem::path>& as, bool overwrite);
@@ -126,6 +137,8 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
   // Replaces the listed actions by those of a set saved in the drawing's folder.
   void loadActions(const nlohmann::json& command);
   void collectRecording();
+  // The events recorded so far, the recording going on without them.
+  std::vector<actions::RecordedEvent> takeRecorded();
 
   std::ostream& err_;
   // Before the host, so that it outlives the plug-ins' last messages.
@@ -149,6 +162,9 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
   std::vector<nlohmann::json> boxes_;  // the message boxes open, the newest last
   // While a filter runs, the alerts it shows, to be shown when the run is over.
   std::optional<std::vector<nlohmann::json>> held_;
+  bool quiet_ = false;
+  // The last action set played that failed on some paths, as its message box said it.
+  nlohmann::json lastPlay_ = nullptr;
   uint64_t lastBox_ = 0;
   bool quitting_ = false;
   bool warnedUnsaved_ = false;

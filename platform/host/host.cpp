@@ -269,6 +269,11 @@ HostErr Host::repeatLastFilter() {
   return asStep([&] { return sendFilter(filter, kFilterGoSelector); });
 }
 
+HostErr Host::go(HostFilter handle) {
+  Filter& filter = enabledFilter(handle);
+  return asStep([&] { return sendFilter(filter, kFilterGoSelector); });
+}
+
 HostErr Host::goAgain() {
   if (!lastGo_) throw HostError(kNotFoundErr, "no filter has been run yet");
   Filter& filter = enabledFilter(lastGo_->filter);

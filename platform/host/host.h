@@ -106,6 +106,11 @@ class Host {
   // item is disabled.
   HostErr repeatLastFilter();
   std::optional<HostFilter> lastFilter() const { return lastFilter_; }
+  // "AI Go" to the filter with the parameter block it keeps, as the repeat sends it to the last
+  // filter run from the menu: for a host that finds out which paths a filter cannot work on
+  // when its dialog failed on the selection, with the values the dialog opened with. One step
+  // of the history. Throws HostError(kBadParameterErr) while the filter's menu item is disabled.
+  HostErr go(HostFilter filter);
   // "AI Go" once more to the filter of the last "AI Go" sent, with its parameter block as that
   // message found it: a filter may change its block as it runs (Crenellate's "Selected path"
   // becomes a spike), and a run made again, on the selection a failure left, is to run as

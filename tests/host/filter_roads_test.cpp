@@ -170,6 +170,19 @@ TEST_F(Roads, RepeatSendsGoAgainWithTheKeptBlock) {
   EXPECT_EQ(plugin.goBlocks, std::vector<HostMemory>(3, plugin.getParametersBlocks[0]));
 }
 
+// A dialog that failed on the selection leaves the block it opened with: "AI Go" runs with it, a
+// step of the history, and sets the filter the repeat runs no more than the failed run did.
+TEST_F(Roads, GoSendsGoWithTheBlockTheFilterKeepsAfterADialogThatFailed) {
+  plugin.getParametersResult = kDialogExceptionErr;
+  EXPECT_EQ(host.runFilter(plugin.filter), kDialogExceptionErr);
+  EXPECT_EQ(host.go(plugin.filter), kNoErr);
+  EXPECT_EQ(afterStartup(*plugin.script), (std::vector<std::string>{"AI Filter/AI Get Parameters", "AI Filter/AI Go"}));
+  EXPECT_EQ(plugin.goBlocks, std::vector<HostMemory>{plugin.getParametersBlocks[0]});
+  EXPECT_FALSE(host.lastFilter());
+  host.document().deselectAll();
+  EXPECT_THROW(host.go(plugin.filter), HostError) << "while the menu item is disabled";
+}
+
 // What a filter did to its block as it ran is undone for the run made again, and only for it.
 TEST_F(Roads, GoAgainRunsWithTheBlockAsTheLastGoFoundIt) {
   EXPECT_THROW(host.goAgain(), HostError);

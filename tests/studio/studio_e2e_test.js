@@ -653,20 +653,22 @@ test('the about box', async () => {
   await until(() => window.tarquelStudio.ui.boxes.length === 0);
 });
 
-test('a filter that fails on one path of many leaves it as it was, does the others, and names it', async () => {
-  // Eight short lines and one on which a roulette of size 10 has far more than 8191 anchors.
+// Eight short lines, and long ones on which a roulette makes far more than 8191 anchors: of
+// size 10 on a line 100,000 wide, or of the default size on one of 1,000,000.
+function linesDrawing(name, longs) {
   const lines = Array.from({ length: 8 }, (_, i) => `<path id="line${i}" d="M 10,${20 * i + 10} L 60,${20 * i + 10}"/>`);
-  lines.splice(4, 0, '<path id="long" d="M 0,95 L 100000,95"/>');
-  const file = path.join(folder, 'lines.svg');
-  const original = path.join(folder, 'lines-original.svg');
-  fs.writeFileSync(original, `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 200">\n${lines.join('\n')}\n</svg>\n`);
+  longs.forEach(([id, width], k) => lines.splice(4 + 3 * k, 0, `<path id="${id}" d="M 0,${95 + 200 * k} L ${width},${95 + 200 * k}"/>`));
+  const file = path.join(folder, name + '.svg');
+  const original = path.join(folder, name + '-original.svg');
+  fs.writeFileSync(original, `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 200">\n<g fill="none" stroke="#2a5594" stroke-width="3">\n` +
+                             `${lines.join('\n')}\n</g>\n</svg>\n`);
   fs.copyFileSync(original, file);
-  const other = startStudio(file);
-  const main = page;
-  page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  try {
-    await page.goto(await other.address);
-    await until(() => window.tarquelStudio.documentDrawn > 0);
+  return { file, original };
+}
+
+test('a filter that fails on one path of many names it, changes nothing until asked, then does the others', async () => {
+  const { file, original } = linesDrawing('lines', [['long', 100000]]);
+  await onOwnStudio(file, async () => {
     const [long] = await pathsOf('long');
     const [line0] = await pathsOf('line0');
     const before = { long: await segmentsOf(long), line0: await segmentsOf(line0) };
@@ -680,12 +682,16 @@ test('a filter that fails on one path of many leaves it as it was, does the othe
     await page.keyboard.press('Tab');
     await page.click('.window.dialog button:text-is("OK")');
     await until(() => window.tarquelStudio.ui.boxes.length === 1);
-    const [notice] = (await ui()).boxes;
-    assert.equal(notice.kind, 'notice');
-    assert.match(notice.text, /^Roulette left "long" as it was: A result has more than 8191 points/);
-    assert.match(notice.text, /It changed the other 8 selected shapes\.$/);
-    await page.click('.window.box button:text-is("OK")');
-    await until(() => window.tarquelStudio.ui.boxes.length === 0);
+    const [box] = (await ui()).boxes;
+    assert.equal(box.kind, 'failure');
+    assert.match(box.text, /^A result has more than 8191 points.*\n\nRoulette could not work on 1 of the 9 selected shapes; nothing has changed yet:$/s);
+    assert.deepEqual(box.lines, ['"long": A result has more than 8191 points, so that path and those after it were left as they were']);
+    assert.deepEqual(box.buttons, ['Run on the Others', 'Select These Paths', 'Cancel']);
+    assert.deepEqual(await segmentsOf(line0), before.line0, 'nothing changes while the person is asked');
+    assert.equal((await ui()).canUndo, false);
+    await shot('failure-run-on-others');
+    await page.click('.window.box button:text-is("Run on the Others")');
+    await until(() => window.tarquelStudio.ui.boxes.length === 0 && window.tarquelStudio.ui.canUndo);
     assert.deepEqual(await segmentsOf(long), before.long, 'the path that failed is as it was');
     assert.notDeepEqual(await segmentsOf(line0), before.line0, 'the others are done');
     assert.equal((await ui()).selectedPaths, 9, 'the selection is as it was');
@@ -693,11 +699,65 @@ test('a filter that fails on one path of many leaves it as it was, does the othe
     await until(() => !window.tarquelStudio.ui.dirty);
     const ran = execFileSync(TARQUEL, ['run', 'roulette', original, '--set', 'size=10', '-q'], { encoding: 'utf8' });
     assert.equal(fs.readFileSync(file, 'utf8'), ran, 'as tarquel run does it');
-  } finally {
-    await page.close();
-    page = main;
-    other.child.kill('SIGKILL');
-  }
+  });
+});
+
+test('a dialog that fails on the selection names the paths it cannot work on and offers to select them or run on the others', async () => {
+  const { file, original } = linesDrawing('far', [['long', 1000000], ['far', 1000000]]);
+  await onOwnStudio(file, async () => {
+    const [line0] = await pathsOf('line0');
+    const before = await segmentsOf(line0);
+    const failed = async () => {
+      await page.keyboard.press('Control+a');
+      await until(() => window.tarquelStudio.ui.selectedPaths === 10);
+      await menu('Filter', 'Tarquel', 'Roulette...');
+      await until(() => window.tarquelStudio.ui.boxes.length === 1);
+      return (await ui()).boxes[0];
+    };
+    const box = await failed();
+    assert.equal((await ui()).dialogs.length, 0, 'its preview failed as the dialog opened');
+    assert.match(box.text, /^Error in Tarquel\n\nRoulette could not work on 2 of the 10 selected shapes; nothing has changed yet:$/);
+    assert.deepEqual(box.lines.map((l) => l.split(':')[0]), ['"long"', '"far"']);
+    assert.match(box.lines[0], /A result has more than 8191 points/);
+    await shot('failure-select-these');
+    await page.click('.window.box button:text-is("Select These Paths")');
+    await until(() => window.tarquelStudio.ui.boxes.length === 0 && window.tarquelStudio.ui.selectedPaths === 2);
+    const selected = await page.evaluate(() => [...window.tarquelStudio.model.paths.values()].filter((p) => p.selected).map((p) => p.id).sort());
+    assert.deepEqual(selected, [...(await pathsOf('long')), ...(await pathsOf('far'))].sort());
+    assert.deepEqual(await segmentsOf(line0), before);
+    assert.equal((await ui()).canUndo, false, 'nothing ran');
+    await until(() => window.tarquelStudio.cue.boxes === 2);
+    await shot('failure-selected');
+
+    // Run on the others: the dialog opens on them, and OK does what tarquel run does.
+    await menu('Window', 'Actions');
+    await page.click('#tq-record');
+    await until(() => window.tarquelStudio.ui.recording);
+    await failed();
+    await page.click('.window.box button:text-is("Run on the Others")');
+    await until(() => window.tarquelStudio.ui.dialogs.length === 1 && window.tarquelStudio.ui.selectedPaths === 8);
+    await page.keyboard.press('Enter');
+    await until(() => window.tarquelStudio.ui.dialogs.length === 0 && window.tarquelStudio.ui.canUndo);
+    await page.click('#tq-record');
+    await until(() => !window.tarquelStudio.ui.recording && window.tarquelStudio.ui.actions.length === 1);
+    await menu('File', 'Save');
+    await until(() => !window.tarquelStudio.ui.dirty);
+    assert.equal(fs.readFileSync(file, 'utf8'), execFileSync(TARQUEL, ['run', 'roulette', original, '-q'], { encoding: 'utf8' }));
+
+    // The action played on the whole drawing fails on the same two; the Actions window keeps it.
+    await menu('Edit', 'Undo');
+    await page.keyboard.press('Control+a');
+    await until(() => window.tarquelStudio.ui.selectedPaths === 10);
+    await page.click('#tq-play');
+    await until(() => window.tarquelStudio.ui.boxes.length === 1);
+    assert.match((await ui()).boxes[0].text, /The action set could not work on 2 of the 10 selected shapes/);
+    await page.click('.window.box button:text-is("Cancel")');
+    await until(() => window.tarquelStudio.ui.boxes.length === 0);
+    assert.deepEqual(await segmentsOf(line0), before, 'Cancel changes nothing');
+    assert.equal((await ui()).canUndo, false, 'and leaves nothing to undo');
+    assert.match(await page.textContent('#tq-actions-failure'), /could not work on 2 of the 10.*"long".*"far"/s);
+    await shot('failure-actions-window');
+  });
 });
 
 test('a studio killed loses nothing: its page says so and keeps its view, and the next studio takes its page back and offers the changes', async () => {

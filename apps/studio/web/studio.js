@@ -1084,6 +1084,15 @@ function renderActions(ui) {
   $('tq-play').disabled = !ui.actions.length || !ui.selectedPaths;
   $('tq-actions-save').disabled = !ui.actions.length;
   $('tq-actions-clear').disabled = !ui.actions.length;
+  // What the last play could not do, as its message box said it.
+  const failure = $('tq-actions-failure');
+  failure.hidden = !ui.lastPlay;
+  if (ui.lastPlay) {
+    failure.replaceChildren(Object.assign(document.createElement('div'), { textContent: ui.lastPlay.text }));
+    const shapes = Object.assign(document.createElement('ul'), { className: 'items' });
+    for (const line of ui.lastPlay.lines) shapes.append(Object.assign(document.createElement('li'), { textContent: line }));
+    failure.append(shapes);
+  }
   const list = $('tq-actions-list');
   list.replaceChildren();
   for (const event of ui.actions) {
@@ -1432,8 +1441,9 @@ function boxIcon(kind) {
   return null;
 }
 
-// A message box: its text, or lines, or a table (rows of cells; a row of one cell a heading).
-function buildBox({ title, icon, text, lines, table, input, buttons }, done) {
+// A message box: its text, or lines, or a table (rows of cells; a row of one cell a heading);
+// items, a list below the text (the shapes a filter could not work on).
+function buildBox({ title, icon, text, lines, table, items, input, buttons }, done) {
   const win = document.createElement('div');
   win.className = 'window box';
   win.setAttribute('role', 'alertdialog');
@@ -1450,6 +1460,11 @@ function buildBox({ title, icon, text, lines, table, input, buttons }, done) {
     for (const row of table) {
       for (const cell of row) body.append(Object.assign(document.createElement('div'), { textContent: cell, className: row.length === 1 ? 'heading' : '' }));
     }
+  }
+  if (items) {
+    const list = Object.assign(document.createElement('ul'), { className: 'items' });
+    for (const item of items) list.append(Object.assign(document.createElement('li'), { textContent: item }));
+    body.append(list);
   }
   message.append(body);
   client.append(message);
@@ -1516,10 +1531,11 @@ function renderModal() {
     let built = null;
     if (hostBox) {
       const titles = { error: 'Tarquel', message: 'Tarquel', notice: 'Tarquel Studio', recovery: 'Tarquel Studio',
-                       about: 'About ' + (hostBox.plugin || 'Tarquel') };
+                       failure: 'Tarquel', about: 'About ' + (hostBox.plugin || 'Tarquel') };
       const lines = hostBox.kind === 'about' ? [hostBox.text, hostBox.text2].filter((l) => l) : null;
-      const icon = hostBox.kind === 'recovery' ? 'message' : hostBox.kind;
-      built = buildBox({ title: titles[hostBox.kind], icon, text: hostBox.text, lines, buttons: hostBox.buttons || ['OK'] },
+      const icon = { recovery: 'message', failure: 'error' }[hostBox.kind] || hostBox.kind;
+      built = buildBox({ title: titles[hostBox.kind], icon, text: hostBox.text, lines, items: hostBox.lines,
+                         buttons: hostBox.buttons || ['OK'] },
                        (button) => send({ do: 'dismiss', box: hostBox.id, button }));
     } else if (pageBox) {
       built = buildBox(pageBox.box, (button, value) => {
