@@ -101,16 +101,14 @@ HostErr doAction(HostDoActionMessage* message) {
       std::vector<char> copy = record;
       result = filter->runDialog(plugin, copy.data());
       if (result == kNoErr) record = copy;
-      // The dialog has ended itself; without the alert a player would not learn why nothing ran.
-      if (result == kDialogExceptionErr) showErrorAlert(plugin, kMenuStrings, kErrorString);
     }
-    // A dialog that was cancelled or failed does not run the filter.
-    if (result != kNoErr) return result;
-
+    // A played action runs whatever its dialog gave: after Cancel (STOP), or a dialog that
+    // ended itself on a failure (ExTr, no alert from here), with the recorded values; the
+    // result tells the player how the dialog ended.
     KArray<HostArt> selection;
     collectSelectedPaths(selection);
     if (selection.count() > 0) filter->apply(record.data(), selection);
-    return kNoErr;
+    return result;
   } catch (const KError& e) {
     reportFailure(plugin, &e);
   } catch (...) {
