@@ -121,14 +121,9 @@ int filterHelp(const Arguments& args, Console& console) {
 int runWithDialog(const Arguments& args, const Job& job, const Telling& telling, const std::string& argument,
                   const std::optional<std::string>& record, Console& console) {
   if (args.has("--set")) throw UsageError("--set and --dialog do not go together: set the values in the script");
-  if (argument != "-") job.checkSideFile(argument, "--dialog");
-  const std::unique_ptr<DialogScript> script = loadDialogScript(argument);
-  for (const std::filesystem::path& file : script->files()) {
-    job.checkSideFile(file, script->source() + ": the file");
-    const std::string fault = script->source() + ": the file " + file.string() + " is ";
-    if (record && sameFile(file, *record)) throw UsageError(fault + "the --record file");
-    if (argument != "-" && sameFile(file, argument)) throw UsageError(fault + "the script itself");
-  }
+  std::vector<std::pair<std::filesystem::path, std::string>> others;
+  if (record) others.emplace_back(*record, "the --record file");
+  const std::unique_ptr<DialogScript> script = loadDialogScriptFor(job, argument, others);
 
   Session session(pluginFolder(args), console.err);
   const FilterEntry& filter = session.catalog().find(args.positional()[0]);
