@@ -9,6 +9,7 @@
 #include "apps/studio/folder_file.h"
 #include "apps/studio/state_json.h"
 #include "apps/tarquel/isolation.h"
+#include "apps/tarquel/run_report.h"
 #include "apps/tarquel/cli_error.h"
 #include "platform/actions/action_error.h"
 #include "platform/actions/action_set_file.h"
@@ -456,6 +457,8 @@ void Studio::runFilterRoad(Request& request, std::string what, const std::functi
   // The boxes of the plug-in's runs are held, and those of the run as asked shown once it
   // is clear what became of it.
   std::vector<json> shown;
+  const cli::SelectionBefore selection(host_.document(), *drawing_);
+  bool ran = false;
   const auto played = [&](const std::function<HostErr()>& run) {
     held_.emplace();
     cli::PlayOutcome outcome;
@@ -468,6 +471,7 @@ void Studio::runFilterRoad(Request& request, std::string what, const std::functi
     shown = std::move(*held_);
     // A dialog cancelled, or ended by its own failure, ran no filter to isolate.
     if (fromMenu && outcome.result != kNoErr) return cli::PlayOutcome{};
+    ran = true;
     return outcome;
   };
   // The run again: "AI Go" as it was sent, or the action set once more.
@@ -483,13 +487,29 @@ void Studio::runFilterRoad(Request& request, std::string what, const std::functi
   }
   held_.reset();
   publish();
-  if (run->left.empty() || !run->succeeded) {
+  const size_t selected = selection.shapes().size();
+  if (!run->succeeded && !run->left.empty() && run->left.size() == selected) {
+    showBox({{"kind", "error"}, {"text", what + " changed nothing: it " + cli::leftText(*drawing_, run->left) + "."}});
+  } else if (!run->succeeded || !ran) {
     for (json& box : shown) showBox(std::move(box));
   } else {
-    const size_t done = run->shapes.size() - run->left.size();
-    showBox({{"kind", "notice"},
-             {"text", what + " " + cli::leftText(*drawing_, run->left) + ". It changed the other " +
-                          std::to_string(done) + (done == 1 ? " selected shape." : " selected shapes.")}});
+    // The shapes left or unchanged, each with why, and one count of those changed. From the
+    // menu, a path the filter wrote nothing for may be the shape its dialog took from the
+    // selection (Crenellate's "Selected path", Roulette's "Selected Item"), which is left as
+    // it is: only those given back with the same anchors are told.
+    std::vector<cli::LeftShape> unchanged = selection.unchanged(host_.document(), run->left);
+    if (fromMenu) std::erase_if(unchanged, [](const cli::LeftShape& l) { return !l.written; });
+    std::string told;
+    if (!run->left.empty()) told = cli::leftText(*drawing_, run->left);
+    if (!unchanged.empty()) told += (told.empty() ? "" : "; ") + cli::leftText(*drawing_, unchanged, false);
+    const size_t changed = selected - run->left.size() - unchanged.size();
+    if (changed == 0) {
+      showBox({{"kind", "notice"}, {"text", what + " changed nothing: it " + told + "."}});
+    } else if (!told.empty()) {
+      showBox({{"kind", "notice"}, {"text", what + " " + told + "; it " + cli::changedText(selected, changed) + "."}});
+    } else {
+      for (json& box : shown) showBox(std::move(box));
+    }
   }
   collectRecording();
 }

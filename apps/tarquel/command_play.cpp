@@ -183,23 +183,33 @@ int playCommand(std::span<const std::string> words, Console& console) {
     return playWithDialogs(session, batch, set, file, *script, console);
   // With -v, the actions are played one by one, as the set plays them (up to the first that
   // fails), so that each can say what it did.
-  std::vector<std::string> steps;
+  struct Step {
+    host::DocumentContent before, after;
+    double milliseconds;
+  };
+  std::vector<Step> steps;
   const auto play = [&] {
     if (!batch.telling.verbose) return session.play(set);
     steps.clear();
     PlayOutcome outcome;
     for (size_t i = 0; i < set.events.size() && outcome.succeeded(); ++i) {
-      const host::DocumentContent before = session.host().document().content();
+      host::DocumentContent before = session.host().document().content();
       const auto started = std::chrono::steady_clock::now();
       outcome = session.play(set.events[i]);
       const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-      steps.push_back("action " + std::to_string(i + 1) + " (" + filterNameOf(session, set.events[i].event) + "): " +
-                      changeText(before, session.host().document().content(), took.count()));
+      steps.push_back({std::move(before), session.host().document().content(), took.count()});
     }
     return outcome;
   };
   Batch told = batch;
-  told.telling.steps = [&] { return steps; };
+  told.telling.steps = [&](const Drawing& drawing) {
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      lines.push_back("action " + std::to_string(i + 1) + " (" + filterNameOf(session, set.events[i].event) + "): " +
+                      changeText(steps[i].before, steps[i].after, drawing, steps[i].milliseconds));
+    }
+    return lines;
+  };
   return runBatch(session, told, file, play, [] { return std::vector<SideFile>(); }, console);
 }
 

@@ -69,7 +69,9 @@ last line names those that failed, and the exit status is the worst of them.
 
 When the filter fails on some of the selected paths (a result of more than 8191 anchors, a
 loop too small to roll on), those are left as they were and the others are done: a warning
-names each one left (its id) with the plug-in's alert.
+names each one left (its id) and says why. So does one for each selected shape that came back
+unchanged, and the run says once how many of the selected shapes it changed (with -v, in its
+line), or that it changed nothing.
 
 The drawing's width, height and viewBox are read as a browser reads them; one that a browser
 passes over (an empty height, a viewBox of three numbers) is passed over here too, with a

@@ -8,6 +8,7 @@
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/drawing.h"
 #include "apps/tarquel/names.h"
+#include "apps/tarquel/run_report.h"
 #include "platform/actions/four_char_code.h"
 #include "platform/dialogs/scripted_driver.h"
 #include "platform/svg/atomic_write.h"
@@ -78,9 +79,7 @@ int runDialogJob(Session& session, const Job& job, const FilterEntry& filter, Di
     return kExitFailed;
   }
   if (!outcome.succeeded()) {
-    console.err << "tarquel: " << filter.name << " failed";
-    if (outcome.result != kNoErr) console.err << " with result " << actions::describeCode(static_cast<uint32_t>(outcome.result));
-    console.err << "; nothing written\n";
+    console.err << "tarquel: " << filter.name << " failed: " << failureText(outcome) << "; nothing written\n";
     return kExitFailed;
   }
 
@@ -93,7 +92,7 @@ int runDialogJob(Session& session, const Job& job, const FilterEntry& filter, Di
   writeOutputs(job, files, drawing->result(session.host().document()), console.out, drawing->file().packed());
   if (before) {
     console.err << "tarquel: " << filter.name << ": "
-                << changeText(*before, session.host().document().content(), millisecondsSince(started)) << '\n';
+                << changeText(*before, session.host().document().content(), *drawing, millisecondsSince(started)) << '\n';
   }
   return kExitDone;
 }
@@ -130,7 +129,8 @@ int playDialogJob(Session& session, const Job& job, const std::string& what, con
     ending = result;
     lastCommand = script.lastAction();
     if (!step) return;
-    steps.push_back(actionNames[event] + ": " + changeText(*step, document.content(), millisecondsSince(stepStarted)));
+    steps.push_back(actionNames[event] + ": " +
+                    changeText(*step, document.content(), *drawing, millisecondsSince(stepStarted)));
     step = document.content();
     stepStarted = Clock::now();
   });
@@ -139,13 +139,9 @@ int playDialogJob(Session& session, const Job& job, const std::string& what, con
   // The action that ended the set, or the last one.
   const size_t current = played == 0 ? 0 : played - 1;
   checkScript(script, "the dialog of " + actionNames[current]);
-  if (!outcome.alerts.empty()) {
-    console.err << "tarquel: " << actionNames[current] << " failed; nothing written\n";
-    return kExitFailed;
-  }
-  if (outcome.result != kNoErr && outcome.result != kCancelErr && outcome.result != kDialogExceptionErr) {
-    console.err << "tarquel: " << actionNames[current] << " failed with result "
-                << actions::describeCode(static_cast<uint32_t>(outcome.result)) << "; nothing written\n";
+  if (!outcome.alerts.empty() ||
+      (outcome.result != kNoErr && outcome.result != kCancelErr && outcome.result != kDialogExceptionErr)) {
+    console.err << "tarquel: " << actionNames[current] << " failed: " << failureText(outcome) << "; nothing written\n";
     return kExitFailed;
   }
 
@@ -160,7 +156,7 @@ int playDialogJob(Session& session, const Job& job, const std::string& what, con
     console.err << '\n';
   }
   if (before) {
-    console.err << "tarquel: " << what << ": " << changeText(*before, document.content(), millisecondsSince(started))
+    console.err << "tarquel: " << what << ": " << changeText(*before, document.content(), *drawing, millisecondsSince(started))
                 << '\n';
     for (const std::string& line : steps) console.err << "tarquel: " << what << ": " << line << '\n';
   }

@@ -17,13 +17,15 @@ constexpr FilterNumber kGetParametersOrder[] = {kCrenellateNumber, kRoughenNumbe
 constexpr FilterNumber kGoOrder[] = {kSimplifyNumber, kCrenellateNumber, kRouletteNumber, kSmoothNumber,
                                      kStraightenNumber, kRoughenNumber, kReversePathNumber};
 
-// The alert for a failure: a result too long to write, a parameter out of range and paths too
-// large for the settings have their own texts; everything else is "Error in Tarquel".
+// The alert for a failure: a result too long to write, a parameter out of range, paths too
+// large for the settings and a loop too small to roll on have their own texts; everything
+// else is "Error in Tarquel".
 void reportFailure(HostPlugin plugin, const KError* error) {
   int32_t index = kErrorString;
   if (error != nullptr && error->code() == kPathTooLongCode) index = kPathTooLongString;
   if (error != nullptr && error->code() == kBadParameterCode) index = kBadParameterString;
   if (error != nullptr && error->code() == kTooMuchWorkCode) index = kTooMuchWorkString;
+  if (error != nullptr && error->code() == kLoopTooSmallCode) index = kLoopTooSmallString;
   showErrorAlert(plugin, kMenuStrings, index);
 }
 

@@ -89,8 +89,30 @@ TEST(CliInkscape, APathThatFailsIsLeftTheOthersDoneAndOneSentenceNamesIt) {
   ASSERT_EQ(ink.status, 0) << ink.err;
   EXPECT_EQ(ink.out, run.out);
   EXPECT_EQ(ink.err,
-            "Tarquel Roulette left \"long\" as it was: A result has more than 8191 points, so that path and those after it "
-            "were left as they were.\n");
+            "Tarquel Roulette left \"long\" as it was: a result has more than 8191 points.\n");
+}
+
+// A run that changes nothing is refused, so that Inkscape keeps its drawing and shows why; one
+// that leaves some shapes unchanged names them in its sentence.
+TEST(CliInkscape, ARunThatChangesNothingIsRefusedAndUnchangedShapesAreNamed) {
+  const std::vector<std::string> roughen{"inkscape", "--filter=roughen", "--size=0.5", "--detail=20"};
+  std::vector<std::string> alone = roughen;
+  alone.insert(alone.end(), {"--id=coin", "fixtures/small_shapes.svg"});
+  const ToolRun refused = runTarquel(alone);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "Tarquel Roughen changed nothing: it left \"coin\" unchanged: the filter wrote no result (as it does for a "
+            "result that shrinks to a single point).\n");
+
+  std::vector<std::string> all = roughen;
+  all.push_back("fixtures/small_shapes.svg");
+  const ToolRun done = runTarquel(all);
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_NE(done.out, "");
+  EXPECT_EQ(done.err,
+            "Tarquel Roughen left \"coin\" unchanged: the filter wrote no result (as it does for a result that shrinks "
+            "to a single point).\n");
 }
 
 TEST(CliInkscape, AFailureIsOneSentenceOnStandardErrorAndNoDrawing) {

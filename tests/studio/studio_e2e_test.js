@@ -403,7 +403,7 @@ test('Crenellate with "Selected path" lays the open path along the closed one', 
   assert.deepEqual(await segmentsOf(wave), before[1], 'the open one is the shape, and stays');
 });
 
-test('a played action set that the plug-in cannot read ends in its error alert', async () => {
+test('a played action set that the plug-in cannot read ends in an error naming the path and why', async () => {
   fs.writeFileSync(path.join(folder, 'broken.json'), JSON.stringify({
     name: 'broken', actions: [{ event: 'ai_plugin_tarquel_straighten', dialog: 0, values: [{ key: 'stdg', type: 'real', unit: '#Ang', value: 50 }] }],
   }));
@@ -416,7 +416,8 @@ test('a played action set that the plug-in cannot read ends in its error alert',
   await until(() => window.tarquelStudio.ui.boxes.length === 1);
   const [alert] = (await ui()).boxes;
   assert.equal(alert.kind, 'error');
-  assert.equal(alert.text, 'Error in Tarquel');
+  assert.equal(alert.text,
+    'The action set changed nothing: it left "wave" as it was: one of the plug-in\'s internal checks failed ("Error in Tarquel").');
   await shot('alert-error');
   await page.click('.window.box button:text-is("OK")');
   await until(() => window.tarquelStudio.ui.boxes.length === 0);
@@ -460,8 +461,8 @@ test('a filter that fails on one path of many leaves it as it was, does the othe
     await until(() => window.tarquelStudio.ui.boxes.length === 1);
     const [notice] = (await ui()).boxes;
     assert.equal(notice.kind, 'notice');
-    assert.match(notice.text, /^Roulette left "long" as it was: A result has more than 8191 points/);
-    assert.match(notice.text, /It changed the other 8 selected shapes\.$/);
+    assert.match(notice.text, /^Roulette left "long" as it was: a result has more than 8191 points; /);
+    assert.match(notice.text, /it changed 8 of the 9 selected shapes\.$/);
     await page.click('.window.box button:text-is("OK")');
     await until(() => window.tarquelStudio.ui.boxes.length === 0);
     assert.deepEqual(await segmentsOf(long), before.long, 'the path that failed is as it was');
