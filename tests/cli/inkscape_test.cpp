@@ -146,7 +146,8 @@ TEST(CliInkscape, AFailureIsOneSentenceOnStandardErrorAndNoDrawing) {
 
 // Every .inx: its hidden filter names a filter; each parameter names one of the filter's by
 // key or name, with the plug-in's default, the dialog's range and, for choices, the entries
-// within it; no parameter of the filter is left out.
+// within it, and has a tooltip; a number's label gives its unit or scale; no parameter of the
+// filter is left out.
 TEST(CliInkscape, ExtensionsOfferWhatTheDialogsOffer) {
   std::ostringstream quiet;
   Session session(std::filesystem::path(TARQUEL_PROGRAM).parent_path() / "plugins", quiet);
@@ -170,6 +171,11 @@ TEST(CliInkscape, ExtensionsOfferWhatTheDialogsOffer) {
       const Parameter& p = findParameter(filter, name);
       offered.push_back(p.key);
       const std::string type = param.attribute("type").value();
+      EXPECT_STRNE(param.attribute("gui-description").value(), "") << inx << " " << name << ": the tooltip";
+      if (type == "float") {
+        EXPECT_TRUE(std::string(param.attribute("gui-text").value()).ends_with(")"))
+            << inx << " " << name << ": the label's unit or scale, as in \"Distance (pt)\"";
+      }
       ASSERT_TRUE(p.defaultValue) << inx << " " << name;
       const std::string text = type == "optiongroup" ? param.child("option").attribute("value").value()
                                                      : param.child_value();
