@@ -23,10 +23,17 @@ set(TARQUEL_PUGIXML_SOURCE /usr/local/src/pugixml CACHE PATH "pugixml's source t
 # nlohmann/json is headers only; Debian's copy is used from a folder of its own, because adding
 # the host's /usr/include would put the Linux C library's headers before mingw's.
 set(TARQUEL_NLOHMANN_JSON_HEADERS /usr/include/nlohmann CACHE PATH "nlohmann/json's headers")
+# The studio's server: cpp-httplib's source, whose httplib.h is the whole library (Debian's
+# package is built for Linux, its header declarations only), which scripts/setup fetches; and
+# Boost's headers (Beast, Asio), which are the same for every system.
+set(TARQUEL_CPP_HTTPLIB_SOURCE /usr/local/src/cpp-httplib CACHE PATH "cpp-httplib's source tree")
+set(TARQUEL_BOOST_HEADERS /usr/include/boost CACHE PATH "Boost's headers")
 
 foreach(source IN ITEMS "${TARQUEL_GOOGLETEST_SOURCE}/CMakeLists.txt"
                         "${TARQUEL_PUGIXML_SOURCE}/src/pugixml.cpp"
-                        "${TARQUEL_NLOHMANN_JSON_HEADERS}/json.hpp")
+                        "${TARQUEL_NLOHMANN_JSON_HEADERS}/json.hpp"
+                        "${TARQUEL_CPP_HTTPLIB_SOURCE}/httplib.h"
+                        "${TARQUEL_BOOST_HEADERS}/beast.hpp")
   if(NOT EXISTS "${source}")
     message(FATAL_ERROR "${source} not found: the Windows build compiles it from source. "
                         "Run scripts/setup, which installs it.")
@@ -41,3 +48,4 @@ FetchContent_Declare(pugixml SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/windows/pugix
 FetchContent_Declare(nlohmann_json SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/windows/nlohmann_json"
                      OVERRIDE_FIND_PACKAGE)
 FetchContent_MakeAvailable(GTest pugixml nlohmann_json)
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/windows/http ${CMAKE_BINARY_DIR}/windows-http)

@@ -1,24 +1,14 @@
 #include "apps/studio/access.h"
 
-#include <sys/random.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <system_error>
+
+#include "apps/studio/random_source.h"
 
 namespace tarquel::studio {
 
 std::string newToken() {
   unsigned char bytes[32];
-  size_t filled = 0;
-  while (filled < sizeof bytes) {
-    const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "cannot read the system's random source");
-    }
-    filled += static_cast<size_t>(got);
-  }
+  fillRandom(bytes, sizeof bytes);
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string token;
   for (const unsigned char b : bytes) {

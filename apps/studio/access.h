@@ -8,7 +8,7 @@
 
 namespace tarquel::studio {
 
-// A new token of 32 random bytes from the system's random source (getrandom), as 64
+// A new token of 32 random bytes from the system's random source (random_source.h), as 64
 // lower-case hexadecimal digits. Throws std::system_error when the source fails.
 std::string newToken();
 

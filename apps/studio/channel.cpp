@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "apps/studio/access.h"
+#include "apps/studio/gate_sockets.h"
 #include "apps/studio/submit.h"
 
 namespace tarquel::studio {
@@ -372,6 +373,7 @@ Channel::Serving::Serving(RequestQueue& requests, const Publisher& publisher, co
   const tcp::endpoint loopback(asio::ip::address_v4::loopback(), 0);
   beast::error_code error;
   acceptor_.open(loopback.protocol(), error);
+  if (!error) ownPortAlone(acceptor_.native_handle());
   if (!error) acceptor_.bind(loopback, error);
   if (!error) acceptor_.listen(16, error);
   if (!error) port_ = acceptor_.local_endpoint(error).port();

@@ -1,24 +1,23 @@
 // tarquel studio DRAWING.svg: the drawing in a local web page, with the plug-ins' filters,
 // their dialogs and live preview, undo, actions and saving.
-#include <pthread.h>
-#include <signal.h>
-
 #include <charconv>
 #include <ostream>
-#include <thread>
 
 #include "apps/studio/access.h"
+#include "apps/studio/browser.h"
+#include "apps/studio/interrupts.h"
 #include "apps/studio/server.h"
 #include "apps/studio/studio.h"
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/commands.h"
 #include "apps/tarquel/job.h"
 #include "apps/tarquel/options.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::cli {
 
 namespace {
-constexpr const char* kHelp = R"(Usage: tarquel studio DRAWING.svg [--port PORT] [--plugins DIR]
+constexpr const char* kHelp = R"(Usage: tarquel studio DRAWING.svg [--open] [--port PORT] [--plugins DIR]
 
 Opens DRAWING.svg in Tarquel Studio, a page in your web browser: select paths (or, with the
 direct-selection tool, anchors), run the filters of the plug-ins through their dialogs with
@@ -26,13 +25,14 @@ live preview, undo and redo, record and play actions, and save. It prints the pa
 which holds a new secret token on every start; only that address on this computer reaches
 it. The drawing is changed only when you save, and then only its changed paths.
 
+  --open         open the page in your default web browser
   --port PORT    serve on this port of 127.0.0.1; a free port when absent
   --plugins DIR  load the plug-ins of DIR instead of those next to the program
 
 Quit from the page's File menu, or press Ctrl-C here (twice while changes are unsaved).
 )";
 
-constexpr OptionSpec kOptions[] = {{"--port", true, false}, kPluginsOption};
+constexpr OptionSpec kOptions[] = {{"--port", true, false}, {"--open", false, false}, kPluginsOption};
 
 uint16_t portOf(const std::string& text) {
   unsigned value = 0;
@@ -41,36 +41,6 @@ uint16_t portOf(const std::string& text) {
     throw UsageError("--port '" + text + "' is not a port number from 1 to 65535");
   return static_cast<uint16_t>(value);
 }
-
-// Ctrl-C and SIGTERM reach the studio as requests on a thread of their own (a signal handler
-// could not queue them safely); SIGUSR1 ends that thread. Ctrl-C is a person at the terminal,
-// who is warned of unsaved changes once; SIGTERM quits.
-class SignalThread {
- public:
-  explicit SignalThread(studio::Studio& studio) {
-    sigemptyset(&set_);
-    sigaddset(&set_, SIGINT);
-    sigaddset(&set_, SIGTERM);
-    sigaddset(&set_, SIGUSR1);
-    pthread_sigmask(SIG_BLOCK, &set_, &before_);
-    thread_ = std::thread([this, &studio] {
-      int signal = 0;
-      while (sigwait(&set_, &signal) == 0 && signal != SIGUSR1) studio.interrupt(signal == SIGTERM);
-    });
-  }
-  ~SignalThread() {
-    pthread_kill(thread_.native_handle(), SIGUSR1);
-    thread_.join();
-    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
-  }
-  SignalThread(const SignalThread&) = delete;
-  SignalThread& operator=(const SignalThread&) = delete;
-
- private:
-  sigset_t set_;
-  sigset_t before_;
-  std::thread thread_;
-};
 
 }  // namespace
 
@@ -83,9 +53,8 @@ int studioCommand(std::span<const std::string> words, Console& console) {
   args.expectPositional({"DRAWING.svg"}, 1);
   const uint16_t port = args.has("--port") ? portOf(*args.value("--port")) : 0;
 
-  studio::Studio studio(args.positional()[0], pluginFolder(args), console.err);
-  // Blocked before the server starts its threads, so that they inherit the mask.
-  SignalThread signals(studio);
+  studio::Studio studio(svg::utf8Path(args.positional()[0]), pluginFolder(args), console.err);
+  const studio::InterruptWatch interrupts(studio);
   studio::Server server(studio.requests(), studio.publisher(), studio::newToken());
   try {
     server.start(port);
@@ -95,6 +64,10 @@ int studioCommand(std::span<const std::string> words, Console& console) {
   console.out << "Tarquel Studio is showing " << args.positional()[0] << " at\n\n    " << server.url()
               << "\n\nOpen that address in a web browser. Press Ctrl-C to quit.\n";
   console.out.flush();
+  if (args.has("--open")) {
+    const std::string why = studio::openInBrowser(server.url());
+    if (!why.empty()) console.err << "tarquel studio: cannot open a web browser: " << why << '\n';
+  }
   studio.run();
   server.stop();
   console.out << "Tarquel Studio has closed.\n";

@@ -4,6 +4,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/svg/utf8_path.h"
+
 namespace tarquel::studio {
 
 std::filesystem::path fileInFolder(const std::filesystem::path& folder, std::string_view name,
@@ -15,15 +17,16 @@ std::filesystem::path fileInFolder(const std::filesystem::path& folder, std::str
     throw NameError("a file name cannot hold '/', '\\' or control characters: the file stays in its drawing's folder");
   }
   if (name == "." || name == "..") throw NameError("'" + std::string(name) + "' is not a file name");
+  if (const std::string why = systemRefusal(name); !why.empty()) throw NameError(why);
   std::string file(name);
-  const std::string ext = std::filesystem::path(file).extension().string();
+  const std::string ext = svg::utf8Path(file).extension().string();
   if (ext.empty()) {
     file += extension;
   } else if (ext != extension) {
     throw NameError("'" + file + "' does not end in " + std::string(extension));
   }
   if (file.size() > 255) throw NameError("the file name is longer than 255 bytes");
-  const std::filesystem::path target = folder / file;
+  const std::filesystem::path target = folder / svg::utf8Path(file);
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::symlink_status(target, error);
   if (std::filesystem::is_symlink(status))

@@ -1,14 +1,6 @@
 #include "apps/studio/front_gate.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <stdexcept>
 
@@ -72,17 +64,18 @@ Verdict judgeHead(std::string_view bytes, std::string_view token, bool& proven) 
 }
 
 // Sends a last answer if the socket takes it at once, and closes the connection.
-void closeWith(int socket, std::string_view answer) {
+void closeWith(Socket socket, std::string_view answer) {
   if (!answer.empty()) {
-    (void)send(socket, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-    shutdown(socket, SHUT_WR);
+    (void)sendNow(socket, answer.data(), answer.size());
+    shutdownSending(socket);
     // What the client has sent besides, read, so that closing does not reset the connection
     // before it has read the answer.
     char ignored[4096];
-    while (recv(socket, ignored, sizeof ignored, MSG_DONTWAIT) > 0) {
+    bool nothingYet = false;
+    while (receiveNow(socket, ignored, sizeof ignored, nothingYet) > 0) {
     }
   }
-  close(socket);
+  closeSocket(socket);
 }
 
 std::string plainAnswer(std::string_view status, std::string_view text) {
@@ -100,30 +93,16 @@ FrontGate::~FrontGate() { stop(); }
 
 uint16_t FrontGate::bind(uint16_t port) {
   const std::string where = port == 0 ? "any port of 127.0.0.1" : "127.0.0.1:" + std::to_string(port) + " (is it in use?)";
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (listener_ < 0) throw std::runtime_error("cannot listen on " + where);
-  // Not SO_REUSEPORT, which would let a second server (another run, or another program of the
-  // same user) share the port and take some of the page's connections.
-  const int yes = 1;
-  setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  socklen_t size = sizeof address;
-  if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(listener_, SOMAXCONN) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    close(listener_);
-    listener_ = -1;
-    throw std::runtime_error("cannot listen on " + where);
+  listener_ = listenOnLoopback(port);
+  if (listener_ == kNoSocket) throw std::runtime_error("cannot listen on " + where);
+  try {
+    wakeup_.emplace();
+  } catch (const std::runtime_error& e) {
+    closeSocket(listener_);
+    listener_ = kNoSocket;
+    throw std::runtime_error("cannot listen on " + where + ": " + e.what());
   }
-  wakeup_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wakeup_ < 0) {
-    close(listener_);
-    listener_ = -1;
-    throw std::runtime_error("cannot listen on " + where + ": no event descriptor left");
-  }
-  return ntohs(address.sin_port);
+  return port;
 }
 
 void FrontGate::start() {
@@ -135,9 +114,9 @@ void FrontGate::start() {
 void FrontGate::stop() {
   if (!gate_.joinable()) {
     // Bound but never started.
-    if (listener_ >= 0) close(listener_);
-    if (wakeup_ >= 0) close(wakeup_);
-    listener_ = wakeup_ = -1;
+    if (listener_ != kNoSocket) closeSocket(listener_);
+    listener_ = kNoSocket;
+    wakeup_.reset();
     return;
   }
   {
@@ -149,21 +128,17 @@ void FrontGate::stop() {
   gate_.join();
   for (std::thread& worker : workers_) worker.join();
   workers_.clear();
-  for (GateConnection& connection : passed_) close(connection.socket);
-  for (GateConnection& connection : givenBack_) close(connection.socket);
+  for (GateConnection& connection : passed_) closeSocket(connection.socket);
+  for (GateConnection& connection : givenBack_) closeSocket(connection.socket);
   passed_.clear();
   givenBack_.clear();
-  close(wakeup_);
-  wakeup_ = -1;
+  wakeup_.reset();
 }
 
-void FrontGate::wake() {
-  const uint64_t one = 1;
-  (void)write(wakeup_, &one, sizeof one);
-}
+void FrontGate::wake() { wakeup_->signal(); }
 
 void FrontGate::watch() {
-  std::vector<pollfd> polled;
+  std::vector<PollEntry> polled;
   while (true) {
     const Clock::time_point now = Clock::now();
     for (Waiting& waiting : waiting_) {
@@ -182,18 +157,17 @@ void FrontGate::watch() {
     for (const Waiting& waiting : waiting_) next = std::min(next.value_or(waiting.deadline), waiting.deadline);
     const int timeout =
         next ? static_cast<int>(std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(*next - now).count())) : -1;
-    polled.assign({{listener_, static_cast<short>(paused ? 0 : POLLIN), 0}, {wakeup_, POLLIN, 0}});
-    for (const Waiting& waiting : waiting_) polled.push_back({waiting.connection.socket, POLLIN, 0});
-    if (poll(polled.data(), polled.size(), timeout) < 0) continue;  // interrupted: look again
+    polled.assign({{listener_, !paused, false, false}, {wakeup_->socket(), true, false, false}});
+    for (const Waiting& waiting : waiting_) polled.push_back({waiting.connection.socket, true, false, false});
+    if (!pollSockets(polled, timeout)) continue;  // look again
 
     // The entries polled are the first ones; those admitted below come after them.
     const size_t polledWaiting = polled.size() - 2;
     for (size_t i = 0; i < polledWaiting; ++i) {
-      if (polled[i + 2].revents != 0) readFrom(waiting_[i]);
+      if (polled[i + 2].ready) readFrom(waiting_[i]);
     }
-    if (polled[1].revents != 0) {
-      uint64_t count = 0;
-      (void)read(wakeup_, &count, sizeof count);
+    if (polled[1].ready) {
+      wakeup_->drain();
       std::vector<GateConnection> back;
       {
         std::lock_guard lock(mutex_);
@@ -202,30 +176,26 @@ void FrontGate::watch() {
       }
       for (GateConnection& connection : back) admit(std::move(connection), true);
     }
-    if (polled[0].revents != 0) acceptAll();
+    if (polled[0].ready) acceptAll();
   }
   for (Waiting& waiting : waiting_) {
-    if (!waiting.done) close(waiting.connection.socket);
+    if (!waiting.done) closeSocket(waiting.connection.socket);
   }
   waiting_.clear();
-  close(listener_);
-  listener_ = -1;
+  closeSocket(listener_);
+  listener_ = kNoSocket;
 }
 
 void FrontGate::acceptAll() {
   while (true) {
-    const int socket = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (socket < 0) {
+    bool none = false;
+    const Socket socket = acceptConnection(listener_, none);
+    if (socket == kNoSocket) {
       // None left to take, or no descriptor free: then the connections wait in the backlog a
       // moment, while the ones held end.
-      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
-        acceptPause_ = Clock::now() + kAcceptPause;
+      if (!none) acceptPause_ = Clock::now() + kAcceptPause;
       return;
     }
-    // An answer is written in pieces (head, body); waiting for the client's acknowledgement of
-    // the first would hold the rest back for tens of milliseconds.
-    const int yes = 1;
-    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     const auto isStranger = [](const Waiting& w) { return !w.done && !w.proven; };
     if (static_cast<size_t>(std::count_if(waiting_.begin(), waiting_.end(), isStranger)) >= kMaxStrangers) {
       Waiting* oldest = nullptr;
@@ -248,8 +218,9 @@ void FrontGate::admit(GateConnection connection, bool proven) {
 void FrontGate::readFrom(Waiting& waiting) {
   if (waiting.done) return;
   char buffer[4096];
-  const ssize_t got = recv(waiting.connection.socket, buffer, sizeof buffer, MSG_DONTWAIT);
-  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+  bool nothingYet = false;
+  const long got = receiveNow(waiting.connection.socket, buffer, sizeof buffer, nothingYet);
+  if (nothingYet) return;
   if (got <= 0) {
     closeWith(waiting.connection.socket, "");
     waiting.done = true;
@@ -301,8 +272,8 @@ void FrontGate::work() {
     if (keep) {
       giveBack(std::move(connection));
     } else {
-      shutdown(connection.socket, SHUT_RDWR);
-      close(connection.socket);
+      shutdownBoth(connection.socket);
+      closeSocket(connection.socket);
     }
   }
 }
@@ -319,7 +290,7 @@ void FrontGate::giveBack(GateConnection connection) {
   if (kept) {
     wake();
   } else {
-    close(connection.socket);
+    closeSocket(connection.socket);
   }
 }
 

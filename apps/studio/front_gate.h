@@ -19,10 +19,13 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "apps/studio/gate_sockets.h"
 
 namespace tarquel::studio {
 
@@ -33,7 +36,7 @@ inline constexpr size_t kMaxHead = 16 * 1024;
 
 // A connection as the gate passes it on.
 struct GateConnection {
-  int socket = -1;
+  Socket socket = kNoSocket;
   std::string bytes;    // read and not yet taken: a whole head first, then whatever followed it
   size_t answered = 0;  // requests answered on the connection so far
 };
@@ -86,8 +89,8 @@ class FrontGate {
   const std::string token_;
   const size_t workerCount_;
   const Serve serve_;
-  int listener_ = -1;
-  int wakeup_ = -1;  // an eventfd: given back connections, or stop
+  Socket listener_ = kNoSocket;
+  std::optional<Wakeup> wakeup_;  // given back connections, or stop
 
   // The gate thread's.
   std::vector<Waiting> waiting_;

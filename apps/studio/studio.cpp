@@ -19,6 +19,7 @@
 #include "platform/loader/load_error.h"
 #include "platform/svg/atomic_write.h"
 #include "platform/svg/svg_error.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::studio {
 namespace {
@@ -614,7 +615,7 @@ void Studio::errorAlert(std::string_view text) {
 }
 
 void Studio::aboutBox(std::string_view plugin, std::string_view text1, std::string_view text2) {
-  showBox({{"kind", "about"}, {"plugin", std::filesystem::path(plugin).stem().string()},
+  showBox({{"kind", "about"}, {"plugin", svg::utf8Path(plugin).stem().string()},
            {"text", text1}, {"text2", text2}});
 }
 

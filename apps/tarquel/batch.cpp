@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "apps/tarquel/cli_error.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::cli {
 
@@ -27,7 +28,7 @@ Batch Batch::from(const Arguments& args, std::span<const std::string> inputs) {
     throw UsageError("several inputs need --out-dir DIR for the results, or --in-place to replace the inputs");
   if (args.has("-o")) throw UsageError("-o names one output; with " + std::string(outDir ? "--out-dir" : "--in-place") +
                                        " each result is named after its input");
-  if (outDir) batch.outDir = *outDir;
+  if (outDir) batch.outDir = svg::utf8Path(*outDir);
 
   std::map<std::filesystem::path, std::string> names;  // each output's input
   for (const std::string& input : inputs) {
@@ -40,7 +41,7 @@ Batch Batch::from(const Arguments& args, std::span<const std::string> inputs) {
       job.output = *batch.outDir / job.input.filename();
       if (sameFile(*job.output, job.input))
         throw UsageError("--out-dir " + *outDir + " holds the input " + input + "; give --in-place to replace it");
-      const auto [at, added] = names.emplace(job.output->lexically_normal(), input);
+      const auto [at, added] = names.emplace(fileKey(job.output->lexically_normal()), input);
       if (!added) throw UsageError("the inputs " + at->second + " and " + input + " would both be written to " +
                                    job.output->string());
     }

@@ -18,6 +18,7 @@
 #include "apps/tarquel/parameter_text.h"
 #include "apps/tarquel/settings.h"
 #include "platform/dialogs/dialog_picture.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::cli {
 
@@ -180,7 +181,7 @@ DemoRun runRoad(Session& session, Drawing& drawing, const FilterEntry& filter, c
   row.script = std::string(road.script) + "\npicture " + picture + "\nok";
 
   drawing.openIn(session.host(), road.select);
-  DialogScript script(std::string(road.script) + "\npicture " + (folder / picture).string() + "\nok",
+  DialogScript script(std::string(road.script) + "\npicture " + svg::utf8Name(folder / picture) + "\nok",
                       "the demo's script for " + filter.name);
   script.aim({session.host(), drawing, err});
   const PlayOutcome outcome = session.runFromMenu(filter.handle, script);
@@ -208,7 +209,7 @@ int demoCommand(std::span<const std::string> words, Console& console) {
     return kExitDone;
   }
   args.expectPositional({"DIR"}, 0);
-  const std::filesystem::path folder = args.positional().empty() ? "tarquel-demo" : args.positional()[0];
+  const std::filesystem::path folder = svg::utf8Path(args.positional().empty() ? "tarquel-demo" : args.positional()[0]);
 
   Session session(pluginFolder(args), console.err);
   const Catalog& catalog = session.describedCatalog();

@@ -13,6 +13,7 @@
 #include "apps/tarquel/output_file.h"
 #include "platform/dialogs/dialog_picture.h"
 #include "platform/dialogs/dialog_state.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::cli {
 
@@ -54,7 +55,7 @@ int dialogCommand(std::span<const std::string> words, Console& console) {
   std::optional<Job> job;
   if (hasInput) {
     job = Job::from(args, args.positional()[1]);
-    if (picture) job->checkSideFile(*picture, "--picture");
+    if (picture) job->checkSideFile(svg::utf8Path(*picture), "--picture");
   }
 
   Session session(pluginFolder(args), console.err);
@@ -75,7 +76,7 @@ int dialogCommand(std::span<const std::string> words, Console& console) {
   const std::optional<dialogs::DialogState> opened = dialogAsItOpens(session, filter);
   if (!opened) throw InputError(plainTitle(filter.menuTitle) + " showed no dialog");
 
-  if (picture) writeTextFile(*picture, dialogs::dialogPicture(*opened));
+  if (picture) writeTextFile(svg::utf8Path(*picture), dialogs::dialogPicture(*opened));
   writeToStream(console.out, dialogs::describe(*opened));
   return kExitDone;
 }

@@ -1,9 +1,10 @@
 // tarquel inkscape: one filter run as an Inkscape effect extension runs it. Inkscape passes
-// --id=ID for each selected object, --NAME=VALUE for each parameter of the extension and the
-// document's temporary file last, and takes the whole resulting SVG from standard output; what
-// the program writes to standard error it shows the user in a dialog, so that gets one
-// sentence when the run fails, and otherwise only the warnings of reading the drawing (a root
-// size that does not read).
+// --id=ID for each selected object, --selected-nodes=ID:SUBPATH:NODE for each node selected in
+// its node tool, --NAME=VALUE for each parameter of the extension and the document's temporary
+// file last, and takes the whole resulting SVG from standard output; what the program writes
+// to standard error it shows the user in a dialog, so that gets one sentence when the run
+// fails, and otherwise only the warnings of reading the drawing (a root size that does not
+// read) and the paths left as they were.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "apps/tarquel/dialog_road.h"
 #include "apps/tarquel/dialog_script.h"
 #include "apps/tarquel/drawing.h"
+#include "apps/tarquel/inkscape_nodes.h"
 #include "apps/tarquel/isolation.h"
 #include "apps/tarquel/job.h"
 #include "apps/tarquel/parameter_value.h"
@@ -32,21 +34,33 @@
 #include "apps/tarquel/session.h"
 #include "apps/tarquel/settings.h"
 #include "platform/svg/svg_file.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::cli {
 
 namespace {
-constexpr const char* kHelp = R"(Usage: tarquel inkscape --filter=NAME [--id=ID]... [--PARAM=VALUE]... [--plugins=DIR] FILE.svg
+constexpr const char* kHelp = R"(Usage: tarquel inkscape --filter=NAME [--id=ID]... [--selected-nodes=ID:SUBPATH:NODE]...
+                        [--PARAM=VALUE]... [--plugins=DIR] FILE.svg
 
 Runs the filter NAME as an Inkscape extension: on the paths of the objects whose ids are
 given (every path of the drawing when none is), with the values given, each parameter by its
 key or name as 'tarquel filters' lists them (Straighten's degree in per cent; booleans
 true/false). Values beyond what the filter's dialog offers are refused. Lengths are in points
 of the drawing's real size. The whole drawing with the changed paths goes to standard
-output; FILE.svg is never changed. Inkscape's --selected-nodes is accepted and not used: the
-filters work on whole paths here. Crenellate's shape 8 ("Selected path") and Roulette's curve
-type 3 ("Selected Item") take their shape from the selection, through the filter's dialog
-answered with the values given; they need two selected paths.
+output; FILE.svg is never changed.
+
+With nodes selected in Inkscape's node tool (--selected-nodes, one per node: the object's id,
+its subpath and the node in it, counted from 0 as Inkscape counts them), those nodes are the
+selection of their object: Straighten, Simplify, Smooth, Crenellate and Roughen change only the
+curves between selected nodes and leave the rest exactly as it was; Roulette and Reverse Path
+take each subpath with a selected node whole. An object without selected nodes is taken whole.
+A node that the drawing does not have is an error, and so are the nodes of a path drawn by a
+path effect (they are those of its original path) and of a path that draws an arc of more than
+a quarter turn (Inkscape divides it into nodes its own way).
+
+Crenellate's shape 8 ("Selected path") and Roulette's curve type 3 ("Selected Item") take
+their shape from the selection, through the filter's dialog answered with the values given;
+they need two selected paths.
 
 When the filter fails on some of the selected paths (a result of more than 8191 anchors, a
 loop too small to roll on), those are left as they were and the others are done: the drawing
@@ -65,6 +79,7 @@ The Inkscape extensions (extensions/inkscape, installed by scripts/install-inksc
 struct ExtensionCall {
   std::string filter;
   std::vector<std::string> ids;
+  std::vector<std::string> nodes;     // ID:SUBPATH:NODE
   std::vector<std::string> settings;  // PARAM=VALUE
   std::optional<std::string> plugins;
   std::string file;
@@ -91,7 +106,9 @@ ExtensionCall parseCall(std::span<const std::string> words) {
         call.ids.push_back(value);
       } else if (name == "plugins") {
         call.plugins = value;
-      } else if (name != "selected-nodes") {
+      } else if (name == "selected-nodes") {
+        call.nodes.push_back(value);
+      } else {
         call.settings.push_back(name + "=" + value);
       }
     }
@@ -129,7 +146,7 @@ void checkRanges(const FilterEntry& filter, const actions::RecordedEvent& event)
 }
 
 std::string readDrawing(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(svg::utf8Path(file), std::ios::binary);
   if (!in) throw InputError("cannot read the drawing " + file + ": " + std::strerror(errno));
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) throw InputError("cannot read the drawing " + file);
@@ -240,23 +257,30 @@ void runExtension(const ExtensionCall& call, const FilterEntry& filter, Session&
 
   Drawing drawing = Drawing::parse(readDrawing(call.file), "the drawing");
   drawing.warn(err);
-  const std::vector<std::string> ids = pathIds(drawing.file(), call.ids);
-  if (!call.ids.empty() && ids.empty()) throw Failed{"none of the selected objects is a path"};
+  std::vector<std::string> ids = pathIds(drawing.file(), call.ids);
+  if (!call.ids.empty() && ids.empty() && call.nodes.empty()) throw Failed{"none of the selected objects is a path"};
+  // An object with selected nodes is selected with them, whether or not an id names it.
+  const std::vector<ShapeAnchor> anchors = anchorsOfNodes(drawing.file(), call.nodes);
+  for (const ShapeAnchor& a : anchors) {
+    const std::string& id = drawing.file().shapes()[a.shape].id;
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  }
   if (const std::optional<std::string> script = dialogScriptFor(filter, event)) {
     // The dialog takes the first path of the selection that can be the shape, in the
     // drawing's order.
-    if (drawing.openIn(session.host(), ids) < 2) throw Failed{"the shape of the selection needs two selected paths"};
+    if (drawing.openIn(session.host(), ids, anchors) < 2) throw Failed{"the shape of the selection needs two selected paths"};
     DialogScript answers(*script, "the extension's values");
     Job job;
-    job.input = call.file;
+    job.input = svg::utf8Path(call.file);
     job.ids = ids;
+    job.anchors = anchors;
     std::ostringstream said;
     Console console{out, said};
     if (runDialogJob(session, job, filter, answers, std::nullopt, console, {}) != kExitDone)
       throw Failed{lastSaid(said.str())};
     return;
   }
-  if (drawing.openIn(session.host(), ids) == 0) throw Failed{"the drawing has no path"};
+  if (drawing.openIn(session.host(), ids, anchors) == 0) throw Failed{"the drawing has no path"};
   const SelectionBefore selection(session.host().document(), drawing);
   const auto play = [&] { return session.play(event); };
   const IsolatedRun run = runIsolated(session.host(), drawing, play, play);
@@ -290,7 +314,7 @@ int inkscapeCommand(std::span<const std::string> words, Console& console) {
     }
     // The plug-ins' alerts and warnings are kept from Inkscape: the failure says it all.
     std::ostringstream quiet;
-    Session session(call.plugins ? std::filesystem::path(*call.plugins) : defaultPluginFolder(), quiet);
+    Session session(call.plugins ? svg::utf8Path(*call.plugins) : defaultPluginFolder(), quiet);
     const FilterEntry& filter = session.catalog().find(call.filter);
     what = "Tarquel " + titleOf(filter);
     runExtension(call, filter, session, what, console.out, console.err);

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "apps/tarquel/action_fault.h"
 #include "apps/tarquel/batch.h"
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/commands.h"
@@ -14,6 +15,7 @@
 #include "platform/actions/action_error.h"
 #include "platform/actions/action_set_file.h"
 #include "platform/actions/four_char_code.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::cli {
 
@@ -98,6 +100,8 @@ std::string filterNameOf(Session& session, const std::string& event) {
   return event;
 }
 
+}  // namespace
+
 // What the plug-in would refuse without saying why: a key of the filter's action that the
 // event lacks (the plug-in reads every one), or a number outside the range that its filter's
 // dialog offers, as rangeFault says it. Choices are left to the plug-in: a run from the menu
@@ -124,6 +128,8 @@ std::optional<std::string> actionFault(Session& session, const actions::Recorded
   }
   return std::nullopt;
 }
+
+namespace {
 constexpr OptionSpec kOptions[] = {kJobOptions[0],   kJobOptions[1],   kJobOptions[2],   kJobOptions[3],
                                    kBatchOptions[0], kBatchOptions[1], kBatchOptions[2], kBatchOptions[3],
                                    {"--dialog", true, false}};
@@ -133,7 +139,7 @@ int playWithDialogs(Session& session, const Batch& batch, const actions::ActionS
                     const std::string& argument, Console& console) {
   if (batch.many) throw UsageError("--dialog answers the dialogs of one drawing: give one IN.svg, with -o or to standard output");
   const Job& job = batch.jobs.front();
-  const std::unique_ptr<DialogScript> script = loadDialogScriptFor(job, argument, {{file, "the action file"}});
+  const std::unique_ptr<DialogScript> script = loadDialogScriptFor(job, argument, {{svg::utf8Path(file), "the action file"}});
   std::vector<std::string> names;
   bool shows = false;
   for (size_t i = 0; i < set.events.size(); ++i) {
@@ -157,14 +163,15 @@ int playCommand(std::span<const std::string> words, Console& console) {
   }
   if (args.positional().size() < 2) args.expectPositional({"ACTIONS.json", "IN.svg"}, 2);
   const std::string& file = args.positional()[0];
+  const std::filesystem::path actionFile = svg::utf8Path(file);
   const Batch batch = Batch::from(args, std::span(args.positional()).subspan(1));
   for (const Job& job : batch.jobs) {
-    if (job.output && sameFile(*job.output, file)) throw UsageError(job.output->string() + " is the action file");
+    if (job.output && sameFile(*job.output, actionFile)) throw UsageError(job.output->string() + " is the action file");
   }
 
   actions::ActionSet set;
   try {
-    set = actions::loadActionSet(file);
+    set = actions::loadActionSet(actionFile);
   } catch (const actions::ActionError& e) {
     throw InputError(e.what());
   }

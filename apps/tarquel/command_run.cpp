@@ -16,6 +16,7 @@
 #include "platform/actions/action_error.h"
 #include "platform/actions/action_set.h"
 #include "platform/actions/action_set_file.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::cli {
 
@@ -124,14 +125,14 @@ int runWithDialog(const Arguments& args, const Job& job, const Telling& telling,
                   const std::optional<std::string>& record, Console& console) {
   if (args.has("--set")) throw UsageError("--set and --dialog do not go together: set the values in the script");
   std::vector<std::pair<std::filesystem::path, std::string>> others;
-  if (record) others.emplace_back(*record, "the --record file");
+  if (record) others.emplace_back(svg::utf8Path(*record), "the --record file");
   const std::unique_ptr<DialogScript> script = loadDialogScriptFor(job, argument, others);
 
   Session session(pluginFolder(args), console.err);
   const FilterEntry& filter = session.catalog().find(args.positional()[0]);
   if (!filter.hasDialog) throw UsageError(filter.name + " has no dialog; run it without --dialog");
   std::optional<std::filesystem::path> recordFile;
-  if (record) recordFile = *record;
+  if (record) recordFile = svg::utf8Path(*record);
   return runDialogJob(session, job, filter, *script, recordFile, console, telling);
 }
 }  // namespace
@@ -148,7 +149,7 @@ int runCommand(std::span<const std::string> words, Console& console) {
   const std::optional<std::string> record = args.value("--record");
   if (args.has("--append") && !record) throw UsageError("--append needs --record FILE");
   if (record) {
-    for (const Job& job : batch.jobs) job.checkSideFile(*record, "--record");
+    for (const Job& job : batch.jobs) job.checkSideFile(svg::utf8Path(*record), "--record");
   }
   if (const std::optional<std::string> script = args.value("--dialog")) {
     if (batch.many) throw UsageError("--dialog answers one dialog: give one IN.svg, with -o or to standard output");
@@ -165,7 +166,7 @@ int runCommand(std::span<const std::string> words, Console& console) {
   // The action set is written with the drawing, and only when the run succeeded.
   const auto recorded = [&] {
     std::vector<SideFile> files;
-    if (record) files.push_back(recordedSet(filter.name, event, *record, args.has("--append")));
+    if (record) files.push_back(recordedSet(filter.name, event, svg::utf8Path(*record), args.has("--append")));
     return files;
   };
   return runBatch(session, batch, filter.name, [&] { return session.play(event); }, recorded, console);

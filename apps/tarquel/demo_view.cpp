@@ -5,13 +5,15 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/charconv/float_chars.h"
+
 namespace tarquel::cli {
 
 namespace {
 // A coordinate as the shortest text that reads back as the float.
 std::string number(float value) {
   std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  const auto result = chars::toChars(buffer.data(), buffer.data() + buffer.size(), value);
   return std::string(buffer.data(), result.ptr);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/dialogs/dialog_picture.h"
 #include "platform/dialogs/dialog_state.h"
 #include "platform/host/host.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::cli {
 
@@ -48,7 +49,12 @@ DialogScript::DialogScript(std::string_view text, std::string source) : source_(
 }
 
 size_t DialogScript::addOutput(const dialogs::ScriptCommand& command, size_t fileWord) {
-  const std::filesystem::path file = command.rest(fileWord);
+  std::filesystem::path file;
+  try {
+    file = svg::utf8Path(command.rest(fileWord));
+  } catch (const std::filesystem::filesystem_error&) {
+    command.fail("the file's name is not UTF-8 text");
+  }
   if (file.empty()) command.fail("the file is missing");
   for (const Output& earlier : outputs_) {
     if (sameFile(earlier.file, file)) command.fail("another command of the script writes " + file.string());
@@ -106,7 +112,7 @@ std::unique_ptr<DialogScript> loadDialogScript(const std::string& argument) {
   const std::string source = standardInput ? "standard input" : argument;
   std::ifstream file;
   if (!standardInput) {
-    file.open(argument, std::ios::binary);
+    file.open(svg::utf8Path(argument), std::ios::binary);
     if (!file) throw InputError(argument + ": cannot read the dialog script: " + std::strerror(errno));
   }
   std::istream& in = standardInput ? std::cin : file;
@@ -124,10 +130,11 @@ std::unique_ptr<DialogScript> loadDialogScriptFor(
     const std::vector<std::pair<std::filesystem::path, std::string>>& others) {
   if (argument == "-" && job.input == "-")
     throw UsageError("--dialog - and the drawing cannot both come from standard input");
+  const std::filesystem::path scriptFile = svg::utf8Path(argument);
   if (argument != "-") {
-    job.checkSideFile(argument, "--dialog");
+    job.checkSideFile(scriptFile, "--dialog");
     for (const auto& [file, name] : others) {
-      if (sameFile(argument, file)) throw UsageError("--dialog " + argument + " is " + name);
+      if (sameFile(scriptFile, file)) throw UsageError("--dialog " + argument + " is " + name);
     }
   }
   std::unique_ptr<DialogScript> script = loadDialogScript(argument);
@@ -137,7 +144,7 @@ std::unique_ptr<DialogScript> loadDialogScriptFor(
     for (const auto& [other, name] : others) {
       if (sameFile(file, other)) throw UsageError(fault + name);
     }
-    if (argument != "-" && sameFile(file, argument)) throw UsageError(fault + "the script itself");
+    if (argument != "-" && sameFile(file, scriptFile)) throw UsageError(fault + "the script itself");
   }
   return script;
 }

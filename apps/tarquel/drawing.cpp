@@ -1,9 +1,11 @@
 #include "apps/tarquel/drawing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <istream>
-#include <ostream>
 #include <new>
+#include <ostream>
+#include <set>
 
 #include "apps/tarquel/cli_error.h"
 #include "platform/host/host.h"
@@ -65,12 +67,13 @@ void Drawing::warn(std::ostream& err) const {
   for (const std::string& warning : file_->warnings()) err << "tarquel: warning: " << warning << '\n';
 }
 
-size_t Drawing::openIn(host::Host& host, const std::vector<std::string>& ids) {
+size_t Drawing::openIn(host::Host& host, const std::vector<std::string>& ids, const std::vector<ShapeAnchor>& anchors) {
   try {
     // Made selected as a whole rather than selected afterwards: the journal of a new document
     // keeps nothing of a million paths then.
     host::SvgBridge::Imported imported = host::SvgBridge::import(*file_, ids.empty());
     if (!ids.empty()) imported.bridge.selectElements(imported.document, ids);
+    selectAnchors(imported.document, imported.bridge, anchors);
     size_t selected = 0;
     for (const HostArt path : imported.document.paths()) {
       if (imported.document.art(path).selected) ++selected;
@@ -82,6 +85,24 @@ size_t Drawing::openIn(host::Host& host, const std::vector<std::string>& ids) {
     throw InputError(e.what());
   } catch (const std::bad_alloc&) {
     throw outOfMemory("read", file_->sourceName(), file_->text().size());
+  }
+}
+
+void Drawing::selectAnchors(host::Document& document, const host::SvgBridge& bridge,
+                            const std::vector<ShapeAnchor>& anchors) const {
+  const std::vector<size_t> selected = bridge.selectedShapes(document);
+  // Each selected shape's paths are unselected before the first of its anchors is selected.
+  std::set<size_t> narrowed;
+  for (const ShapeAnchor& a : anchors) {
+    if (!std::binary_search(selected.begin(), selected.end(), a.shape)) continue;
+    const std::vector<HostArt> paths = bridge.shapePaths(a.shape);
+    if (narrowed.insert(a.shape).second) {
+      for (const HostArt path : paths) document.setSelected(path, false);
+    }
+    if (a.subpath >= paths.size() || a.anchor >= document.art(paths[a.subpath]).segments.size())
+      throw InputError(file_->sourceName() + ": " + shapeName(a.shape) + " has no anchor " + std::to_string(a.anchor) +
+                       " in subpath " + std::to_string(a.subpath));
+    document.setSegmentState(paths[a.subpath], static_cast<int32_t>(a.anchor), kSegmentAnchorSelected);
   }
 }
 

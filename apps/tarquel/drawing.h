@@ -28,6 +28,13 @@ std::string sizeText(uintmax_t bytes);
 // (<bytes>)", what was being done and the drawing's size.
 InputError outOfMemory(const std::string& doing, const std::string& name, std::optional<uintmax_t> bytes);
 
+// An anchor of a shape of the drawing: shapes()[shape], its subpath and the anchor in it.
+struct ShapeAnchor {
+  size_t shape;
+  size_t subpath;
+  size_t anchor;
+};
+
 class Drawing {
  public:
   // Reads and parses the file. Throws InputError naming the file and the fault, outOfMemory
@@ -50,9 +57,11 @@ class Drawing {
 
   // Makes a new document of the drawing's shapes the host's document and selects the paths of
   // the elements named by ids (an element's own id or that of a group around it), every path
-  // when ids is empty. Returns the number of paths selected. Throws InputError for an id that
-  // no shape has or lies within, and for a shape that a path cannot hold.
-  size_t openIn(host::Host& host, const std::vector<std::string>& ids);
+  // when ids is empty. A selected shape with anchors among anchors then has only those
+  // selected (their points), and of its paths only those that hold one. Returns the number of
+  // paths selected. Throws InputError for an id that no shape has or lies within, an anchor
+  // that its shape does not have, and a shape that a path cannot hold.
+  size_t openIn(host::Host& host, const std::vector<std::string>& ids, const std::vector<ShapeAnchor>& anchors = {});
   // The shapes with a selected path in document, the one last opened, in the file's order.
   std::vector<size_t> selectedShapes(const host::Document& document) const;
   // The shape of a path of the document last opened; nullopt for one that came from elsewhere.
@@ -68,6 +77,10 @@ class Drawing {
 
  private:
   explicit Drawing(svg::SvgFile file) : file_(std::make_unique<svg::SvgFile>(std::move(file))) {}
+
+  // Narrows the selection of document, just imported, to anchors as openIn says.
+  void selectAnchors(host::Document& document, const host::SvgBridge& bridge,
+                     const std::vector<ShapeAnchor>& anchors) const;
 
   std::unique_ptr<svg::SvgFile> file_;  // held by pointer: the bridge refers to it
   std::optional<host::SvgBridge> bridge_;

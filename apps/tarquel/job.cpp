@@ -21,11 +21,12 @@
 #include "platform/svg/atomic_write.h"
 #include "platform/svg/gzip.h"
 #include "platform/svg/svg_error.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::cli {
 
 std::filesystem::path pluginFolder(const Arguments& args) {
-  if (const std::optional<std::string> folder = args.value(kPluginsOption.name)) return *folder;
+  if (const std::optional<std::string> folder = args.value(kPluginsOption.name)) return svg::utf8Path(*folder);
   return defaultPluginFolder();
 }
 
@@ -35,13 +36,13 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error)) return false;
   const std::filesystem::path left = std::filesystem::weakly_canonical(a, error);
   const std::filesystem::path right = std::filesystem::weakly_canonical(b, error);
-  return !error && left == right;
+  return !error && fileKey(left) == fileKey(right);
 }
 
 Job Job::from(const Arguments& args, const std::string& input) {
   Job job;
-  job.input = input;
-  if (const std::optional<std::string> output = args.value("-o"); output && *output != "-") job.output = *output;
+  job.input = svg::utf8Path(input);
+  if (const std::optional<std::string> output = args.value("-o"); output && *output != "-") job.output = svg::utf8Path(*output);
   job.overwrite = args.has("--overwrite");
   job.linkRefused = args.has("--out-dir");
   for (const std::string& list : args.values("--select")) {
@@ -187,7 +188,7 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
   const auto started = std::chrono::steady_clock::now();
   Drawing drawing = job.input == "-" ? Drawing::read(std::cin, "standard input") : Drawing::load(job.input);
   tellReading(drawing, telling, err);
-  if (drawing.openIn(session.host(), job.ids) == 0) {
+  if (drawing.openIn(session.host(), job.ids, job.anchors) == 0) {
     err << "tarquel: No path selected in " << job.input.string() << '\n';
     return kExitFailed;
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/tarquel/drawing.h"
 #include "apps/tarquel/options.h"
 #include "apps/tarquel/session.h"
 #include "platform/actions/action_set.h"
@@ -30,6 +31,7 @@ struct Job {
   std::filesystem::path input;                  // "-" for standard input
   std::optional<std::filesystem::path> output;  // stdout when absent
   std::vector<std::string> ids;                 // the elements to select; every path when empty
+  std::vector<ShapeAnchor> anchors;             // of those, shapes with anchors here have only these selected
   bool overwrite = false;                       // -o may name the input
   // The output is a file of an --out-dir, named by us: a symbolic link there is none of
   // ours, and is refused rather than followed.
@@ -46,8 +48,12 @@ struct Job {
 };
 
 // Whether two paths name one file: the same file when both exist, else the same absolute
-// path once normalised.
+// path once normalised (and, where file names ignore case, the same but for case).
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The path as the file system tells names apart: as it is on POSIX (file_key_posix.cpp); in
+// upper case on Windows, whose file names ignore case (file_key_windows.cpp).
+std::filesystem::path fileKey(const std::filesystem::path& path);
 
 // A file a run writes besides its result, such as the action set of --record.
 struct SideFile {

@@ -8,6 +8,8 @@
 
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/commands.h"
+#include "apps/tarquel/options.h"
+#include "apps/tarquel/program_arguments.h"
 #include "apps/tarquel/standard_streams.h"
 
 namespace {
@@ -26,13 +28,11 @@ constexpr CommandEntry kCommands[] = {
     {"play", "play a saved action set on the paths of an SVG file", playCommand},
     {"demo", "run every filter on a bundled drawing and write a page comparing them", demoCommand},
     {"inkscape", "run one filter as an Inkscape extension (see extensions/inkscape)", inkscapeCommand},
-#ifndef _WIN32
     {"studio", "edit an SVG file in a web page with the filters' dialogs and live preview", studioCommand},
-#endif
 };
 
 void printHelp(std::ostream& out) {
-  out << "Usage: tarquel COMMAND [ARGUMENTS]\n"
+  out << "Usage: tarquel [--plugins DIR] COMMAND [ARGUMENTS]\n"
          "       tarquel --help | --version\n\n"
          "Loads the plug-ins of the folder 'plugins' next to the program (or of --plugins DIR)\n"
          "and runs their path filters on SVG drawings.\n\n"
@@ -49,7 +49,13 @@ int usageError(std::string_view message, std::string_view help) {
 
 int main(int argc, char** argv) {
   useBinaryStandardStreams();
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  showUtf8OnConsoles();
+  std::vector<std::string> args;
+  try {
+    args = commandFirst(programArguments(argc, argv));
+  } catch (const UsageError& e) {
+    return usageError(e.what(), "tarquel --help");
+  }
   if (args.empty()) return usageError("no command given", "tarquel --help");
   const std::string& first = args.front();
   if (first == "--help" || first == "-h") {

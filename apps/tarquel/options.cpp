@@ -83,4 +83,25 @@ void Arguments::expectPositional(std::initializer_list<std::string_view> names, 
     throw UsageError("unexpected argument '" + positional_[names.size()] + "'");
 }
 
+std::vector<std::string> commandFirst(std::span<const std::string> words) {
+  std::vector<std::string> global;
+  size_t at = 0;
+  for (; at < words.size(); ++at) {
+    const std::string& word = words[at];
+    if (word.starts_with("--plugins=")) {
+      global.push_back(word);
+    } else if (word == "--plugins") {
+      if (at + 1 == words.size()) throw UsageError("option '--plugins' needs a value");
+      global.push_back("--plugins=" + words[++at]);
+    } else {
+      break;
+    }
+  }
+  if (at == words.size()) return {};
+  std::vector<std::string> ordered{words[at]};
+  ordered.insert(ordered.end(), global.begin(), global.end());
+  ordered.insert(ordered.end(), words.begin() + static_cast<std::ptrdiff_t>(at) + 1, words.end());
+  return ordered;
+}
+
 }  // namespace tarquel::cli

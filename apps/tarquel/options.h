@@ -46,4 +46,10 @@ class Arguments {
   std::vector<std::pair<std::string, std::string>> options_;  // name, value ("" for a flag)
 };
 
+// The program's words with the options that every command takes, given before the command
+// (--plugins DIR or --plugins=DIR), moved to just after the command's name as --plugins=DIR;
+// the command's own words follow them. Empty when no command follows those options. Throws
+// UsageError for --plugins without a value.
+std::vector<std::string> commandFirst(std::span<const std::string> words);
+
 }  // namespace tarquel::cli

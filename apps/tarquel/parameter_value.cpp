@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/charconv/float_chars.h"
+
 namespace tarquel::cli {
 
 namespace {
@@ -22,7 +24,7 @@ std::optional<Number> parseNumber(std::string_view text) {
   // from_chars takes no sign of its own but '-'; a second sign is refused here.
   if (text.empty() || text.front() == '+') return std::nullopt;
   Number n{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  const auto [end, error] = chars::fromChars(text.data(), text.data() + text.size(), n);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return n;
 }
@@ -62,7 +64,7 @@ std::string formatValue(const actions::Value& value) {
       return std::to_string(std::get<int32_t>(value.number));
     case actions::ValueType::Real: {
       std::array<char, 64> buffer{};
-      const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::get<float>(value.number));
+      const auto result = chars::toChars(buffer.data(), buffer.data() + buffer.size(), std::get<float>(value.number));
       return std::string(buffer.data(), result.ptr);
     }
     case actions::ValueType::Bool:

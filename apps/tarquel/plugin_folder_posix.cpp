@@ -14,4 +14,9 @@ std::filesystem::path programFile() {
 
 std::filesystem::path defaultPluginFolder() { return programFile().parent_path() / "plugins"; }
 
+std::string pluginFolderHint() {
+  return "(tarquel loads the plug-ins, such as Tarquel.aip, of the folder 'plugins' next to the program, in an "
+         "installed tree PREFIX/bin/plugins; put them there, or give the folder with --plugins DIR)";
+}
+
 }  // namespace tarquel::cli

@@ -4,6 +4,7 @@
 
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/session.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::cli {
 
@@ -26,5 +27,16 @@ std::filesystem::path programFile() {
 }
 
 std::filesystem::path defaultPluginFolder() { return programFile().parent_path() / "plugins"; }
+
+std::string pluginFolderHint() {
+  std::string folder = "the folder 'plugins' next to tarquel.exe";
+  try {
+    folder += " (" + svg::utf8Name(defaultPluginFolder()) + ")";
+  } catch (const InputError&) {
+    // Named without its place.
+  }
+  return "(tarquel.exe loads the plug-ins, such as Tarquel.aip, of " + folder +
+         "; put them there, or give their folder with --plugins DIR)";
+}
 
 }  // namespace tarquel::cli

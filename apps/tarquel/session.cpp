@@ -19,9 +19,7 @@ Session::Session(const std::filesystem::path& pluginFolder, std::ostream& err,
     host_.suites().add(std::move(name), version, suite);
   });
   // Where the plug-ins are looked for and how to give others, for every way of finding none.
-  const std::string hint =
-      "\n(tarquel loads the plug-ins, such as Tarquel.aip, of the folder 'plugins' next to the program, in an "
-      "installed tree PREFIX/bin/plugins; put them there, or give the folder with --plugins DIR)";
+  const std::string hint = "\n" + pluginFolderHint();
   std::vector<std::filesystem::path> files;
   std::vector<loader::Refusal> refused;
   try {

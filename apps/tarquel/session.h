@@ -25,6 +25,9 @@ std::filesystem::path programFile();
 // The folder "plugins" next to the running program, where the build and an installed tree
 // keep the plug-ins. Throws as programFile does.
 std::filesystem::path defaultPluginFolder();
+// Where the program looks for its plug-ins and how to give others, in the system's terms, for
+// a message that found none.
+std::string pluginFolderHint();
 
 // What one playback or run from the menu did.
 struct PlayOutcome {

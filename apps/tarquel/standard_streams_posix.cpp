@@ -4,4 +4,6 @@ namespace tarquel::cli {
 
 void useBinaryStandardStreams() {}
 
+void showUtf8OnConsoles() {}
+
 }  // namespace tarquel::cli

@@ -13,6 +13,7 @@
 
 #include "platform/actions/action_error.h"
 #include "platform/actions/four_char_code.h"
+#include "platform/charconv/float_chars.h"
 #include "platform/svg/atomic_write.h"
 #include "platform/svg/svg_error.h"
 
@@ -188,9 +189,9 @@ class Reader {
 // back as the same float (0.1f is written 0.1), else the float's exact double value.
 double writtenNumber(float v) {
   char digits[32];
-  const auto printed = std::to_chars(digits, digits + sizeof digits, v);
+  const auto printed = chars::toChars(digits, digits + sizeof digits, v);
   double d = 0;
-  std::from_chars(digits, printed.ptr, d);
+  chars::fromChars(digits, printed.ptr, d);
   return static_cast<float>(d) == v ? d : static_cast<double>(v);
 }
 

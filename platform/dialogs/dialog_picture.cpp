@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/charconv/float_chars.h"
+
 namespace tarquel::dialogs {
 
 namespace {
@@ -20,7 +22,7 @@ constexpr int32_t kCheckSize = 13;
 
 std::string number(float value) {
   char text[64];
-  auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  auto [end, error] = chars::toChars(text, text + sizeof text, value);
   return error == std::errc() ? std::string(text, end) : std::string("?");
 }
 

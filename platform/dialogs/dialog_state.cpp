@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/charconv/float_chars.h"
 #include "platform/dialogs/core_p.h"
 #include "platform/dialogs/dialog_error.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 std::string number(float value) {
   char text[64];
-  auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  auto [end, error] = chars::toChars(text, text + sizeof text, value);
   return error == std::errc() ? std::string(text, end) : std::string("?");
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/charconv/float_chars.h"
+
 namespace tarquel::dialogs {
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 // The shortest fixed-point text that reads back as value: the digits a user sees.
 std::string shortestFixed(float value) {
   char buffer[64];  // FLT_MAX is 39 digits before the point; fixed notation never needs more
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  auto [end, error] = chars::toChars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   return error == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
@@ -56,7 +58,7 @@ std::string roundedText(float value, int32_t decimals) {
 float roundToDecimals(float value, int32_t decimals) {
   const std::string text = roundedText(value, decimals);
   float rounded = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rounded);
+  auto [end, error] = chars::fromChars(text.data(), text.data() + text.size(), rounded);
   // Rounding FLT_MAX up can leave the float range; the value then stays as it was.
   return (error == std::errc() && end == text.data() + text.size()) ? rounded : value;
 }
@@ -79,7 +81,7 @@ std::optional<float> parseNumber(std::string_view text) {
     return std::nullopt;
   }
   float value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
+  auto [end, error] = chars::fromChars(text.data(), text.data() + text.size(), value,
                                       std::chars_format::general);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <exception>
 
+#include "platform/charconv/float_chars.h"
 #include "platform/dialogs/dialog_error.h"
 #include "platform/dialogs/number_text.h"
 #include "platform/dialogs/user_session.h"
@@ -16,7 +17,7 @@ constexpr std::string_view kBlanks = " \t\r";
 
 std::string numberText(float value) {
   char text[64];
-  auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  auto [end, error] = chars::toChars(text, text + sizeof text, value);
   return error == std::errc() ? std::string(text, end) : std::string("?");
 }
 

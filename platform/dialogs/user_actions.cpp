@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/charconv/float_chars.h"
 #include "platform/dialogs/core_p.h"
 #include "platform/dialogs/user_session.h"
 #include "platform/sdk/adm_notifier_suite.h"
@@ -231,7 +232,7 @@ void Core::setValue(Dialog& dialog, int32_t itemId, float value) {
     act(dialog, item, tracker);
   } else if (item.kind == ItemKind::EditField) {
     char text[64];
-    auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    auto [end, error] = chars::toChars(text, text + sizeof text, value);
     Tracker tracker = userTracker(dialog, &item, kADMTextAction, centre(item));
     tracker.text.assign(text, error == std::errc() ? end : text);
     act(dialog, item, std::move(tracker));

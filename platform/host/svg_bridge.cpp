@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/charconv/float_chars.h"
 #include "platform/host/host_error.h"
 #include "platform/sdk/path_suite.h"
 
@@ -33,7 +34,7 @@ std::string svgStyle(const PathStyle& style) {
   std::string text = style.fill ? "fill:" + hexColour(style.fillColor) : "fill:none";
   if (!style.stroke) return text + ";stroke:none";
   char width[32];
-  const auto end = std::to_chars(width, width + sizeof width, style.strokeWidth).ptr;
+  const auto end = chars::toChars(width, width + sizeof width, style.strokeWidth).ptr;
   return text + ";stroke:" + hexColour(style.strokeColor) + ";stroke-width:" + std::string(width, end);
 }
 
@@ -106,6 +107,12 @@ std::vector<size_t> SvgBridge::selectedShapes(const Document& document) const {
     }
   }
   return selected;
+}
+
+std::vector<HostArt> SvgBridge::shapePaths(size_t shape) const {
+  std::vector<HostArt> paths;
+  for (HostArt path = firstArt_.at(shape); path < firstArt_.at(shape + 1); ++path) paths.push_back(path);
+  return paths;
 }
 
 std::optional<size_t> SvgBridge::shapeOf(HostArt path) const {

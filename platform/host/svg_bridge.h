@@ -37,6 +37,8 @@ class SvgBridge {
   std::vector<size_t> selectedShapes(const Document& document) const;
   // The shape a path of the file came from; nullopt for a path that came from elsewhere.
   std::optional<size_t> shapeOf(HostArt path) const;
+  // The paths of a shape as imported, one per subpath in order.
+  std::vector<HostArt> shapePaths(size_t shape) const;
 
   // Whether the shape (an index into the file's shapes) is written back: when a path of it
   // had its geometry changed or was removed, and the subpaths of all its paths still in the

@@ -55,7 +55,15 @@ Subpath toDocumentSubpath(const UserSubpath& user, const Affine& map, SegmentPoo
     const bool end = !user.closed && (k == 0 || k + 1 == n);
     out[k] = {toHost(p), toHost(in), toHost(next), end ? 0 : cornerFlag(in, p, next)};
   }
-  return {pool.take(n), user.closed};
+  Subpath made{pool.take(n), user.closed};
+  if (user.arcInPieces) {
+    made.nodes = DataNodes::arcPieces;
+  } else if (merge && user.closedNearStart) {
+    made.nodes = DataNodes::closingNode;
+  } else if (user.closed && m == 1 && !user.closedNearStart) {
+    made.nodes = DataNodes::loop;
+  }
+  return made;
 }
 
 bool isFinite(HostPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }

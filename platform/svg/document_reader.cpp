@@ -132,15 +132,19 @@ struct Namespaces {
   }
 };
 
+// Whether a drawn element is drawn by a path effect (ShapeOrigin).
+bool hasPathEffect(const pugi::xml_node& element, const Namespaces& ns) {
+  return std::any_of(element.attributes_begin(), element.attributes_end(), [&](const pugi::xml_attribute& a) {
+    return ns.isInkscape(a.name(), "original-d") || ns.isInkscape(a.name(), "path-effect");
+  });
+}
+
 // The attributes of a drawn element that new geometry makes stale (ShapeOrigin), in the order
 // written.
 std::vector<std::string> staleWhenEdited(const pugi::xml_node& element, const Namespaces& ns) {
-  bool regenerated = false;  // sodipodi:type
-  bool effect = false;       // inkscape:original-d or inkscape:path-effect
-  for (const pugi::xml_attribute& a : element.attributes()) {
-    regenerated = regenerated || ns.isSodipodi(a.name(), "type");
-    effect = effect || ns.isInkscape(a.name(), "original-d") || ns.isInkscape(a.name(), "path-effect");
-  }
+  const bool regenerated = std::any_of(element.attributes_begin(), element.attributes_end(),
+                                       [&](const pugi::xml_attribute& a) { return ns.isSodipodi(a.name(), "type"); });
+  const bool effect = hasPathEffect(element, ns);
   constexpr std::string_view kShapeParameters[] = {"flatsided", "rounded", "randomized",
                                                    "original",  "radius",  "href"};
   std::vector<std::string> stale;
@@ -382,7 +386,7 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
         staleIndex = static_cast<uint32_t>(result.stale.size());
         result.stale.push_back(std::move(stale));
       }
-      result.origins.push_back({offset, transformIndex(toDocument), parent.named, staleIndex});
+      result.origins.push_back({offset, transformIndex(toDocument), parent.named, staleIndex, hasPathEffect(node, ns)});
     } catch (const SvgError& e) {
       throw fail(offset, describe(local, id) + ": " + e.what());
     }

@@ -30,6 +30,9 @@ struct ShapeOrigin {
   // both of them; and always sodipodi:nodetypes, the editor's node kinds of the old path.
   // DocumentShapes::stale holds them; kNone when there are none, as for most shapes.
   uint32_t staleWhenEdited = kNone;
+  // With inkscape:original-d or inkscape:path-effect: drawn by a path effect from another path,
+  // the one a drawing editor edits.
+  bool pathEffect = false;
 };
 
 // An element around shapes that has an id: the root, a g, a, switch or svg.

@@ -10,6 +10,7 @@
 
 #include "platform/svg/file_replace_p.h"
 #include "platform/svg/svg_error.h"
+#include "platform/svg/utf8_path.h"
 
 namespace tarquel::svg::system {
 namespace {
@@ -121,7 +122,7 @@ TemporaryFile writeTemporary(const fs::path& target, std::string_view data) {
   const DWORD existing = GetFileAttributesW(target.c_str());
   const DWORD kept = existing == INVALID_FILE_ATTRIBUTES ? 0 : existing & kKeptAttributes;
   for (int attempt = 0;; ++attempt) {
-    TemporaryFile temporary(new Temporary{folder / temporaryName(GetCurrentProcessId())});
+    TemporaryFile temporary(new Temporary{folder / utf8Path(temporaryName(GetCurrentProcessId()))});
     FileHandle file(CreateFileW(temporary->name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/charconv/float_chars.h"
 #include "platform/svg/svg_error.h"
 
 namespace tarquel::svg {
@@ -92,7 +93,7 @@ double NumberScanner::number() {
   // from_chars takes no leading plus sign.
   const size_t from = text_[start] == '+' ? start + 1 : start;
   double value = 0;
-  const auto result = std::from_chars(text_.data() + from, text_.data() + i, value);
+  const auto result = chars::fromChars(text_.data() + from, text_.data() + i, value);
   if (result.ec == std::errc::result_out_of_range) {
     pos_ = start;
     if (!negativeExponent) fail("number out of range");
@@ -155,7 +156,7 @@ char* formatNumber(char* out, float value) {
     *out = '0';
     return out + 1;
   }
-  return std::to_chars(out, out + kMaxNumberLength, value).ptr;
+  return chars::toChars(out, out + kMaxNumberLength, value).ptr;
 }
 
 }  // namespace tarquel::svg

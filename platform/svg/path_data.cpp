@@ -90,6 +90,10 @@ void PathBuilder::arcTo(double rx, double ry, double rotationDegrees, bool large
   // Pieces of at most 90 degrees; the small slack keeps an exact quarter in one piece.
   const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(delta) /
                                                             (std::numbers::pi / 2) - 1e-9)));
+  if (pieces > 1) {
+    beginIfClosed();
+    subpath_.arcInPieces = true;
+  }
   const double step = delta / pieces;
   const double k = 4.0 / 3.0 * std::tan(step / 4);
   const auto onEllipse = [&](double t) {
@@ -118,6 +122,7 @@ void PathBuilder::close() {
       // Keep the arriving handle of a retracted closing line retracted.
       Vec2& c2 = subpath_.points[subpath_.points.size() - 2];
       if (c2 == last) c2 = start_;
+      subpath_.closedNearStart = !(last == start_);
       subpath_.points.back() = start_;
     }
   } else {

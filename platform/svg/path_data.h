@@ -14,6 +14,11 @@ namespace tarquel::svg {
 struct UserSubpath {
   std::vector<Vec2> points;
   bool closed = false;
+  // How the commands drew it, beyond the points: the last one ended near the start (within the
+  // tolerance of close) but not on it, and that end was taken as the start; an arc of more
+  // than a quarter turn was drawn as several cubics.
+  bool closedNearStart = false;
+  bool arcInPieces = false;
 
   size_t cubicCount() const { return points.empty() ? 0 : (points.size() - 1) / 3; }
 };

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/charconv/float_chars.h"
 #include "platform/svg/numbers.h"
 #include "platform/svg/svg_error.h"
 
@@ -194,7 +195,7 @@ std::optional<ViewBox> readViewBox(const pugi::xml_node& root, Reading& reading)
 
 std::string shortNumber(double value) {
   char text[32];
-  return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 4).ptr);
+  return std::string(text, chars::toChars(text, text + sizeof text, value, std::chars_format::general, 4).ptr);
 }
 
 // "1 px", "0.2646 mm", or "2 px across and 1 px down": a user unit of the page, in the unit of

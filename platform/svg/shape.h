@@ -12,6 +12,18 @@
 
 namespace tarquel::svg {
 
+// How an editor that keeps a path's drawing commands numbers the nodes of a subpath read from
+// a file: a node at the start and one at the end of each command, a last command of a closed
+// subpath that ends exactly on the start ending on the start's node.
+enum class DataNodes {
+  perAnchor,    // node k is anchor k
+  closingNode,  // node k is anchor k, and one more node after the last anchor is anchor 0: the
+                // last command ended near the start but not on it, and here it ends on it
+  loop,         // one node, which is both anchors: a closed single curve back onto its start
+  arcPieces,    // not known: an arc of more than a quarter turn was drawn as several curves,
+                // and the editor divides it into nodes its own way
+};
+
 // One subpath in document coordinates: points of the drawing's real size, y growing upwards
 // (the root svg element's user space mapped to points by rootToPoints, with y negated). The first anchor of an open subpath has its incoming handle
 // retracted (equal to its anchor) and the last its outgoing handle. A closed subpath's last
@@ -19,9 +31,11 @@ namespace tarquel::svg {
 // point once, with the arriving handle as the first anchor's incoming one.
 // corner is 1 at a join whose handles are not collinear within one degree or where a handle
 // is retracted, 0 at a smooth join and at both ends of an open subpath.
+// nodes: how the file's drawing numbers its anchors as nodes (perAnchor for a subpath made anew).
 struct Subpath {
   SegmentArray segments;
   bool closed = false;
+  DataNodes nodes = DataNodes::perAnchor;
 };
 
 // A drawn path, rect, circle, ellipse, line, polyline or polygon element.

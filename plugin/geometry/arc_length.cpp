@@ -1,9 +1,9 @@
 #include "plugin/geometry/arc_length.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -237,7 +237,7 @@ KPoint KBezLengthInfoList::pointAt(const KPathList& list, float x, int32_t& hint
   if (k > 0 && k < entries_.count() - 1 && onSampleAlone(x, k)) {
     const KPathPosition before = positionIn(k - 1, x), after = positionIn(k, x);
     const KPoint a = list.pointAt(before.bezIndex, before.t), b = list.pointAt(after.bezIndex, after.t);
-    if (std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b)) return a;
+    if (std::memcmp(&a, &b, sizeof a) == 0) return a;
   }
   const KPathPosition at = positionIn(intervalAt(x, k), x);
   return list.pointAt(at.bezIndex, at.t);

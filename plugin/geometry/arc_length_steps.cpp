@@ -75,6 +75,7 @@ struct StepBlock {
   }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 [[gnu::flatten]] void fillSse2(const KBezier* beziers, const int32_t* steps, int32_t n, KBezLengthInfo* out) {
   fill(beziers, steps, n, out);
 }
@@ -87,9 +88,11 @@ struct StepBlock {
                                                                                     KBezLengthInfo* out) {
   fill(beziers, steps, n, out);
 }
+#endif
 }  // namespace
 
 void fillLengthTable(const KBezier* beziers, const int32_t* steps, int32_t n, KBezLengthInfo* out) {
+#if defined(__x86_64__) || defined(__i386__)
   switch (vectorWidth()) {
     case KVectorWidth::avx512:
       return fillAvx512(beziers, steps, n, out);
@@ -98,4 +101,8 @@ void fillLengthTable(const KBezier* beziers, const int32_t* steps, int32_t n, KB
     default:
       return fillSse2(beziers, steps, n, out);
   }
+#else
+  // One build of the loop where the processor has no x86 vectors to choose among.
+  fill(beziers, steps, n, out);
+#endif
 }

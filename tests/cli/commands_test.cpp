@@ -48,6 +48,9 @@ TEST(CliCommands, UsageErrorsExitWithTwoAndPointToTheHelp) {
       {{}, "no command", "tarquel --help"},
       {{"frobnicate"}, "unknown command 'frobnicate'", "tarquel --help"},
       {{"--frob"}, "unknown option '--frob'", "tarquel --help"},
+      {{"--plugins"}, "'--plugins' needs a value", "tarquel --help"},
+      {{"--plugins", "somewhere"}, "no command", "tarquel --help"},
+      {{"--plugins=a", "filters", "--plugins=b"}, "option '--plugins' given twice", "tarquel filters --help"},
       {{"run"}, "missing NAME", "tarquel run --help"},
       {{"run", "straighten"}, "missing IN.svg", "tarquel run --help"},
       {{"run", "straighten", kShapes, "extra"}, "several inputs need --out-dir DIR", "tarquel run --help"},
@@ -131,9 +134,15 @@ TEST(CliCommands, PluginsComeFromTheFolderGiven) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"filters", "--plugins", empty.path().string()},
            {"run", "straighten", kShapes, "--plugins=" + empty.path().string()},
-           {"demo", (empty / "demo").string(), "--plugins", empty.path().string()}}) {
+           {"demo", (empty / "demo").string(), "--plugins", empty.path().string()},
+           // Before the command, as the program's help offers them.
+           {"--plugins", empty.path().string(), "filters"},
+           {"--plugins=" + empty.path().string(), "run", "straighten", kShapes},
+           {"--plugins", empty.path().string(), "play", "fixtures/tidy.json", kShapes},
+           {"--plugins", empty.path().string(), "dialog", "straighten"},
+           {"--plugins", empty.path().string(), "demo", (empty / "demo").string()}}) {
     const ToolRun run = runTarquel(args);
-    EXPECT_EQ(run.status, 2) << args[0];
+    EXPECT_EQ(run.status, 2) << args[0] << ' ' << args[1];
     EXPECT_NE(run.err.find("no plug-in found in " + empty.path().string()), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }

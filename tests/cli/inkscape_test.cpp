@@ -27,8 +27,7 @@ TEST(CliInkscape, GivesTheWholeDrawingAsRunGivesItAndNothingOnStandardError) {
   ASSERT_EQ(run.status, 0) << run.err;
   // Inkscape's order: the ids, the parameters, the file; an object without a path is passed over.
   const ToolRun ink = runTarquel({"inkscape", "--id=arc", "--id=pair", "--id=title", "--filter=crenellate",
-                                  "--distance=20.0", "--crkx=0.5", "--vary-scale-y=true", "--selected-nodes=arc:0:1",
-                                  kShapes});
+                                  "--distance=20.0", "--crkx=0.5", "--vary-scale-y=true", kShapes});
   ASSERT_EQ(ink.status, 0) << ink.err;
   EXPECT_EQ(ink.err, "");
   EXPECT_EQ(ink.out, run.out);

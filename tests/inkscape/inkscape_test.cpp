@@ -1,8 +1,9 @@
 // The Tarquel extensions in the real Inkscape: installed by scripts/install-inkscape into a
 // private HOME, each filter run by Inkscape on objects selected by id with values set in
 // Inkscape's preferences, the drawing exported as plain SVG and compared with what tarquel run
-// makes of the same file with the same values. Inkscape runs headless under Xvfb, with a
-// window manager so that its message dialog can be answered. One Inkscape per test.
+// makes of the same file with the same values; and nodes selected with the node tool by
+// xdotool, found on the screen that Xvfb keeps in a file. Inkscape runs headless under Xvfb,
+// with a window manager so that its message dialog can be answered. One Inkscape per test.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,13 +13,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/svg/svg_file.h"
@@ -102,6 +107,7 @@ class Background {
 struct Desktop {
   std::string why;  // why Inkscape cannot run; empty when it can
   std::string display;
+  ScratchFolder frames;  // Xvfb keeps its screen here, as an XWD image
   std::optional<ScratchFolder> home;
   std::optional<Background> xvfb;
   std::optional<Background> windowManager;
@@ -121,7 +127,9 @@ struct Desktop {
     }
     // The server picks a free display and names it once it is ready, so that test programs
     // running side by side each have their own.
-    xvfb.emplace(xvfbProgram, std::vector<std::string>{"-displayfd", "3", "-screen", "0", "1280x900x24", "-nolisten", "tcp"},
+    xvfb.emplace(xvfbProgram,
+                 std::vector<std::string>{"-displayfd", "3", "-screen", "0", "1280x900x24", "-nolisten", "tcp", "-fbdir",
+                                          frames.path().string()},
                  true);
     display = ":" + xvfb->report();
     if (display == ":") {
@@ -362,6 +370,167 @@ TEST(InkscapeFailure, IsOneSentenceAndLeavesTheDrawingAsItWas) {
   ASSERT_TRUE(fs::exists(out)) << result.err;
   expectSameAnchors(anchorsById(readFile(out), out.string()), anchorsById(readFile(kDrawing), "drawing"), kIds,
                     "after the failure");
+}
+
+// The screen as Xvfb keeps it in its frame buffer file: an XWD image.
+struct Screen {
+  size_t width = 0;
+  size_t height = 0;
+  std::vector<uint32_t> pixels;  // 0xRRGGBB, row by row
+};
+
+// The screen of the file, nullopt while it cannot be read as an XWD image of 32-bit pixels.
+std::optional<Screen> readScreen(const fs::path& file) {
+  std::string data;
+  try {
+    data = readFile(file);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  const auto field = [&](size_t i) {
+    uint32_t v = 0;
+    for (size_t b = 0; b < 4; ++b) v = v << 8 | static_cast<uint8_t>(data[4 * i + b]);
+    return v;
+  };
+  if (data.size() < 100 || field(11) != 32) return std::nullopt;
+  Screen screen{field(4), field(5), {}};
+  const bool lsbFirst = field(7) == 0;
+  const uint32_t masks[3] = {field(14), field(15), field(16)};
+  const size_t bytesPerLine = field(12), start = size_t{field(0)} + size_t{field(19)} * 12;
+  if (masks[0] == 0 || masks[1] == 0 || masks[2] == 0 || data.size() < start + bytesPerLine * screen.height)
+    return std::nullopt;
+  screen.pixels.reserve(screen.width * screen.height);
+  for (size_t y = 0; y < screen.height; ++y) {
+    for (size_t x = 0; x < screen.width; ++x) {
+      const char* p = data.data() + start + y * bytesPerLine + 4 * x;
+      uint32_t v = 0;
+      for (size_t b = 0; b < 4; ++b) v |= uint32_t{static_cast<uint8_t>(p[b])} << (lsbFirst ? 8 * b : 24 - 8 * b);
+      uint32_t rgb = 0;
+      for (const uint32_t mask : masks) rgb = rgb << 8 | ((v & mask) >> std::countr_zero(mask));
+      screen.pixels.push_back(rgb);
+    }
+  }
+  return screen;
+}
+
+// Where a point of the drawing of nodes.svg (in its user units, millimetres) is on the
+// screen, told by the centres of its two marks: (6, 6) and (154, 94).
+struct PageOnScreen {
+  double left, top, right, bottom;  // the marks' centres
+  std::string x(double mm) const { return std::to_string(std::lround(left + (mm - 6) * (right - left) / 148)); }
+  std::string y(double mm) const { return std::to_string(std::lround(top + (mm - 6) * (bottom - top) / 88)); }
+};
+
+// The page, once both marks are drawn: pixels of their colour, in two clusters side by side.
+std::optional<PageOnScreen> findPage(const Screen& screen) {
+  constexpr uint32_t kMark = 0x12ab34;
+  size_t minX = screen.width, maxX = 0;
+  for (size_t i = 0; i < screen.pixels.size(); ++i) {
+    if (screen.pixels[i] != kMark) continue;
+    minX = std::min(minX, i % screen.width);
+    maxX = std::max(maxX, i % screen.width);
+  }
+  if (minX >= maxX || maxX - minX < 100) return std::nullopt;
+  double sum[2][2] = {}, count[2] = {};
+  for (size_t i = 0; i < screen.pixels.size(); ++i) {
+    if (screen.pixels[i] != kMark) continue;
+    const int side = i % screen.width > (minX + maxX) / 2 ? 1 : 0;
+    sum[side][0] += static_cast<double>(i % screen.width);
+    sum[side][1] += static_cast<double>(i / screen.width);
+    ++count[side];
+  }
+  if (count[0] < 4 || count[1] < 4) return std::nullopt;
+  return PageOnScreen{sum[0][0] / count[0], sum[0][1] / count[0], sum[1][0] / count[1], sum[1][1] / count[1]};
+}
+
+// In the real Inkscape, a stretch of a path's nodes selected with the node tool's rubber band
+// and Simplify run on it, as its Apply does: the curves between the selected nodes are
+// simplified as tarquel inkscape does with those nodes, and the rest of the path stays as it was.
+TEST(InkscapeNodeTool, SimplifyChangesOnlyTheCurvesBetweenTheSelectedNodes) {
+  Desktop& d = desktop();
+  if (!d.why.empty()) GTEST_SKIP() << "Inkscape cannot run here: " << d.why;
+  const fs::path original = kSource / "tests/inkscape/fixtures/nodes.svg";
+  const fs::path drawing = d.home->path() / "nodes.svg";  // Inkscape saves over it
+  writeFile(drawing, readFile(original));
+  d.setPreferences("simplify", {{"error", "5"}});
+  // F10 runs Simplify with the values kept, without its dialog.
+  fs::create_directories(d.home->path() / ".config/inkscape/keys");
+  writeFile(d.home->path() / ".config/inkscape/keys/default.xml",
+            "<?xml version=\"1.0\"?>\n<keys name=\"User Shortcuts\">\n"
+            "  <bind gaction=\"app.org.tarquel.filter.simplify.noprefs\" keys=\"F10\"/>\n</keys>\n");
+  Background inkscape("/usr/bin/env", {"HOME=" + d.home->path().string(), d.inkscape, "--with-gui",
+                                       "--actions=select-by-id:wave", drawing.string()});
+  const auto xdotool = [&](const std::vector<std::string>& args) {
+    std::vector<std::string> words{"30", d.xdotool};
+    words.insert(words.end(), args.begin(), args.end());
+    return runProgram("/usr/bin/timeout", words);
+  };
+  const fs::path screenFile = d.frames.path() / "Xvfb_screen0";
+  if (!readScreen(screenFile)) GTEST_SKIP() << "Xvfb keeps no screen of 32-bit pixels in " << screenFile.string();
+  const auto page = [&]() -> std::optional<PageOnScreen> {
+    const std::optional<Screen> screen = readScreen(screenFile);
+    return screen ? findPage(*screen) : std::nullopt;
+  };
+
+  // Inkscape may take long to start on a busy machine; once the page shows, its window is
+  // given a few seconds to settle before the page is found again.
+  std::optional<PageOnScreen> shown;
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+       !shown && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    shown = page();
+  }
+  ASSERT_TRUE(shown) << "Inkscape showed no page within two minutes";
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  shown = page();
+  ASSERT_TRUE(shown) << "the page went away";
+
+  // The node tool; a rubber band from the paper below the wave round its nodes 8 to 20, which
+  // lie 5 mm apart at x = 50 to 110 mm.
+  const PageOnScreen& at = *shown;
+  ASSERT_EQ(xdotool({"mousemove", at.x(80), at.y(85), "key", "n"}).status, 0);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_EQ(xdotool({"mousemove", at.x(47.5), at.y(75), "mousedown", "1", "sleep", "0.3", "mousemove", at.x(80),
+                     at.y(50), "sleep", "0.3", "mousemove", at.x(112.5), at.y(25), "sleep", "0.3", "mouseup", "1"})
+                .status,
+            0);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_EQ(xdotool({"key", "F10"}).status, 0);
+
+  // Saved once the run has ended: the drawing is saved again until it holds a changed wave.
+  const Anchors before = anchorsById(readFile(original), original.string());
+  Anchors saved;
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+       std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    xdotool({"key", "ctrl+s"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    try {
+      saved = anchorsById(readFile(drawing), drawing.string());
+    } catch (const std::exception&) {
+      continue;  // caught while being written
+    }
+    if (saved.count("wave") && saved.at("wave").at(0).size() != before.at("wave").at(0).size()) break;
+  }
+  ASSERT_TRUE(saved.count("wave")) << "Inkscape saved no drawing";
+
+  std::vector<std::string> args{"inkscape", "--filter=simplify", "--error=5", "--id=wave"};
+  for (int node = 8; node <= 20; ++node) args.push_back("--selected-nodes=wave:0:" + std::to_string(node));
+  args.push_back(original.string());
+  const ToolRun run = runTarquel(args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  expectSameAnchors(saved, anchorsById(run.out, "tarquel inkscape"), {"wave", "mark1", "mark2"},
+                    "Simplify on nodes 8 to 20 in Inkscape's node tool");
+  // Fewer curves between nodes 8 and 20; the eight curves on each side as they were.
+  const std::vector<HostPoint>& was = before.at("wave").at(0);
+  const std::vector<HostPoint>& now = saved.at("wave").at(0);
+  ASSERT_LT(now.size(), was.size());
+  ASSERT_GE(now.size(), 18u);
+  const auto same = [](HostPoint a, HostPoint b) { return std::abs(a.x - b.x) < 2e-3 && std::abs(a.y - b.y) < 2e-3; };
+  for (size_t k = 0; k <= 8; ++k) {
+    EXPECT_TRUE(same(now[k], was[k])) << "anchor " << k;
+    EXPECT_TRUE(same(now[now.size() - 1 - k], was[was.size() - 1 - k])) << "anchor " << k << " from the end";
+  }
 }
 
 }  // namespace

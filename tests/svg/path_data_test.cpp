@@ -1,5 +1,6 @@
 // Path data read into document anchors: every command, implicit repeats, number forms,
-// subpaths, and the handles that quadratics, smooth curves and arcs produce.
+// subpaths, the handles that quadratics, smooth curves and arcs produce, and how the drawing
+// numbers its nodes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -172,6 +173,32 @@ TEST(PathData, FullCircleFromTwoArcsClosesSmoothly) {
   EXPECT_TRUE(s.closed);
   EXPECT_TRUE(pointsNear(anchorsOf(s), {{0, 0}, {5, 5}, {10, 0}, {5, -5}}));
   for (const HostPathSegment& seg : s.segments) EXPECT_EQ(seg.corner, 0);
+}
+
+// How an editor that keeps the drawing's commands numbers the nodes (a node at each command's
+// end): one per anchor, but for a closing point that was only near the start, a single curve
+// back onto its start, and arcs that took several curves.
+TEST(PathData, TellHowTheDrawingNumbersItsNodes) {
+  const struct {
+    const char* d;
+    std::vector<DataNodes> nodes;  // per subpath
+  } cases[] = {
+      {"M 0 0 L 10 0 L 10 10 Z", {DataNodes::perAnchor}},
+      {"M 0 0 L 10 0 L 10 10 L 0 0 Z", {DataNodes::perAnchor}},
+      {"M 0 0 L 10 0 L 10 10 L 0 0", {DataNodes::perAnchor}},
+      {"M 0 0 L 10 0 L 10 10 L 0.000001 0 Z", {DataNodes::closingNode}},
+      {"M 0 0 C 10 0 10 10 0 0 Z", {DataNodes::loop}},
+      {"M 0 0 C 10 0 10 10 0.000001 0 Z", {DataNodes::perAnchor}},
+      // Arcs of a quarter turn or less are one curve each, as the editor draws them too.
+      {"M 0 0 A 10 10 0 0 0 10 10 A 10 10 0 0 0 20 0", {DataNodes::perAnchor}},
+      {"M 0 0 L 10 0 Z M 0 0 A 10 10 0 0 1 20 0", {DataNodes::perAnchor, DataNodes::arcPieces}},
+      {"M 0 0 L 10 0 Z A 10 10 0 0 1 20 0", {DataNodes::perAnchor, DataNodes::arcPieces}},
+  };
+  for (const auto& c : cases) {
+    std::vector<DataNodes> nodes;
+    for (const Subpath& s : pathSubpaths(c.d)) nodes.push_back(s.nodes);
+    EXPECT_EQ(nodes, c.nodes) << c.d;
+  }
 }
 
 }  // namespace

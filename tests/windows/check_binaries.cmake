@@ -3,7 +3,7 @@ cmake_minimum_required(VERSION 3.20)
 # Each binary is a 32-bit PE file that imports only the system's DLLs (the C++ runtime, libgcc
 # and winpthread are linked in); the plug-in exports PluginMain and nothing else, and carries
 # a resource section.
-set(system_dlls kernel32.dll msvcrt.dll user32.dll advapi32.dll shell32.dll ws2_32.dll)
+set(system_dlls kernel32.dll msvcrt.dll user32.dll advapi32.dll shell32.dll ws2_32.dll mswsock.dll bcrypt.dll)
 foreach(binary IN LISTS BINARIES)
   execute_process(COMMAND ${OBJDUMP} -p ${binary} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
   if(failed)

@@ -1,0 +1,138 @@
+// The functions that the JavaScript module calls (js/index.js). Each takes its request as
+// JSON and answers through the reply, which stays readable until the next call: a JSON text
+// and, after a run or play, the drawing's bytes. A call returns 0 when it succeeded; else the
+// reply's text is {"message", "status"}: the tool's message and its exit status (2 for a
+// usage or input error, 1 when the filter failed or found nothing to work on).
+#include <emscripten/emscripten.h>
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "apps/tarquel/cli_error.h"
+#include "apps/web/web_host.h"
+
+namespace tarquel::web {
+namespace {
+using nlohmann::json;
+
+// Where the program carries its plug-in, and where drawings are written for their runs
+// (apps/web/CMakeLists.txt).
+constexpr const char* kPluginFolder = "/tarquel/plugins";
+constexpr const char* kWorkFolder = "/tarquel/work";
+
+// Emscripten's C library starts with a file creation mask of every bit, which would leave the
+// files the host writes (the action set a run records) unreadable: the usual mask is set before
+// the static initialisers, one of which reads it (platform/svg/file_replace_posix.cpp).
+__attribute__((constructor(101))) void usualCreationMask() { umask(022); }
+
+struct Reply {
+  std::string text;
+  std::string drawing;
+};
+Reply reply;
+std::optional<WebHost> host;
+
+WebHost& theHost() {
+  if (!host) {
+    std::filesystem::create_directories(kWorkFolder);
+    host.emplace(kPluginFolder, kWorkFolder);
+  }
+  return *host;
+}
+
+// Messages may hold any bytes of a drawing: what is not UTF-8 is replaced.
+std::string textOf(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+template <typename Work>
+int answer(Work work) {
+  reply = {};
+  const auto failed = [](const char* message, int status) {
+    reply = {textOf({{"message", message}, {"status", status}}), {}};
+    return 1;
+  };
+  try {
+    work();
+    return 0;
+  } catch (const cli::UsageError& e) {
+    return failed(e.what(), cli::kExitError);
+  } catch (const cli::InputError& e) {
+    return failed(e.what(), cli::kExitError);
+  } catch (const std::exception& e) {
+    // RunFailed, or a fault of the host or of a plug-in during the run.
+    return failed(e.what(), cli::kExitFailed);
+  }
+}
+
+DrawingInput drawingInput(const json& request, const char* bytes, size_t size) {
+  return {std::string(bytes, size), request.at("name").get<std::string>(),
+          request.at("select").get<std::vector<std::string>>()};
+}
+
+void answerWith(const Outcome& outcome) {
+  reply = {textOf({{"warnings", outcome.warnings}, {"changed", outcome.changed}}), outcome.drawing};
+}
+}  // namespace
+}  // namespace tarquel::web
+
+using namespace tarquel::web;
+
+extern "C" {
+
+// The filters: WebHost::catalog.
+EMSCRIPTEN_KEEPALIVE int tarquel_catalog() {
+  return answer([] { reply.text = textOf(theHost().catalog()); });
+}
+
+// request: {"filter", "set": ["PARAM=VALUE", ...], "select": [id, ...], "name"}, or with
+// "dialog": a dialog script in place of "set"; the drawing's bytes beside it. With a dialog
+// script the reply adds "recorded" (the action set's text) and "files" ({name: text}).
+EMSCRIPTEN_KEEPALIVE int tarquel_run(const char* request, size_t requestSize, const char* drawing, size_t drawingSize) {
+  return answer([&] {
+    const json r = json::parse(std::string_view(request, requestSize));
+    const std::string filter = r.at("filter").get<std::string>();
+    if (!r.contains("dialog")) {
+      answerWith(theHost().run(filter, r.at("set").get<std::vector<std::string>>(), drawingInput(r, drawing, drawingSize)));
+      return;
+    }
+    const DialogRun run = theHost().runWithDialog(filter, r.at("dialog").get<std::string>(),
+                                                  drawingInput(r, drawing, drawingSize));
+    json files = json::object();
+    for (const tarquel::cli::SideFile& file : run.files) files[file.path.string()] = file.text;
+    reply = {textOf({{"warnings", run.outcome.warnings},
+                     {"changed", run.outcome.changed},
+                     {"recorded", run.recorded},
+                     {"files", std::move(files)}}),
+             run.outcome.drawing};
+  });
+}
+
+// request: {"filter", "actions": dialog commands, "select", "name", "withDrawing"}; the
+// drawing's bytes beside it when withDrawing. The reply: {"state", "warnings"}, the preview
+// as the drawing's bytes.
+EMSCRIPTEN_KEEPALIVE int tarquel_dialog(const char* request, size_t requestSize, const char* drawing, size_t drawingSize) {
+  return answer([&] {
+    const json r = json::parse(std::string_view(request, requestSize));
+    std::optional<DrawingInput> input;
+    if (r.at("withDrawing").get<bool>()) input = drawingInput(r, drawing, drawingSize);
+    DialogView view = theHost().dialog(r.at("filter").get<std::string>(), r.at("actions").get<std::string>(),
+                                       input ? &*input : nullptr);
+    reply = {textOf({{"state", std::move(view.state)}, {"warnings", view.warnings}}), std::move(view.preview)};
+  });
+}
+
+// request: {"actions": the action set's text, "actionsName", "select", "name"}.
+EMSCRIPTEN_KEEPALIVE int tarquel_play(const char* request, size_t requestSize, const char* drawing, size_t drawingSize) {
+  return answer([&] {
+    const json r = json::parse(std::string_view(request, requestSize));
+    answerWith(theHost().play(r.at("actions").get<std::string>(), r.at("actionsName").get<std::string>(),
+                              drawingInput(r, drawing, drawingSize)));
+  });
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tarquel_reply_text() { return reply.text.data(); }
+EMSCRIPTEN_KEEPALIVE size_t tarquel_reply_text_size() { return reply.text.size(); }
+EMSCRIPTEN_KEEPALIVE const char* tarquel_reply_drawing() { return reply.drawing.data(); }
+EMSCRIPTEN_KEEPALIVE size_t tarquel_reply_drawing_size() { return reply.drawing.size(); }
+}
