@@ -387,9 +387,16 @@ void Studio::serveIdle(Request& request) {
     recorded_.clear();
   } else if (name == "playActions") {
     if (recorded_.empty()) throw Refused("no action has been recorded");
+    const bool dialogs = std::any_of(recorded_.begin(), recorded_.end(),
+                                     [](const actions::RecordedEvent& e) { return e.dialogStatus == kActionDialogOn; });
+    if (dialogs) return playShowingDialogs(request);
     const actions::ActionSet set{kActionSetName, recorded_};
     const auto play = [&] { return host_.playActionSet(set, false); };
     runFilterRoad(request, "The action set", play, false);
+  } else if (name == "actionDialog") {
+    // The action's "show dialog" toggle: its dialog status, as the set is saved.
+    const auto index = static_cast<size_t>(integerField(command, "index", 0, static_cast<int64_t>(recorded_.size()) - 1));
+    recorded_[index].dialogStatus = flagField(command, "on", true) ? kActionDialogOn : kActionDialogNone;
   } else if (name == "saveActions") {
     saveActions(request);
   } else if (name == "loadActions") {
@@ -510,6 +517,47 @@ void Studio::runFilterRoad(Request& request, std::string what, const std::functi
       showBox({{"kind", "notice"}, {"text", what + " " + told + "; it " + cli::changedText(selected, changed) + "."}});
     } else {
       for (json& box : shown) showBox(std::move(box));
+    }
+  }
+  collectRecording();
+}
+
+void Studio::playShowingDialogs(Request& request) {
+  request.answer({});
+  const actions::ActionSet set{kActionSetName, recorded_};
+  size_t played = 0;
+  HostErr ending = kNoErr;
+  held_.emplace();
+  try {
+    host_.playActionSet(set, true, [&](size_t event, HostErr result) {
+      played = event + 1;
+      ending = result;
+    });
+  } catch (const std::exception& e) {
+    held_.reset();
+    showBox({{"kind", "notice"}, {"text", e.what()}});
+    collectRecording();
+    return;
+  }
+  std::vector<json> shown = std::move(*held_);
+  held_.reset();
+  const actions::EventInfo* info = played == 0 ? nullptr : host_.actions().findEvent(set.events[played - 1].event);
+  const std::string action = "Action " + std::to_string(played) + (info != nullptr ? " (" + info->displayName + ")" : "");
+  if (!shown.empty()) {
+    host_.undo();
+    publish();
+    for (json& box : shown) showBox(std::move(box));
+    showBox({{"kind", "notice"}, {"text", action + " failed, so the action set was taken back."}});
+  } else {
+    publish();
+    const std::string ran = "; the plug-in ran it all the same, with its recorded values, as a played action runs "
+                            "whatever its dialog gives";
+    const std::string rest = played < set.events.size() ? ", and the actions after it were not played." : ".";
+    if (ending == kCancelErr) showBox({{"kind", "notice"}, {"text", action + ": Cancel in its dialog" + ran + rest}});
+    if (ending == kDialogExceptionErr) {
+      showBox({{"kind", "notice"},
+               {"text", action + ": its dialog ended itself on a failure inside the plug-in (an exception, such as a "
+                                 "preview it could not compute)" + ran + rest}});
     }
   }
   collectRecording();

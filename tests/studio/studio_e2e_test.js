@@ -403,6 +403,42 @@ test('Crenellate with "Selected path" lays the open path along the closed one', 
   assert.deepEqual(await segmentsOf(wave), before[1], 'the open one is the shape, and stays');
 });
 
+test('an action whose dialog is toggled on shows it when played, and Cancel still runs it with its values', async () => {
+  fs.writeFileSync(path.join(folder, 'half.json'), JSON.stringify({
+    name: 'half', actions: [{ event: 'ai_plugin_tarquel_straighten', dialog: 0,
+                              values: [{ key: 'fltr', type: 'long', value: 7 }, { key: 'stdg', type: 'real', unit: '#Ang', value: 40 }] }],
+  }));
+  await selectOnly('wave');
+  const [wave] = await pathsOf('wave');
+  const before = await segmentsOf(wave);
+  await page.click('#tq-actions-load');
+  await page.fill('.window.box input[type=text]', 'half.json');
+  await page.click('.window.box button:text-is("Load")');
+  await until(() => window.tarquelStudio.ui.actions.length === 1 && window.tarquelStudio.ui.actions[0].dialog === 0);
+  await page.check('#tq-actions-list .show-dialog');
+  await until(() => window.tarquelStudio.ui.actions[0].dialog === 3);
+  await page.click('#tq-play');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 1);
+  const edit = (await ui()).dialogs[0].items.find((i) => i.kind === 'edit field');
+  assert.equal(edit.value, 40, 'the dialog opens with the action\'s values');
+  await page.keyboard.press('Escape');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 0 && window.tarquelStudio.ui.boxes.length === 1);
+  const [notice] = (await ui()).boxes;
+  assert.match(notice.text, /^Action 1 \(.*\): Cancel in its dialog; the plug-in ran it all the same, with its recorded values/);
+  await page.click('.window.box button:text-is("OK")');
+  await until(() => window.tarquelStudio.ui.boxes.length === 0);
+  assert.notDeepEqual(await segmentsOf(wave), before, 'the action ran');
+  await page.keyboard.press('Control+z');
+  await until((s) => JSON.stringify(window.tarquelStudio.segments(s[0])) === s[1], [wave, JSON.stringify(before)]);
+
+  // Toggled off, it plays without its dialog, to the same drawing.
+  await page.uncheck('#tq-actions-list .show-dialog');
+  await until(() => window.tarquelStudio.ui.actions[0].dialog === 0);
+  await page.click('#tq-play');
+  await until((s) => JSON.stringify(window.tarquelStudio.segments(s[0])) !== s[1], [wave, JSON.stringify(before)]);
+  assert.equal((await ui()).dialogs.length, 0);
+});
+
 test('a played action set that the plug-in cannot read ends in an error naming the path and why', async () => {
   fs.writeFileSync(path.join(folder, 'broken.json'), JSON.stringify({
     name: 'broken', actions: [{ event: 'ai_plugin_tarquel_straighten', dialog: 0, values: [{ key: 'stdg', type: 'real', unit: '#Ang', value: 50 }] }],
