@@ -1,6 +1,7 @@
 #include "apps/tarquel/run_report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "apps/tarquel/drawing.h"
@@ -30,6 +31,16 @@ std::string reasonOf(std::string alert) {
 }
 
 constexpr const char* kFewAnchors = "no filter works on a path of fewer than two anchors";
+constexpr const char* kPointOnly = "a path of no length (every anchor and handle on one point), which no filter works on";
+
+// Whether every anchor and handle of the records lies within the geometry's tolerance
+// (0.00001 per axis) of the first anchor: a path a reader drops as point-sized.
+bool onePoint(const svg::SegmentArray& segments) {
+  const HostPoint at = segments[0].p;
+  const auto near = [&](HostPoint q) { return std::fabs(q.x - at.x) < 1e-5f && std::fabs(q.y - at.y) < 1e-5f; };
+  return std::all_of(segments.begin(), segments.end(),
+                     [&](const HostPathSegment& s) { return near(s.p) && near(s.in) && near(s.out); });
+}
 constexpr const char* kNotWritten = "the filter wrote no result (as it does for a result that shrinks to a single point)";
 constexpr const char* kSameResult = "the filter gave back the same anchors";
 }  // namespace
@@ -79,7 +90,7 @@ std::vector<LeftShape> SelectionBefore::unchanged(const host::Document& document
   std::vector<LeftShape> unchanged;
   for (size_t i = 0; i < paths_.size();) {
     const size_t shape = paths_[i].shape;
-    bool same = true, written = false, workable = false;
+    bool same = true, written = false, workable = false, point = true;
     for (; i < paths_.size() && paths_[i].shape == shape; ++i) {
       const Path& before = paths_[i];
       const host::Art* now = document.content().art.find(before.art);
@@ -88,12 +99,14 @@ std::vector<LeftShape> SelectionBefore::unchanged(const host::Document& document
         continue;
       }
       workable = workable || before.segments.size() >= 2;
+      point = point && (before.segments.empty() || onePoint(before.segments));
       // Anchors set anew are records of their own, even when they read the same.
       written = written || now->segments.data() != before.segments.data() || now->closed != before.closed;
       same = same && now->closed == before.closed && now->segments == before.segments;
     }
     if (!same || failed.contains(shape)) continue;
-    unchanged.push_back({shape, !workable ? kFewAnchors : written ? kSameResult : kNotWritten, written});
+    const char* why = !workable ? kFewAnchors : point ? kPointOnly : written ? kSameResult : kNotWritten;
+    unchanged.push_back({shape, why, written});
   }
   return unchanged;
 }

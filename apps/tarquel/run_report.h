@@ -37,6 +37,7 @@ class SelectionBefore {
   // The shapes of the selection that document holds as they were, each with why, in the
   // file's order; those of left (which a failure left) are not among them:
   // - every selected path of it has fewer than two anchors, which no filter works on;
+  //   or all its anchors and handles lie on one point: a path of no length;
   // - none was written: the filter wrote no result, as for a result that shrinks to a point;
   // - each was written with the anchors it had: the filter's result is the path as it was.
   std::vector<LeftShape> unchanged(const host::Document& document, const std::vector<LeftShape>& left) const;

@@ -111,7 +111,8 @@ TEST(CliInkscape, ARunThatChangesNothingIsRefusedAndUnchangedShapesAreNamed) {
   EXPECT_NE(done.out, "");
   EXPECT_EQ(done.err,
             "Tarquel Roughen left \"coin\" unchanged: the filter wrote no result (as it does for a result that shrinks "
-            "to a single point).\n");
+            "to a single point); \"speck\": a path of no length (every anchor and handle on one point), which no filter "
+            "works on.\n");
 }
 
 TEST(CliInkscape, AFailureIsOneSentenceOnStandardErrorAndNoDrawing) {

@@ -192,14 +192,16 @@ TEST(CliRun, ShapesLeftOrUnchangedAreNamedWithWhyAndCountedOnce) {
   } cases[] = {
       {{"roulette"},
        "tarquel: warning: roulette left \"tiny\" as it was: a closed path shorter than 5 points is too small for the "
-       "shape to roll on\ntarquel: warning: roulette changed 2 of the 3 selected shapes\n"},
+       "shape to roll on\ntarquel: warning: roulette left \"speck\" unchanged: a path of no length (every anchor and "
+       "handle on one point), which no filter works on\ntarquel: warning: roulette changed 2 of the 4 selected shapes\n"},
       // A grid of 20 points that no line of crosses the coin: Roughen has nothing to move.
       {{"roughen", "--select", "coin", "--set", "size=0.5", "--set", "detail=20"},
        "tarquel: warning: roughen left \"coin\" unchanged: the filter wrote no result (as it does for a result that "
        "shrinks to a single point)\ntarquel: warning: roughen changed nothing\n"},
       {{"straighten", "--set", "degree=0"},
        "tarquel: warning: straighten left \"tiny\", \"coin\" and \"wave\" unchanged: the filter gave back the same "
-       "anchors\ntarquel: warning: straighten changed nothing: none of the 3 selected shapes\n"},
+       "anchors; \"speck\": a path of no length (every anchor and handle on one point), which no filter works on\n"
+       "tarquel: warning: straighten changed nothing: none of the 4 selected shapes\n"},
       {{"roulette", "--select", "tiny"},
        "tarquel: roulette failed on \"tiny\": a closed path shorter than 5 points is too small for the shape to roll "
        "on; nothing written\n"},
@@ -215,7 +217,7 @@ TEST(CliRun, ShapesLeftOrUnchangedAreNamedWithWhyAndCountedOnce) {
   }
   // With -v the count is the line's, said once, of the same shapes.
   const ToolRun verbose = runTarquel({"run", "roulette", kSmall, "-v"});
-  EXPECT_NE(verbose.err.find("tarquel: roulette: changed 2 of the 3 selected shapes, "), std::string::npos) << verbose.err;
+  EXPECT_NE(verbose.err.find("tarquel: roulette: changed 2 of the 4 selected shapes, "), std::string::npos) << verbose.err;
   EXPECT_EQ(verbose.err.find("warning: roulette changed"), std::string::npos) << verbose.err;
 }
 
