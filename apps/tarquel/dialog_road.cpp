@@ -122,12 +122,15 @@ int playDialogJob(Session& session, const Job& job, const std::string& what, con
   std::vector<std::string> steps;
   size_t played = 0;
   HostErr ending = kNoErr;
-  std::string lastCommand;
+  // The last command that this action's dialog took, if any: what the script had done before
+  // it opened belongs to the dialogs before.
+  std::string lastCommand, earlier;
   script.aim({session.host(), *drawing, console.err});
   const PlayOutcome outcome = session.playWithDialogs(set, script, [&](size_t event, HostErr result) {
     played = event + 1;
     ending = result;
-    lastCommand = script.lastAction();
+    lastCommand = script.lastAction() == earlier ? std::string() : script.lastAction();
+    earlier = script.lastAction();
     if (!step) return;
     steps.push_back(actionNames[event] + ": " +
                     changeText(*step, document.content(), *drawing, millisecondsSince(stepStarted)));

@@ -1,11 +1,11 @@
 #include "apps/tarquel/job.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <iomanip>
 #include <iostream>
 #include <new>
-#include <set>
 #include <ostream>
 #include <sstream>
 #include <system_error>
@@ -120,15 +120,19 @@ struct Tally {
 
 Tally tally(const host::DocumentContent& before, const host::DocumentContent& after, const Drawing& drawing) {
   Tally t;
-  std::set<size_t> selected, changed;
+  // Per shape of the file: 1 selected, 2 selected and changed.
+  std::vector<uint8_t> shapes(drawing.file().shapes().size(), 0);
+  const auto mark = [&](std::optional<size_t> shape, uint8_t as) {
+    if (shape) shapes[*shape] = std::max(shapes[*shape], as);
+  };
   for (const auto [handle, art] : before.art) {
     if (art.kind != host::ArtKind::path || !art.selected) continue;
     const std::optional<size_t> shape = drawing.shapeOf(handle);
-    if (shape) selected.insert(*shape);
+    mark(shape, 1);
     t.anchorsBefore += art.segments.size();
     const host::Art* now = after.art.find(handle);
     if (now == nullptr) {
-      if (shape) changed.insert(*shape);
+      mark(shape, 2);
       continue;
     }
     t.anchorsAfter += now->segments.size();
@@ -136,7 +140,7 @@ Tally tally(const host::DocumentContent& before, const host::DocumentContent& af
     const auto& is = now->segments;
     // The records are plain numbers without padding (28 bytes), compared as bytes.
     const bool same = was.size() == is.size() && std::memcmp(was.data(), is.data(), was.size() * sizeof(HostPathSegment)) == 0;
-    if ((!same || now->closed != art.closed) && shape) changed.insert(*shape);
+    if (!same || now->closed != art.closed) mark(shape, 2);
   }
   // Paths a filter added (a roulette's trace beside its path) are told apart.
   for (const auto [handle, art] : after.art) {
@@ -144,8 +148,8 @@ Tally tally(const host::DocumentContent& before, const host::DocumentContent& af
     ++t.added;
     t.anchorsAfter += art.segments.size();
   }
-  t.selected = selected.size();
-  t.changed = changed.size();
+  t.selected = static_cast<size_t>(std::count_if(shapes.begin(), shapes.end(), [](uint8_t s) { return s > 0; }));
+  t.changed = static_cast<size_t>(std::count(shapes.begin(), shapes.end(), uint8_t{2}));
   return t;
 }
 

@@ -69,18 +69,19 @@ std::string failureText(const PlayOutcome& outcome) {
   return text.empty() ? resultText(outcome.result) : text;
 }
 
-SelectionBefore::SelectionBefore(const host::Document& document, const Drawing& drawing) {
-  std::set<size_t> shapes;
-  for (const HostArt path : document.paths()) {
-    const host::Art& art = document.art(path);
-    if (!art.selected) continue;
-    const std::optional<size_t> shape = drawing.shapeOf(path);
-    if (!shape) continue;
-    paths_.push_back({path, *shape, art.segments, art.closed});
-    shapes.insert(*shape);
+SelectionBefore::SelectionBefore(const host::Document& document, const Drawing& drawing) : drawing_(drawing) {
+  const std::vector<HostArt> paths = document.paths();
+  const auto kept = [&](HostArt path) { return document.art(path).selected && drawing.shapeOf(path).has_value(); };
+  paths_.reserve(static_cast<size_t>(std::count_if(paths.begin(), paths.end(), kept)));
+  for (const HostArt path : paths) {
+    if (kept(path)) paths_.push_back({document.art(path).segments, path, document.art(path).closed});
   }
-  std::stable_sort(paths_.begin(), paths_.end(), [](const Path& a, const Path& b) { return a.shape < b.shape; });
-  shapes_.assign(shapes.begin(), shapes.end());
+  // The paths of a drawing as opened come in the file's order already.
+  const auto byShape = [this](const Path& a, const Path& b) { return shapeOf(a) < shapeOf(b); };
+  if (!std::is_sorted(paths_.begin(), paths_.end(), byShape)) std::stable_sort(paths_.begin(), paths_.end(), byShape);
+  for (const Path& p : paths_) {
+    if (shapes_.empty() || shapes_.back() != shapeOf(p)) shapes_.push_back(shapeOf(p));
+  }
 }
 
 std::vector<LeftShape> SelectionBefore::unchanged(const host::Document& document,
@@ -89,9 +90,9 @@ std::vector<LeftShape> SelectionBefore::unchanged(const host::Document& document
   for (const LeftShape& l : left) failed.insert(l.shape);
   std::vector<LeftShape> unchanged;
   for (size_t i = 0; i < paths_.size();) {
-    const size_t shape = paths_[i].shape;
+    const size_t shape = shapeOf(paths_[i]);
     bool same = true, written = false, workable = false, point = true;
-    for (; i < paths_.size() && paths_[i].shape == shape; ++i) {
+    for (; i < paths_.size() && shapeOf(paths_[i]) == shape; ++i) {
       const Path& before = paths_[i];
       const host::Art* now = document.content().art.find(before.art);
       if (now == nullptr) {

@@ -43,12 +43,15 @@ class SelectionBefore {
   std::vector<LeftShape> unchanged(const host::Document& document, const std::vector<LeftShape>& left) const;
 
  private:
+  // Small, as a drawing may hold millions: the shape is asked of the drawing again.
   struct Path {
-    HostArt art;
-    size_t shape;
     svg::SegmentArray segments;
+    HostArt art;
     bool closed;
   };
+  size_t shapeOf(const Path& path) const { return *drawing_.shapeOf(path.art); }
+
+  const Drawing& drawing_;
   std::vector<Path> paths_;  // in the file's order
   std::vector<size_t> shapes_;
 };
