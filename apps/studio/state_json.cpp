@@ -58,7 +58,7 @@ std::string pathJson(HostArt id, const host::Art& art, bool withStyle) {
     out += std::to_string(art.states[i]);
   }
   out += ']';
-  if (withStyle) out += ",\"style\":" + nlohmann::json(host::svgStyle(art.style)).dump();
+  if (withStyle) out += ",\"style\":" + nlohmann::json(host::svgStyle(*art.style)).dump();
   out += '}';
   return out;
 }

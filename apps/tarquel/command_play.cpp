@@ -22,7 +22,7 @@ namespace tarquel::cli {
 namespace {
 constexpr const char* kHelp = R"(Usage: tarquel play ACTIONS.json IN.svg [-o OUT.svg] [--select ID[,ID...]] [--overwrite]
                     [-q | -v] [--plugins DIR]
-       tarquel play ACTIONS.json IN.svg... (--out-dir DIR | --in-place) [OPTIONS]
+       tarquel play ACTIONS.json IN.svg... (--out-dir DIR | --in-place) [-j N] [OPTIONS]
        tarquel play ACTIONS.json IN.svg --dialog SCRIPT [-o OUT.svg] [OPTIONS]
 
 Plays the actions saved in ACTIONS.json (by 'tarquel run --record', or written by hand) on
@@ -48,6 +48,9 @@ actions were not played.
   --out-dir DIR        play on each IN.svg on its own and write each result to DIR under
                        the name of its input (DIR is made when missing)
   --in-place           play on each IN.svg on its own and replace each with its result
+  -j N                 with --out-dir or --in-place, play on N drawings at once, each in a
+                       process of its own (by default as many as the machine has hardware
+                       threads; -j 1 plays on them one after the other)
   --dialog SCRIPT      show the actions' dialogs and answer them with the commands of the
                        file SCRIPT, or of standard input for '-' (above)
   -q                   say nothing but errors
@@ -83,7 +86,9 @@ A set that Straightens the handles half-way and then reverses the paths:
       "values": [{"key": "fltr", "type": "long", "value": 3}]}]}
 
 When an action fails on some of the selected paths, those are left as they were and the
-others are done, as with 'tarquel run'.
+others are done, as with 'tarquel run'. Several drawings are told of as 'tarquel run'
+tells of them: each on its own, in the order of the inputs, a file named twice played on
+once.
 
 Exit status: 0 done, perhaps with paths left as warned, or a set that a dialog ended; 1 an
 action failed on every path (its alert is on standard error), the file holds no actions or
@@ -132,7 +137,7 @@ std::optional<std::string> actionFault(Session& session, const actions::Recorded
 namespace {
 constexpr OptionSpec kOptions[] = {kJobOptions[0],   kJobOptions[1],   kJobOptions[2],   kJobOptions[3],
                                    kBatchOptions[0], kBatchOptions[1], kBatchOptions[2], kBatchOptions[3],
-                                   {"--dialog", true, false}};
+                                   kWorkerOptions[0], kWorkerOptions[1], {"--dialog", true, false}};
 
 // The set played with its dialogs shown, the script of argument answering them.
 int playWithDialogs(Session& session, const Batch& batch, const actions::ActionSet& set, const std::string& file,
@@ -164,7 +169,7 @@ int playCommand(std::span<const std::string> words, Console& console) {
   if (args.positional().size() < 2) args.expectPositional({"ACTIONS.json", "IN.svg"}, 2);
   const std::string& file = args.positional()[0];
   const std::filesystem::path actionFile = svg::utf8Path(file);
-  const Batch batch = Batch::from(args, std::span(args.positional()).subspan(1));
+  const Batch batch = Batch::from(args, std::span(args.positional()).subspan(1), "play", words);
   for (const Job& job : batch.jobs) {
     if (job.output && sameFile(*job.output, actionFile)) throw UsageError(job.output->string() + " is the action file");
   }
@@ -175,7 +180,12 @@ int playCommand(std::span<const std::string> words, Console& console) {
   } catch (const actions::ActionError& e) {
     throw InputError(e.what());
   }
-  Session session(pluginFolder(args), console.err);
+  // A worker of a batch says nothing but what its drawings say: what comes before them, its
+  // parent has said.
+  std::ostream silent(nullptr);
+  Console workerConsole{console.out, silent};
+  Console& told = batch.serving ? workerConsole : console;
+  Session session(pluginFolder(args), told.err);
   for (size_t i = 0; i < set.events.size(); ++i) {
     const std::string action = file + ": action " + std::to_string(i + 1) + ": ";
     if (const std::optional<std::string> fault = session.host().actions().checkAgainstRegistration(set.events[i]))
@@ -183,7 +193,7 @@ int playCommand(std::span<const std::string> words, Console& console) {
     if (const std::optional<std::string> fault = actionFault(session, set.events[i])) throw InputError(action + *fault);
   }
   if (set.events.empty()) {
-    console.err << "tarquel: " << file << " holds no actions; nothing written\n";
+    told.err << "tarquel: " << file << " holds no actions; nothing written\n";
     return kExitFailed;
   }
   if (const std::optional<std::string> script = args.value("--dialog"))
@@ -208,8 +218,8 @@ int playCommand(std::span<const std::string> words, Console& console) {
     }
     return outcome;
   };
-  Batch told = batch;
-  told.telling.steps = [&](const Drawing& drawing) {
+  Batch stepped = batch;
+  stepped.telling.steps = [&](const Drawing& drawing) {
     std::vector<std::string> lines;
     for (size_t i = 0; i < steps.size(); ++i) {
       lines.push_back("action " + std::to_string(i + 1) + " (" + filterNameOf(session, set.events[i].event) + "): " +
@@ -217,7 +227,7 @@ int playCommand(std::span<const std::string> words, Console& console) {
     }
     return lines;
   };
-  return runBatch(session, told, file, play, [] { return std::vector<SideFile>(); }, console);
+  return runBatch(session, stepped, file, play, {}, told);
 }
 
 }  // namespace tarquel::cli

@@ -1,5 +1,6 @@
 // tarquel run NAME IN.svg: one filter with the values given, played back as its action, or
 // run from the menu with a script answering its dialog.
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ namespace tarquel::cli {
 namespace {
 constexpr const char* kHelp = R"(Usage: tarquel run NAME IN.svg [-o OUT.svg] [--select ID[,ID...]] [--set PARAM=VALUE]...
                    [--record ACTIONS.json [--append]] [--overwrite] [-q | -v] [--plugins DIR]
-       tarquel run NAME IN.svg... (--out-dir DIR | --in-place) [OPTIONS]
+       tarquel run NAME IN.svg... (--out-dir DIR | --in-place) [-j N] [OPTIONS]
        tarquel run NAME IN.svg --dialog SCRIPT [-o OUT.svg] [--select ID[,ID...]]
                    [--record ACTIONS.json] [--overwrite] [--plugins DIR]
        tarquel run NAME --help
@@ -43,6 +44,9 @@ changed unless --in-place or --overwrite asks for it; '-' is standard input.
   --out-dir DIR        run on each IN.svg on its own and write each result to DIR under the
                        name of its input (DIR is made when missing)
   --in-place           run on each IN.svg on its own and replace each with its result
+  -j N                 with --out-dir or --in-place, filter N drawings at once, each in a
+                       process of its own (by default as many as the machine has hardware
+                       threads; -j 1 filters them one after the other)
   -q                   say nothing but errors
   -v                   say for each drawing how many paths the run changed, their anchors
                        before and after, and the time it took; and when neither its width
@@ -65,8 +69,12 @@ changed unless --in-place or --overwrite asks for it; '-' is standard input.
   --overwrite          allow -o to name IN.svg
   --plugins DIR        load the plug-ins of DIR instead of those next to the program
 
-With several drawings, each one succeeds or fails on its own, its messages naming it; the
-last line names those that failed, and the exit status is the worst of them.
+With several drawings, each one succeeds or fails on its own, its messages naming it and
+told in the order of the inputs, however many are filtered at once; the last line names
+those that failed, and the exit status is the worst of them. A file named twice (a.svg and
+./a.svg, or a link to it) is filtered once; into --out-dir, once for each name it is
+written under. With --record, the action set is written with the first drawing that
+succeeds.
 
 When the filter fails on some of the selected paths (a result of more than 8191 anchors, a
 loop too small to roll on), those are left as they were and the others are done: a warning
@@ -89,7 +97,8 @@ script command that cannot be read or that the dialog refuses (nothing is writte
 constexpr OptionSpec kOptions[] = {
     kJobOptions[0],   kJobOptions[1],   kJobOptions[2],   kJobOptions[3],           {"--set", true, true},
     {"--record", true, false},          {"--append", false, false},                 {"--dialog", true, false},
-    kBatchOptions[0], kBatchOptions[1], kBatchOptions[2], kBatchOptions[3]};
+    kBatchOptions[0], kBatchOptions[1], kBatchOptions[2], kBatchOptions[3], kWorkerOptions[0],
+    kWorkerOptions[1]};
 
 // The action set --record writes: the run's event alone, or with --append after the events
 // of the set the file holds (a set of its own when there is no file yet).
@@ -145,7 +154,7 @@ int runCommand(std::span<const std::string> words, Console& console) {
     return kExitDone;
   }
   if (args.positional().size() < 2) args.expectPositional({"NAME", "IN.svg"}, 2);
-  const Batch batch = Batch::from(args, std::span(args.positional()).subspan(1));
+  const Batch batch = Batch::from(args, std::span(args.positional()).subspan(1), "run", words);
   const std::optional<std::string> record = args.value("--record");
   if (args.has("--append") && !record) throw UsageError("--append needs --record FILE");
   if (record) {
@@ -157,19 +166,23 @@ int runCommand(std::span<const std::string> words, Console& console) {
     return runWithDialog(args, batch.jobs.front(), batch.telling, *script, record, console);
   }
 
-  Session session(pluginFolder(args), console.err);
+  // A worker of a batch says nothing but what its drawings say: what comes before them, its
+  // parent has said.
+  std::ostream silent(nullptr);
+  Console workerConsole{console.out, silent};
+  Console& told = batch.serving ? workerConsole : console;
+  Session session(pluginFolder(args), told.err);
   const FilterEntry& filter = session.filter(args.positional()[0]);
   const actions::RecordedEvent event = applySettings(filter, args.values("--set"));
   if (const std::optional<std::string> fault = session.host().actions().checkAgainstRegistration(event))
     throw UsageError(*fault);
 
   // The action set is written with the drawing, and only when the run succeeded.
-  const auto recorded = [&] {
-    std::vector<SideFile> files;
-    if (record) files.push_back(recordedSet(filter.name, event, svg::utf8Path(*record), args.has("--append")));
-    return files;
-  };
-  return runBatch(session, batch, filter.name, [&] { return session.play(event); }, recorded, console);
+  std::function<std::vector<SideFile>()> recorded;
+  if (record) {
+    recorded = [&] { return std::vector<SideFile>{recordedSet(filter.name, event, svg::utf8Path(*record), args.has("--append"))}; };
+  }
+  return runBatch(session, batch, filter.name, [&] { return session.play(event); }, recorded, told);
 }
 
 }  // namespace tarquel::cli

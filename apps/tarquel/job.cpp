@@ -9,6 +9,7 @@
 #include <ostream>
 #include <sstream>
 #include <system_error>
+#include <optional>
 #include <utility>
 
 #include "apps/tarquel/cli_error.h"
@@ -197,7 +198,9 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
     return kExitFailed;
   }
   HoldScope held(session.frontEnd());
-  const SelectionBefore selection(session.host().document(), drawing);
+  // Let go of once the run is known: it holds the anchors the run replaced.
+  std::optional<SelectionBefore> selection(std::in_place, session.host().document(), drawing);
+  const size_t selected = selection->shapes().size();
   // The document before the run, for -v only: a copy of a large drawing costs.
   std::optional<host::DocumentContent> before;
   if (telling.verbose) before = session.host().document().content();
@@ -226,8 +229,7 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
   };
   const IsolatedRun run = runIsolated(session.host(), drawing, first, again);
   if (!run.succeeded) {
-    const size_t selected = selection.shapes().size();
-    if (selected == 1) return failed(err, what, drawing.shapeName(selection.shapes().front()), run.first);
+    if (selected == 1) return failed(err, what, drawing.shapeName(selection->shapes().front()), run.first);
     if (run.left.size() < run.shapes.size()) return failed(err, what, "", run.first);
     for (const LeftShape& l : run.left)
       err << "tarquel: " << what << " failed on " << drawing.shapeName(l.shape) << ": " << l.why << '\n';
@@ -235,14 +237,17 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
     return kExitFailed;
   }
   if (run.left.empty()) err << shown;
+  const std::vector<LeftShape> unchanged = selection->unchanged(session.host().document(), run.left);
+  selection.reset();
+  // Nothing is taken back now: what undo kept of a large drawing goes before its result is
+  // made.
+  session.host().document().forgetHistory();
   writeOutputs(job, sideFiles(), drawing.result(session.host().document()), out, drawing.file().packed());
-  const std::vector<LeftShape> unchanged = selection.unchanged(session.host().document(), run.left);
   if (!telling.quiet) {
     for (const LeftShape& l : run.left)
       err << "tarquel: warning: " << what << " left " << drawing.shapeName(l.shape) << " as it was: " << l.why << '\n';
     if (!unchanged.empty()) err << "tarquel: warning: " << what << " " << leftText(drawing, unchanged, false) << '\n';
     // The count, once: -v gives it with the anchors.
-    const size_t selected = selection.shapes().size();
     const size_t changed = selected - run.left.size() - unchanged.size();
     if (!telling.verbose && changed < selected) err << "tarquel: warning: " << what << " " << changedText(selected, changed) << '\n';
   }

@@ -37,6 +37,11 @@ Arguments Arguments::parse(std::span<const std::string> args, std::span<const Op
     if (const size_t eq = word.find('='); word.starts_with("--") && eq != std::string::npos) {
       name = word.substr(0, eq);
       inlineValue = word.substr(eq + 1);
+    } else if (const OptionSpec* shortOption = findSpec(specs, word.substr(0, 2));
+               !word.starts_with("--") && word.size() > 2 && shortOption != nullptr && shortOption->takesValue) {
+      // A short option's value may follow it in the same word, as in "-j4".
+      name = word.substr(0, 2);
+      inlineValue = word.substr(2);
     }
     const OptionSpec* spec = findSpec(specs, name);
     if (spec == nullptr) throw UsageError("unknown option '" + name + "'");

@@ -21,7 +21,8 @@ struct OptionSpec {
 class Arguments {
  public:
   // Splits args (the words after the command's name). A value follows its option as the next
-  // word, or after '=' for a long option ("--select=a,b"); "--" ends the options; "-h" and
+  // word, after '=' for a long option ("--select=a,b"), or right after a short one in the
+  // same word ("-j4"); "--" ends the options; "-h" and
   // "--help" are always accepted. Throws UsageError for an option not in specs, a missing
   // value, a value given to an option without one, and a second use of an option that is not
   // repeatable.

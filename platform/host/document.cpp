@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/host/curve_bounds.h"
 #include "platform/host/host_error.h"
@@ -94,8 +95,8 @@ std::vector<HostArt> Document::allArt() const {
   result.reserve(content_.art.size());
   for (const Layer& layer : content_.layers) {
     result.push_back(layer.group);
-    const Art& group = art(layer.group);
-    result.insert(result.end(), group.members.begin(), group.members.end());
+    const std::vector<HostArt>& members = *art(layer.group).members;
+    result.insert(result.end(), members.begin(), members.end());
   }
   return result;
 }
@@ -104,8 +105,8 @@ std::vector<HostArt> Document::paths() const {
   std::vector<HostArt> result;
   result.reserve(content_.art.size());
   for (const Layer& layer : content_.layers) {
-    const Art& group = art(layer.group);
-    result.insert(result.end(), group.members.begin(), group.members.end());
+    const std::vector<HostArt>& members = *art(layer.group).members;
+    result.insert(result.end(), members.begin(), members.end());
   }
   return result;
 }
@@ -129,28 +130,38 @@ void Document::touch(HostArt id) {
   const bool inJournal = (path && id >= journalFirstNew_) || (mark & kInJournal) != 0;
   const bool inStep = !stepOpen_ || (path && id >= stepFirstNew_) || (mark & kInStep) != 0;
   if (inJournal && inStep) return;
-  std::shared_ptr<const Art> before = now == nullptr ? nullptr : std::make_shared<const Art>(*now);
-  if (!inJournal) {
-    journal_.push_back({id, before});
-    mark |= kInJournal;
-  }
+  Kept before{id, now != nullptr, now != nullptr ? *now : Art{}};
   if (!inStep) {
-    stepBefore_.push_back({id, std::move(before)});
+    stepBefore_.push_back(std::move(before));
     mark |= kInStep;
+    if (!inJournal) {
+      journal_.push_back({id, static_cast<uint32_t>(stepBefore_.size() - 1), kOpenStep});
+      mark |= kInJournal;
+    }
+    return;
   }
+  journalStates_.push_back(std::move(before));
+  journal_.push_back({id, static_cast<uint32_t>(journalStates_.size() - 1), kOwnList});
+  mark |= kInJournal;
 }
 
-void Document::forget(std::vector<Kept>& states, uint8_t mark) {
-  for (const Kept& k : states) kept_[k.id - 1] &= static_cast<uint8_t>(~mark);
-  std::vector<Kept>().swap(states);
+const Document::Kept& Document::stateOf(const Journalled& j) const {
+  if (j.list == kOwnList) return journalStates_[j.at];
+  if (j.list == kOpenStep) return stepBefore_[j.at];
+  return done_[j.list].arts[j.at];
+}
+
+bool Document::isAsKept(const Kept& k) const {
+  const Art* now = content_.art.find(k.id);
+  return now == nullptr ? !k.existed : k.existed && *now == k.art;
 }
 
 void Document::exchange(std::vector<Kept>& states) {
   for (Kept& k : states) {
-    const Art* now = content_.art.find(k.id);
-    std::shared_ptr<const Art> was = now == nullptr ? nullptr : std::make_shared<const Art>(*now);
-    content_.art.put(k.id, k.art ? std::optional<Art>(*k.art) : std::nullopt);
-    k.art = std::move(was);
+    Art* now = content_.art.find(k.id);
+    Kept was{k.id, now != nullptr, now != nullptr ? std::move(*now) : Art{}};
+    content_.art.put(k.id, k.existed ? std::optional<Art>(std::move(k.art)) : std::nullopt);
+    k = std::move(was);
   }
 }
 
@@ -164,7 +175,7 @@ HostArt Document::newPath(HostArt groupId, bool selected) {
   path.selected = selected;
   path.style = currentStyle_;
   content_.art.put(id, std::move(path));
-  content_.art.find(groupId)->members.push_back(id);
+  content_.art.find(groupId)->members.edit().push_back(id);
   return id;
 }
 
@@ -177,7 +188,7 @@ void Document::removePath(HostArt id) {
   const HostArt groupId = mutableArt(id, ArtKind::path).parent;
   touch(groupId);
   touch(id);
-  std::erase(content_.art.find(groupId)->members, id);
+  std::erase(content_.art.find(groupId)->members.edit(), id);
   content_.art.put(id, std::nullopt);
 }
 
@@ -269,7 +280,7 @@ void Document::setSelected(HostArt id, bool selected) {
     touch(id);
     content_.art.find(id)->selected = selected;
   }
-  for (HostArt member : art(id).members) selectAllAnchors(member, selected);
+  for (HostArt member : *art(id).members) selectAllAnchors(member, selected);
 }
 
 void Document::selectAllPaths() {
@@ -278,7 +289,7 @@ void Document::selectAllPaths() {
       touch(layer.group);
       content_.art.find(layer.group)->selected = false;
     }
-    for (HostArt member : art(layer.group).members) selectAllAnchors(member, true);
+    for (HostArt member : *art(layer.group).members) selectAllAnchors(member, true);
   }
 }
 
@@ -289,7 +300,7 @@ void Document::deselectAll() {
 void Document::setStyle(HostArt id, const PathStyle& style) {
   Art& path = mutableArt(id, ArtKind::path);
   touch(id);
-  path.style = style;
+  path.style = style == *currentStyle_ ? currentStyle_ : Shared<PathStyle>(style);
 }
 
 HostRect Document::bounds(HostArt id) const {
@@ -309,7 +320,7 @@ HostRect Document::bounds(HostArt id) const {
   if (target.kind == ArtKind::path) {
     addPath(target);
   } else {
-    for (HostArt member : target.members) addPath(art(member));
+    for (HostArt member : *target.members) addPath(art(member));
   }
   return extent.rect();
 }
@@ -321,13 +332,18 @@ void Document::clearChangedMarks() {
 }
 
 void Document::beginJournal() {
-  forget(journal_, kInJournal);
+  for (const Journalled& j : journal_) kept_[j.id - 1] &= static_cast<uint8_t>(~kInJournal);
+  std::vector<Journalled>().swap(journal_);
+  std::vector<Kept>().swap(journalStates_);
   journalFirstNew_ = nextArt_;
   written_.clear();
 }
 
 void Document::undo() {
-  for (const Kept& k : journal_) content_.art.put(k.id, k.art ? std::optional<Art>(*k.art) : std::nullopt);
+  for (const Journalled& j : journal_) {
+    const Kept& k = stateOf(j);
+    content_.art.put(j.id, k.existed ? std::optional<Art>(k.art) : std::nullopt);
+  }
   // New paths go; a new layer's group stays, as layers are not journalled.
   for (HostArt id = journalFirstNew_; id < nextArt_; ++id) {
     if (isPath(id)) content_.art.put(id, std::nullopt);
@@ -341,7 +357,10 @@ void Document::noteWritten(HostArt id) {
 
 std::vector<HostArt> Document::pathsSelectedWhenJournalBegan() const {
   std::unordered_map<HostArt, const Art*> before;
-  for (const Kept& k : journal_) before.emplace(k.id, k.art.get());
+  for (const Journalled& j : journal_) {
+    const Kept& k = stateOf(j);
+    before.emplace(j.id, k.existed ? &k.art : nullptr);
+  }
   std::vector<HostArt> selected;
   for (const HostArt id : paths()) {
     if (id >= journalFirstNew_) continue;  // made since
@@ -361,21 +380,53 @@ void Document::beginStep() {
 bool Document::endStep() {
   if (!stepOpen_) return false;
   stepOpen_ = false;
-  Step step;
-  for (Kept& k : stepBefore_) {
-    const Art* now = content_.art.find(k.id);
-    // Art that is back as it was (a preview undone) is no part of the step.
-    const bool same = now == nullptr ? k.art == nullptr : k.art != nullptr && *now == *k.art;
-    if (!same) step.arts.push_back({k.id, std::move(k.art)});
+  // Art that is back as it was (a preview undone) is no part of the step, and the journal
+  // keeps the state it kept there itself. The list becomes the step's in place, the journal's
+  // places in it (in the list's order) moved along.
+  auto entry = journal_.begin();
+  const auto nextInStep = [&] {
+    while (entry != journal_.end() && entry->list != kOpenStep) ++entry;
+  };
+  nextInStep();
+  size_t kept = 0;
+  for (size_t i = 0; i < stepBefore_.size(); ++i) {
+    Kept& k = stepBefore_[i];
+    kept_[k.id - 1] &= static_cast<uint8_t>(~kInStep);
+    const bool journalled = entry != journal_.end() && entry->at == i;
+    if (isAsKept(k)) {
+      if (journalled) {
+        journalStates_.push_back(std::move(k));
+        *entry = {entry->id, static_cast<uint32_t>(journalStates_.size() - 1), kOwnList};
+      }
+    } else {
+      if (journalled) entry->at = static_cast<uint32_t>(kept);
+      if (kept != i) stepBefore_[kept] = std::move(k);
+      ++kept;
+    }
+    if (journalled) {
+      ++entry;
+      nextInStep();
+    }
   }
+  stepBefore_.erase(stepBefore_.begin() + static_cast<std::ptrdiff_t>(kept), stepBefore_.end());
   for (HostArt id = stepFirstNew_; id < nextArt_; ++id) {
-    if (isPath(id)) step.arts.push_back({id, nullptr});
+    if (isPath(id)) stepBefore_.push_back({id, false, {}});
   }
-  forget(stepBefore_, kInStep);
-  if (step.arts.empty()) return false;
+  Step step{std::exchange(stepBefore_, {})};
+  if (step.arts.empty()) return false;  // every state the journal kept there is its own now
+  for (Journalled& j : journal_) {
+    if (j.list == kOpenStep) j.list = static_cast<uint32_t>(done_.size());
+  }
   done_.push_back(std::move(step));
   undone_.clear();
   return true;
+}
+
+void Document::forgetHistory() {
+  endStep();
+  beginJournal();
+  std::vector<Step>().swap(done_);
+  std::vector<Step>().swap(undone_);
 }
 
 bool Document::undoStep() {

@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -26,6 +25,7 @@
 
 #include "platform/host/anchor_states.h"
 #include "platform/host/path_style.h"
+#include "platform/host/shared_value.h"
 #include "platform/sdk/types.h"
 #include "platform/svg/segment_array.h"
 
@@ -39,15 +39,15 @@ struct Art {
   // Path art: anchors, one selection state per anchor, closed flag, style, and whether its
   // geometry (anchors or closed flag) was set since it was made or the marks were cleared
   // (clearChangedMarks). The anchors are shared with every copy of the art (and with the file
-  // they were read from) until they are set anew.
+  // they were read from) until they are set anew, the style with every path drawn alike.
   bool closed = false;
   bool changed = false;
   HostArt parent = 0;  // the group holding it; 0 for a layer's group
   svg::SegmentArray segments;
   AnchorStates states;
-  PathStyle style;
-  // Group art: its members, backmost first.
-  std::vector<HostArt> members;
+  Shared<PathStyle> style;
+  // Group art: its members, backmost first, shared with every copy until they change.
+  Shared<std::vector<HostArt>> members;
 
   friend bool operator==(const Art&, const Art&) = default;
 };
@@ -178,7 +178,7 @@ class Document {
   // sides are 0 for art without anchors.
   HostRect bounds(HostArt art) const;
 
-  const PathStyle& currentStyle() const { return currentStyle_; }
+  const PathStyle& currentStyle() const { return *currentStyle_; }
   const HostRect& viewBounds() const { return viewBounds_; }
   void setViewBounds(const HostRect& bounds) { viewBounds_ = bounds; }
 
@@ -215,6 +215,9 @@ class Document {
   // when there is none. The message journal is emptied: what it held is part of the step.
   bool undoStep();
   bool redoStep();
+  // Closes the open step and lets go of the journal and the whole history: nothing done so
+  // far can be undone or redone. For a host about to write a result that it keeps.
+  void forgetHistory();
 
  private:
   Art& mutableArt(HostArt id, ArtKind kind);
@@ -233,26 +236,40 @@ class Document {
   size_t currentLayer_ = 0;
   HostArt nextArt_ = 1;
   HostLayer nextLayer_ = 1;
-  PathStyle currentStyle_;
+  Shared<PathStyle> currentStyle_;
   HostRect viewBounds_{0, 792, 612, 0};
 
-  // An art as it was at some time: null when it did not exist. The journal and the open step
-  // share one copy of an art they both keep.
+  // An art as it was at some time; existed is false when it did not exist then.
   struct Kept {
-    HostArt id;
-    std::shared_ptr<const Art> art;
+    HostArt id = 0;
+    bool existed = false;
+    Art art;
   };
   // Whether an art is kept in the journal and in the open step, by handle - 1.
   enum : uint8_t { kInJournal = 1, kInStep = 2 };
   std::vector<uint8_t> kept_;
-  void forget(std::vector<Kept>& states, uint8_t mark);
+  // Whether the art is as it was kept.
+  bool isAsKept(const Kept& k) const;
   // Gives each art of states the state kept there, and keeps the state it had instead.
   void exchange(std::vector<Kept>& states);
 
-  // Every art changed in this journal, as it was before, but for the art made since it began:
-  // the handles from journalFirstNew_ on.
-  std::vector<Kept> journal_;
+  // Every art changed in this journal, and where its state from before the journal began is
+  // kept (but for the art made since it began: the handles from journalFirstNew_ on). An art
+  // first changed in the open step during this journal has one state for both, kept in the
+  // step's list: a large run keeps each path it changes once. Those lists only grow while
+  // the journal lasts (undoing and redoing steps begins a new one first), so the places
+  // stay good; endStep moves them as it takes the step's list.
+  struct Journalled {
+    HostArt id;
+    uint32_t at;    // of the list
+    uint32_t list;  // kOwnList (journalStates_), kOpenStep (stepBefore_) or a step of done_
+  };
+  static constexpr uint32_t kOwnList = UINT32_MAX;
+  static constexpr uint32_t kOpenStep = UINT32_MAX - 1;
+  std::vector<Journalled> journal_;
+  std::vector<Kept> journalStates_;
   HostArt journalFirstNew_ = 1;
+  const Kept& stateOf(const Journalled& j) const;
   // The paths written in this journal (writtenPaths).
   std::vector<HostArt> written_;
   void noteWritten(HostArt id);

@@ -145,7 +145,7 @@ std::vector<svg::NewPath> SvgBridge::added(const Document& document) const {
   for (HostArt path : document.paths()) {
     const Art& made = document.art(path);
     if (fromFile(path) || made.segments.empty()) continue;
-    result.push_back({{subpathOf(made)}, svgStyle(made.style)});
+    result.push_back({{subpathOf(made)}, svgStyle(*made.style)});
   }
   return result;
 }

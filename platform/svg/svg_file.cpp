@@ -199,16 +199,28 @@ std::string SvgFile::write(const std::vector<ShapeEdit>& edits,
 std::string SvgFile::writeEach(const ShapeEdits& edits, const std::vector<NewPath>& added) const {
   // The text is copied up to each change and the change written, in the order of the text:
   // the shapes come in document order, and each one's changes lie within its own element,
-  // before the next shape begins and before the end of the root, where new paths go. Room
-  // for half as much again is room enough for most edits; what is not written is not used.
+  // before the next shape begins and before the end of the root, where new paths go.
   std::string out;
-  out.reserve(text_.size() + text_.size() / 2);
   size_t at = 0;
+  // The result is first given room for a part of it, then, when that is full, for what the
+  // whole text makes at the rate seen so far (at least twice the room it had, at most twice
+  // the text more than it needs): a large result is copied to a larger room once, early,
+  // rather than when it is nearly made, which would hold it twice.
+  constexpr size_t kFirstRoom = size_t{1} << 20;
+  out.reserve(std::min(text_.size(), kFirstRoom));
+  const auto room = [&](size_t more) {
+    const size_t needed = out.size() + more;
+    if (needed <= out.capacity()) return;
+    const double rate = double(out.size()) / double(std::max<size_t>(at, 1));
+    const size_t expected = needed + static_cast<size_t>(rate * double(text_.size() - std::min(at, text_.size())));
+    out.reserve(std::max(2 * out.capacity(), std::min(expected + expected / 16, needed + 2 * text_.size())));
+  };
   std::vector<Splice> splices;  // of one element
   const auto apply = [&] {
     std::sort(splices.begin(), splices.end(), [](const Splice& l, const Splice& r) { return l.begin < r.begin; });
     for (const Splice& s : splices) {
       if (s.begin < at) throw std::logic_error("svg write: changes out of the order of the text");
+      room(s.begin - at + s.with.size());
       out.append(text_, at, s.begin - at);
       out += s.with;
       at = s.end;
@@ -250,6 +262,7 @@ std::string SvgFile::writeEach(const ShapeEdits& edits, const std::vector<NewPat
     }
     apply();
   }
+  room(text_.size() - at);
   out.append(text_, at);
   return out;
 }

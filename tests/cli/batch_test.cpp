@@ -44,6 +44,80 @@ TEST(CliBatch, EachDrawingOfAnOutDirBatchSucceedsOrFailsOnItsOwn) {
   EXPECT_EQ(failedOnly.status, 1) << failedOnly.err;
 }
 
+// Filtered several at once, a batch writes what it writes one drawing at a time, byte for
+// byte, and tells the same: each drawing's messages in the order of the inputs (a failing one
+// in the middle among them), the list of those that failed, the worst status.
+TEST(CliBatch, DrawingsFilteredAtOnceAreWrittenAndToldAsOneAfterTheOther) {
+  ScratchFolder folder;
+  writeFile(folder / "broken.svg", "<svg");
+  const std::vector<std::string> inputs = {kShapes, kOneTooLong, (folder / "broken.svg").string(), kNoPaths,
+                                           "fixtures/user_shapes.svg", "fixtures/shapes.svgz"};
+  const auto batch = [&](std::vector<std::string> args, const std::string& out, const std::string& workers) {
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    args.insert(args.end(), {"--out-dir", (folder / out).string(), workers});
+    return runTarquel(args);
+  };
+  const struct {
+    std::vector<std::string> command;
+    const char* said;  // one of the batch's messages
+  } commands[] = {
+      {{"run", "roulette", "--set", "size=10", "--record", (folder / "roulette.json").string(), "--append"},
+       "roulette left \"long\" as it was"},
+      {{"play", "fixtures/tidy.json"}, "No path selected"},
+  };
+  for (const auto& c : commands) {
+    const ToolRun alone = batch(c.command, "alone", "-j1");
+    ASSERT_EQ(alone.status, 2) << alone.err;
+    ASSERT_NE(alone.err.find(c.said), std::string::npos) << alone.err;
+    const std::string record = std::filesystem::exists(folder / "roulette.json") ? readFile(folder / "roulette.json") : "";
+    std::filesystem::remove(folder / "roulette.json");
+    for (const char* workers : {"-j3", "-j16"}) {
+      const std::string out = std::string("at-once") + workers;
+      const ToolRun atOnce = batch(c.command, out, workers);
+      EXPECT_EQ(atOnce.status, alone.status) << workers;
+      EXPECT_EQ(atOnce.out, "");
+      EXPECT_EQ(atOnce.err, alone.err) << workers;
+      for (const auto& entry : std::filesystem::directory_iterator(folder / "alone")) {
+        const std::filesystem::path name = entry.path().filename();
+        EXPECT_EQ(readFile(folder / out / name), readFile(entry.path())) << workers << ' ' << name;
+      }
+      EXPECT_EQ(ScratchFolder::filesOf(folder / out), ScratchFolder::filesOf(folder / "alone")) << workers;
+      if (!record.empty()) {
+        EXPECT_EQ(readFile(folder / "roulette.json"), record) << "the action set is written once\n" << workers;
+        std::filesystem::remove(folder / "roulette.json");
+      }
+    }
+  }
+  for (const char* command : {"run", "play"}) {
+    EXPECT_NE(runTarquel({command, "--help"}).out.find("\n  -j N "), std::string::npos) << command;
+  }
+}
+
+// A file that a batch names twice is filtered once: in place, twice would filter the result
+// of the first run again.
+TEST(CliBatch, AFileNamedTwiceIsFilteredOnce) {
+  ScratchFolder folder;
+  std::filesystem::create_directory(folder / "sub");
+  const std::string once = runTarquel({"run", "straighten", kShapes, "--set", "degree=50"}).out;
+  ASSERT_NE(once, readFile(kShapes));
+  const std::string a = (folder / "a.svg").string();
+  for (const char* workers : {"-j1", "-j4"}) {
+    writeFile(folder / "a.svg", readFile(kShapes));
+    const std::string dotted = (folder.path() / "." / "a.svg").string();
+    const std::string around = (folder.path() / "sub" / ".." / "a.svg").string();
+    const ToolRun run = runTarquel({"run", "straighten", a, dotted, around, "--in-place", "--set", "degree=50", workers});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readFile(folder / "a.svg"), once) << workers;
+
+    const ToolRun out = runTarquel({"run", "straighten", kShapes, "./fixtures/shapes.svg", "--out-dir",
+                                    (folder / "out").string(), "--set", "degree=50", workers, "-v"});
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(readFile(folder / "out" / "shapes.svg"), once);
+    EXPECT_EQ(out.err.find("./fixtures/shapes.svg"), std::string::npos) << "filtered once\n" << out.err;
+  }
+}
+
 TEST(CliBatch, InPlaceReplacesEachInputWholeAndLeavesAFailedOneAsItWas) {
   ScratchFolder folder;
   writeFile(folder / "a.svg", readFile(kShapes));
@@ -74,6 +148,10 @@ TEST(CliBatch, BatchesThatCannotBeWrittenAsAskedAreUsageErrors) {
       {{"run", "straighten", kShapes, kNoPaths, "--in-place", "--dialog", "x.txt"}, "--dialog answers one dialog"},
       {{"run", "straighten", kShapes, "--append"}, "--append needs --record FILE"},
       {{"play", "fixtures/tidy.json", kShapes, kNoPaths}, "several inputs need --out-dir"},
+      {{"run", "straighten", kShapes, kNoPaths, "--in-place", "-j", "0"}, "-j takes the number of drawings"},
+      {{"run", "straighten", kShapes, kNoPaths, "--in-place", "-j", "two"}, "not 'two'"},
+      {{"play", "fixtures/tidy.json", kShapes, kNoPaths, "--in-place", "-j-1"}, "not '-1'"},
+      {{"play", "fixtures/tidy.json", kShapes, kNoPaths, "--in-place", "-j"}, "option '-j' needs a value"},
   };
   for (const auto& c : cases) {
     const ToolRun run = runTarquel(c.args);

@@ -61,9 +61,11 @@ class ScratchFolder {
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
   // The names of the files in the folder, sorted.
-  std::vector<std::string> files() const {
+  std::vector<std::string> files() const { return filesOf(path_); }
+  // The names of the files in a folder, sorted.
+  static std::vector<std::string> filesOf(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }

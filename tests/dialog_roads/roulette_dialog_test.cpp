@@ -201,11 +201,11 @@ TEST_P(RoulettePreview, AloneDrawsTheOutlineAndCrossAndChangesNoPath) {
       const host::Art& a = objects[i].art;
       SCOPED_TRACE(i);
       EXPECT_FALSE(a.selected);
-      EXPECT_FALSE(a.style.fill);
-      EXPECT_TRUE(a.style.stroke);
-      EXPECT_EQ(a.style.strokeWidth, 2);
+      EXPECT_FALSE(a.style->fill);
+      EXPECT_TRUE(a.style->stroke);
+      EXPECT_EQ(a.style->strokeWidth, 2);
       const host::Rgb colour = i == 0 ? host::Rgb{kColorFull, 0, 0} : host::Rgb{0, kColorFull, 0};
-      EXPECT_TRUE(a.style.strokeColor == colour);
+      EXPECT_TRUE(a.style->strokeColor == colour);
     }
   }
 }

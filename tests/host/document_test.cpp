@@ -185,6 +185,45 @@ TEST(DocumentJournal, TellsThePathsWrittenInOrderAndTheSelectionAsItBegan) {
   EXPECT_TRUE(t.doc.pathsSelectedWhenJournalBegan().empty());
 }
 
+// A journal that spans steps (the steps of a message's run, and changes after them) keeps
+// each state it began with, also where a step kept the same state and where a step let go of
+// a path that came back as it was.
+TEST(DocumentJournal, KeepsTheStatesItBeganWithAcrossTheStepsItSpans) {
+  TwoPaths t;
+  const HostArt third = addPath(t.doc, {corner(40, 0), corner(50, 5)});
+  t.doc.beginJournal();
+  const DocumentContent before = t.doc.content();
+  t.doc.beginStep();
+  t.doc.setClosed(t.second, false);
+  t.doc.setClosed(t.first, true);
+  t.doc.setClosed(t.second, true);  // back as it was: no part of the step
+  ASSERT_TRUE(t.doc.endStep());
+  t.doc.setSelected(t.second, false);
+  t.doc.beginStep();
+  t.doc.setSegmentCount(third, 1);
+  t.doc.setStyle(t.first, PathStyle{false, {}, true, {kColorFull, 0, 0}, 2});
+  ASSERT_TRUE(t.doc.endStep());
+  EXPECT_EQ(t.doc.pathsSelectedWhenJournalBegan(), (std::vector<HostArt>{t.second}));
+  t.doc.undo();
+  EXPECT_EQ(t.doc.content(), before);
+}
+
+TEST(DocumentHistory, ForgettingItClosesTheStepAndKeepsTheContent) {
+  TwoPaths t;
+  t.doc.beginStep();
+  t.doc.setClosed(t.second, false);
+  t.doc.endStep();
+  t.doc.beginStep();
+  t.doc.setClosed(t.first, true);
+  t.doc.forgetHistory();
+  const DocumentContent now = t.doc.content();
+  EXPECT_FALSE(t.doc.canUndoStep());
+  EXPECT_FALSE(t.doc.canRedoStep());
+  EXPECT_FALSE(t.doc.endStep()) << "no step is open";
+  t.doc.undo();
+  EXPECT_EQ(t.doc.content(), now) << "the journal holds nothing";
+}
+
 TEST(DocumentHistory, StepsTakenBackAreForgotten) {
   TwoPaths t;
   const DocumentContent before = t.doc.content();

@@ -126,7 +126,7 @@ TEST_F(Suites, NewArtGoesOnTopOfTheLayerGroupSelectedAndCanBeDeselected) {
 
   HostArt made = 0;
   ASSERT_EQ(art->newArt(kArtPath, kPlaceInsideOnTop, group, &made), kNoErr);
-  EXPECT_EQ(doc.art(group).members, (std::vector<HostArt>{below, made}));
+  EXPECT_EQ(*doc.art(group).members, (std::vector<HostArt>{below, made}));
   ASSERT_EQ(art->getArtType(made, &type), kNoErr);
   EXPECT_EQ(type, kArtPath);
   EXPECT_EQ(selectedPaths(), std::vector<HostArt>{made});
@@ -148,13 +148,13 @@ TEST_F(Suites, NewArtTakesTheCurrentStyleAndKeepsTheStyleSetOnIt) {
   ASSERT_EQ(style->getCurrentPathStyle(&current), kNoErr);
   HostArt made = 0;
   ASSERT_EQ(art->newArt(kArtPath, kPlaceInsideOnTop, doc.firstArtOfLayer(0), &made), kNoErr);
-  EXPECT_EQ(doc.art(made).style, fromHostStyle(current));
+  EXPECT_EQ(*doc.art(made).style, fromHostStyle(current));
 
   current.fillPaint = 0;
   current.stroke = {kColorRGB, kColorFull, 0, 0};
   current.strokeWidth = 2;
   ASSERT_EQ(style->setPathStyle(made, &current), kNoErr);
-  EXPECT_EQ(doc.art(made).style, (PathStyle{false, doc.currentStyle().fillColor, true, {kColorFull, 0, 0}, 2}));
+  EXPECT_EQ(*doc.art(made).style, (PathStyle{false, doc.currentStyle().fillColor, true, {kColorFull, 0, 0}, 2}));
 
   HostPathStyle bad = current;
   bad.stroke.green = kColorFull + 1;

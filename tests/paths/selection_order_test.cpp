@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "plugin/geometry/check.h"
@@ -151,15 +153,56 @@ TEST_F(ApplyInSelectionOrder, ARunOfTheSameKeyAfterOneThatFailedComputesOnlyWhat
   EXPECT_EQ(computed.size(), 8u) << "another key finds nothing";
 }
 
+// A selection of several blocks fails as one of a single block would, and the memo holds the
+// block where it failed: the run after it computes the other blocks again, but not that one.
+TEST_F(ApplyInSelectionOrder, ASelectionOfManyBlocksFailsAndIsKeptByTheBlockWhereItFailed) {
+  std::vector<HostArt> many;
+  for (HostArt art = 1; art <= 4 * kBlockPaths; ++art) many.push_back(art);
+  const auto upTo = [](HostArt last) {
+    std::vector<HostArt> arts;
+    for (HostArt art = 1; art <= last; ++art) arts.push_back(art);
+    return arts;
+  };
+  const HostArt failing = 2 * kBlockPaths + 5;  // in the third block
+  for (const auto& [readFailsAt, computeFailsAt, expected] :
+       {std::tuple{HostArt{0}, HostArt{0}, Outcome{many, std::nullopt}},
+        std::tuple{HostArt{0}, failing, Outcome{upTo(failing - 1), 100 + int32_t(failing)}},
+        std::tuple{failing, HostArt{0}, Outcome{upTo(failing - 1), 200 + int32_t(failing)}},
+        std::tuple{HostArt(kBlockPaths + 1), failing, Outcome{upTo(kBlockPaths), 201 + int32_t(kBlockPaths)}}}) {
+    KRunMemo::instance().release();
+    ModelRun run{readFailsAt, computeFailsAt, 0};
+    run.arts = many;
+    EXPECT_EQ(run.run(), expected) << "read fails at " << readFailsAt << ", compute at " << computeFailsAt;
+  }
+
+  KRunMemo::instance().release();
+  ModelRun failed{0, failing, 0};
+  failed.arts = many;
+  std::vector<HostArt> computed;
+  failed.run(computed);
+  EXPECT_EQ(computed.size(), 3 * kBlockPaths) << "the block after the failing one is not read";
+  ModelRun rest = failed;
+  std::erase(rest.arts, failing);
+  computed.clear();
+  EXPECT_EQ(rest.run(computed).written, rest.arts);
+  std::vector<HostArt> outsideTheFailingBlock = rest.arts;
+  std::erase_if(outsideTheFailingBlock, [](HostArt art) { return art > 2 * kBlockPaths && art <= 3 * kBlockPaths; });
+  std::sort(computed.begin(), computed.end());
+  EXPECT_EQ(computed, outsideTheFailingBlock) << "the failing block came from the memo";
+}
+
 TEST(ComputeInSelectionOrder, ThrowsTheFirstFailureOfTheReadComputeOrder) {
+  // Paths of the second and third blocks of a selection of three too.
+  const int b = int(kBlockPaths);
   struct Case {
-    int readFailsAt, computeFailsAt;
+    int count, readFailsAt, computeFailsAt;
     int32_t expected;
   };
-  for (const Case c : {Case{5, 2, 2}, Case{1, 3, 1}, Case{-1, 4, 4}, Case{3, -1, 3}}) {
+  for (const Case c : {Case{8, 5, 2, 2}, Case{8, 1, 3, 1}, Case{8, -1, 4, 4}, Case{8, 3, -1, 3},
+                       Case{3 * b, 2 * b + 3, b + 2, b + 2}, Case{3 * b, b + 1, 2 * b, b + 1}}) {
     try {
       computeInSelectionOrder(
-          8,
+          c.count,
           [&](int32_t i) {
             if (i == c.readFailsAt) throwCode(i);
             return i;
@@ -173,8 +216,11 @@ TEST(ComputeInSelectionOrder, ThrowsTheFirstFailureOfTheReadComputeOrder) {
       EXPECT_EQ(e.code(), c.expected) << "read fails at " << c.readFailsAt << ", compute at " << c.computeFailsAt;
     }
   }
-  const std::vector<int> doubled = computeInSelectionOrder(5, [](int32_t i) { return i; }, [](int32_t i) { return i * 2; });
-  EXPECT_EQ(doubled, (std::vector<int>{0, 2, 4, 6, 8}));
+  for (const int count : {5, 2 * b + 1}) {
+    std::vector<int> expected;
+    for (int i = 0; i < count; ++i) expected.push_back(2 * i);
+    EXPECT_EQ(computeInSelectionOrder(count, [](int32_t i) { return i; }, [](int32_t i) { return i * 2; }), expected);
+  }
 }
 
 }  // namespace
