@@ -495,7 +495,7 @@ void Studio::runFilterRoad(Request& request, std::string what, const std::functi
   }
   held_.reset();
   publish();
-  const size_t selected = selection.shapes().size();
+  const size_t selected = selection.shapeCount();
   if (!run->succeeded && !run->left.empty() && run->left.size() == selected) {
     showBox({{"kind", "error"}, {"text", what + " changed nothing: it " + cli::leftText(*drawing_, run->left) + "."}});
   } else if (!run->succeeded || !ran) {

@@ -285,9 +285,9 @@ void runExtension(const ExtensionCall& call, const FilterEntry& filter, Session&
   const auto play = [&] { return session.play(event); };
   const IsolatedRun run = runIsolated(session.host(), drawing, play, play);
   if (!run.succeeded) {
-    const std::vector<size_t>& shapes = selection.shapes();
-    if (!run.left.empty() && run.left.size() == shapes.size()) throw Failed{"it " + leftText(drawing, run.left)};
-    throw Failed{"the filter failed" + std::string(shapes.size() == 1 ? " on " + drawing.shapeName(shapes.front()) : "") +
+    const size_t shapes = selection.shapeCount();
+    if (!run.left.empty() && run.left.size() == shapes) throw Failed{"it " + leftText(drawing, run.left)};
+    throw Failed{"the filter failed" + std::string(shapes == 1 ? " on " + drawing.shapeName(selection.firstShape()) : "") +
                  ": " + failureText(run.first)};
   }
   // A run that changed nothing is refused, so that Inkscape shows why and keeps its drawing.
@@ -295,7 +295,7 @@ void runExtension(const ExtensionCall& call, const FilterEntry& filter, Session&
   std::string told;
   if (!run.left.empty()) told = leftText(drawing, run.left);
   if (!unchanged.empty()) told += (told.empty() ? "" : "; ") + leftText(drawing, unchanged, false);
-  if (run.left.size() + unchanged.size() == selection.shapes().size()) throw Failed{"it " + told};
+  if (run.left.size() + unchanged.size() == selection.shapeCount()) throw Failed{"it " + told};
   const std::string text = drawing.result(session.host().document());
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.flush();

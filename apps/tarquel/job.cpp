@@ -200,7 +200,7 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
   HoldScope held(session.frontEnd());
   // Let go of once the run is known: it holds the anchors the run replaced.
   std::optional<SelectionBefore> selection(std::in_place, session.host().document(), drawing);
-  const size_t selected = selection->shapes().size();
+  const size_t selected = selection->shapeCount();
   // The document before the run, for -v only: a copy of a large drawing costs.
   std::optional<host::DocumentContent> before;
   if (telling.verbose) before = session.host().document().content();
@@ -229,7 +229,7 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
   };
   const IsolatedRun run = runIsolated(session.host(), drawing, first, again);
   if (!run.succeeded) {
-    if (selected == 1) return failed(err, what, drawing.shapeName(selection->shapes().front()), run.first);
+    if (selected == 1) return failed(err, what, drawing.shapeName(selection->firstShape()), run.first);
     if (run.left.size() < run.shapes.size()) return failed(err, what, "", run.first);
     for (const LeftShape& l : run.left)
       err << "tarquel: " << what << " failed on " << drawing.shapeName(l.shape) << ": " << l.why << '\n';

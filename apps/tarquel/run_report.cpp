@@ -69,19 +69,20 @@ std::string failureText(const PlayOutcome& outcome) {
   return text.empty() ? resultText(outcome.result) : text;
 }
 
-SelectionBefore::SelectionBefore(const host::Document& document, const Drawing& drawing) : drawing_(drawing) {
+SelectionBefore::SelectionBefore(const host::Document& document, const Drawing& drawing) {
   const std::vector<HostArt> paths = document.paths();
-  const auto kept = [&](HostArt path) { return document.art(path).selected && drawing.shapeOf(path).has_value(); };
-  paths_.reserve(static_cast<size_t>(std::count_if(paths.begin(), paths.end(), kept)));
+  paths_.reserve(static_cast<size_t>(
+      std::count_if(paths.begin(), paths.end(), [&](HostArt path) { return document.art(path).selected; })));
   for (const HostArt path : paths) {
-    if (kept(path)) paths_.push_back({document.art(path).segments, path, document.art(path).closed});
+    const host::Art& art = document.art(path);
+    if (!art.selected) continue;
+    if (const std::optional<size_t> shape = drawing.shapeOf(path))
+      paths_.push_back({art.segments, path, static_cast<uint32_t>(*shape), art.closed});
   }
   // The paths of a drawing as opened come in the file's order already.
-  const auto byShape = [this](const Path& a, const Path& b) { return shapeOf(a) < shapeOf(b); };
+  const auto byShape = [](const Path& a, const Path& b) { return a.shape < b.shape; };
   if (!std::is_sorted(paths_.begin(), paths_.end(), byShape)) std::stable_sort(paths_.begin(), paths_.end(), byShape);
-  for (const Path& p : paths_) {
-    if (shapes_.empty() || shapes_.back() != shapeOf(p)) shapes_.push_back(shapeOf(p));
-  }
+  for (size_t i = 0; i < paths_.size(); ++i) shapeCount_ += i == 0 || paths_[i].shape != paths_[i - 1].shape;
 }
 
 std::vector<LeftShape> SelectionBefore::unchanged(const host::Document& document,
@@ -90,9 +91,9 @@ std::vector<LeftShape> SelectionBefore::unchanged(const host::Document& document
   for (const LeftShape& l : left) failed.insert(l.shape);
   std::vector<LeftShape> unchanged;
   for (size_t i = 0; i < paths_.size();) {
-    const size_t shape = shapeOf(paths_[i]);
+    const size_t shape = paths_[i].shape;
     bool same = true, written = false, workable = false, point = true;
-    for (; i < paths_.size() && shapeOf(paths_[i]) == shape; ++i) {
+    for (; i < paths_.size() && paths_[i].shape == shape; ++i) {
       const Path& before = paths_[i];
       const host::Art* now = document.content().art.find(before.art);
       if (now == nullptr) {
@@ -102,8 +103,9 @@ std::vector<LeftShape> SelectionBefore::unchanged(const host::Document& document
       workable = workable || before.segments.size() >= 2;
       point = point && (before.segments.empty() || onePoint(before.segments));
       // Anchors set anew are records of their own, even when they read the same.
-      written = written || now->segments.data() != before.segments.data() || now->closed != before.closed;
-      same = same && now->closed == before.closed && now->segments == before.segments;
+      const bool closed = before.closed != 0;
+      written = written || now->segments.data() != before.segments.data() || now->closed != closed;
+      same = same && now->closed == closed && now->segments == before.segments;
     }
     if (!same || failed.contains(shape)) continue;
     const char* why = !workable ? kFewAnchors : point ? kPointOnly : written ? kSameResult : kNotWritten;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,9 @@ class SelectionBefore {
   // The paths selected in document, the one drawing was last opened into.
   SelectionBefore(const host::Document& document, const Drawing& drawing);
 
-  // The shapes selected, in the file's order.
-  const std::vector<size_t>& shapes() const { return shapes_; }
+  // How many shapes are selected, and the first of them in the file's order (when there is one).
+  size_t shapeCount() const { return shapeCount_; }
+  size_t firstShape() const { return paths_.front().shape; }
   // The shapes of the selection that document holds as they were, each with why, in the
   // file's order; those of left (which a failure left) are not among them:
   // - every selected path of it has fewer than two anchors, which no filter works on;
@@ -43,17 +45,15 @@ class SelectionBefore {
   std::vector<LeftShape> unchanged(const host::Document& document, const std::vector<LeftShape>& left) const;
 
  private:
-  // Small, as a drawing may hold millions: the shape is asked of the drawing again.
+  // Small, as a drawing may hold millions.
   struct Path {
     svg::SegmentArray segments;
     HostArt art;
-    bool closed;
+    uint32_t shape : 31;
+    uint32_t closed : 1;
   };
-  size_t shapeOf(const Path& path) const { return *drawing_.shapeOf(path.art); }
-
-  const Drawing& drawing_;
   std::vector<Path> paths_;  // in the file's order
-  std::vector<size_t> shapes_;
+  size_t shapeCount_ = 0;
 };
 
 // What a run that succeeded did, for the count of its messages: "changed 67 of the 69 selected
