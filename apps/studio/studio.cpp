@@ -12,6 +12,7 @@
 #include "apps/studio/folder_file.h"
 #include "apps/studio/state_json.h"
 #include "apps/tarquel/isolation.h"
+#include "apps/tarquel/run_report.h"
 #include "apps/tarquel/cli_error.h"
 #include "platform/actions/action_error.h"
 #include "platform/actions/action_set_file.h"
@@ -515,9 +516,16 @@ void Studio::serveIdle(Request& request) {
     recorded_.clear();
   } else if (name == "playActions") {
     if (recorded_.empty()) throw Refused("no action has been recorded");
+    const bool dialogs = std::any_of(recorded_.begin(), recorded_.end(),
+                                     [](const actions::RecordedEvent& e) { return e.dialogStatus == kActionDialogOn; });
+    if (dialogs) return playShowingDialogs(request);
     const actions::ActionSet set{kActionSetName, recorded_};
     const auto play = [&] { return host_.playActionSet(set, false); };
     runFilterRoad(request, "The action set", play, std::nullopt);
+  } else if (name == "actionDialog") {
+    // The action's "show dialog" toggle: its dialog status, as the set is saved.
+    const auto index = static_cast<size_t>(integerField(command, "index", 0, static_cast<int64_t>(recorded_.size()) - 1));
+    recorded_[index].dialogStatus = flagField(command, "on", true) ? kActionDialogOn : kActionDialogNone;
   } else if (name == "saveActions") {
     saveActions(request);
   } else if (name == "loadActions") {
@@ -588,7 +596,9 @@ void Studio::runFilterRoad(Request& request, std::string what, const std::functi
   // The boxes of the plug-in's runs are held, and those of the run as asked shown once it
   // is clear what became of it; what the runs after it record is not kept.
   std::vector<json> shown;
+  const cli::SelectionBefore selection(host_.document(), *drawing_);
   std::vector<actions::RecordedEvent> asked;
+  bool ran = false;
   bool dialogFailed = false;
   const auto played = [&](const std::function<HostErr()>& run) {
     held_.emplace();
@@ -610,6 +620,7 @@ void Studio::runFilterRoad(Request& request, std::string what, const std::functi
       held_.reset();
       return played([&] { return host_.go(*menuFilter); });
     }
+    ran = true;
     return outcome;
   };
   // The run again: "AI Go" as it was sent, or the action set once more.
@@ -628,17 +639,38 @@ void Studio::runFilterRoad(Request& request, std::string what, const std::functi
   }
   held_.reset();
   const auto keepAsked = [&] { recorded_.insert(recorded_.end(), asked.begin(), asked.end()); };
-  // Shapes left as they were, and (for a failure on every one) more than one to name.
-  const bool someLeft = !run->left.empty() && (run->succeeded || (run->left.size() == run->shapes.size() && run->shapes.size() > 1));
-  if (!someLeft) {
-    // Done on every shape, or failed as a whole: as the plug-in said. A dialog that failed but
-    // whose values fail on no shape has its run taken back: it ran only to find them.
+  const size_t selected = selection.shapeCount();
+  // The shapes that a run on the others would leave unchanged, each with why. From the menu, a
+  // path the filter wrote nothing for may be the shape its dialog took from the selection
+  // (Crenellate's "Selected path", Roulette's "Selected Item"), which is left as it is: only
+  // those given back with the same anchors are told.
+  std::vector<cli::LeftShape> unchanged;
+  if (run->succeeded) {
+    unchanged = selection.unchanged(document, run->left);
+    if (menuFilter) std::erase_if(unchanged, [](const cli::LeftShape& l) { return !l.written; });
+  }
+  // Shapes it failed on, and others that it did or could do (or, failing on every one, more
+  // than one to name): the person chooses.
+  const bool choose = !run->left.empty() && (run->succeeded || (run->left.size() == selected && selected > 1));
+  if (!choose) {
+    // A dialog that failed but whose values fail on no shape has its run taken back: it ran
+    // only to find them.
     if (dialogFailed) document.takeBackSteps(history);
     quiet_ = false;
     takeRecorded();
     if (!dialogFailed) keepAsked();
     publish();
-    for (json& box : shown) showBox(std::move(box));
+    if (!run->succeeded && !run->left.empty() && run->left.size() == selected) {
+      showBox({{"kind", "error"}, {"text", what + " changed nothing: it " + cli::leftText(*drawing_, run->left) + "."}});
+    } else if (!run->succeeded || !ran) {
+      for (json& box : shown) showBox(std::move(box));
+    } else if (const size_t changed = selected - unchanged.size(); !unchanged.empty()) {
+      const std::string told = cli::leftText(*drawing_, unchanged, false);
+      showBox({{"kind", "notice"},
+               {"text", what + (changed == 0 ? " changed nothing: it " + told : " " + told + "; it " + cli::changedText(selected, changed)) + "."}});
+    } else {
+      for (json& box : shown) showBox(std::move(box));
+    }
     return;
   }
   // Nothing changes until the page has answered: the run on the others is taken back, to be
@@ -650,23 +682,24 @@ void Studio::runFilterRoad(Request& request, std::string what, const std::functi
   quiet_ = false;
   publish();
 
+  // The plug-in's alert first, then one line for each shape left, and each left unchanged.
   std::set<size_t> left;
   json lines = json::array();
   for (const cli::LeftShape& l : run->left) {
     left.insert(l.shape);
-    std::string why = l.why;
-    while (why.ends_with('.')) why.pop_back();
-    lines.push_back(drawing_->shapeName(l.shape) + ": " + why);
+    lines.push_back(drawing_->shapeName(l.shape) + ": " + l.why);
   }
-  const size_t others = run->shapes.size() - run->left.size();
-  // The plug-in's alert first, then one line for each shape left.
+  for (const cli::LeftShape& l : unchanged) {
+    left.insert(l.shape);
+    lines.push_back(drawing_->shapeName(l.shape) + " (left unchanged): " + l.why);
+  }
+  const size_t others = selected - left.size();
   std::string text;
   for (const json& box : shown) text += box.value("text", std::string()) + "\n\n";
-  json buttons = json::array({"OK"});
-  const std::string selected = std::to_string(run->shapes.size()) + (run->shapes.size() == 1 ? " selected shape" : " selected shapes");
-  const std::string summary = what + " could not work on " +
-                              (others == 0 ? "any" : std::to_string(run->left.size())) + " of the " + selected;
+  const std::string summary = what + " could not work on " + (others == 0 ? "any" : std::to_string(left.size())) + " of the " +
+                              std::to_string(selected) + " selected shapes";
   if (!menuFilter) lastPlay_ = {{"text", text + summary + ":"}, {"lines", lines}};
+  json buttons = json::array({"OK"});
   if (others == 0) {
     text += summary + ":";
   } else {
@@ -692,6 +725,47 @@ void Studio::runFilterRoad(Request& request, std::string what, const std::functi
     selectShapes(left, false);
     runFilterRoad(request, what, road, menuFilter);
   }
+}
+
+void Studio::playShowingDialogs(Request& request) {
+  request.answer({});
+  const actions::ActionSet set{kActionSetName, recorded_};
+  size_t played = 0;
+  HostErr ending = kNoErr;
+  held_.emplace();
+  try {
+    host_.playActionSet(set, true, [&](size_t event, HostErr result) {
+      played = event + 1;
+      ending = result;
+    });
+  } catch (const std::exception& e) {
+    held_.reset();
+    showBox({{"kind", "notice"}, {"text", e.what()}});
+    collectRecording();
+    return;
+  }
+  std::vector<json> shown = std::move(*held_);
+  held_.reset();
+  const actions::EventInfo* info = played == 0 ? nullptr : host_.actions().findEvent(set.events[played - 1].event);
+  const std::string action = "Action " + std::to_string(played) + (info != nullptr ? " (" + info->displayName + ")" : "");
+  if (!shown.empty()) {
+    host_.undo();
+    publish();
+    for (json& box : shown) showBox(std::move(box));
+    showBox({{"kind", "notice"}, {"text", action + " failed, so the action set was taken back."}});
+  } else {
+    publish();
+    const std::string ran = "; the plug-in ran it all the same, with its recorded values, as a played action runs "
+                            "whatever its dialog gives";
+    const std::string rest = played < set.events.size() ? ", and the actions after it were not played." : ".";
+    if (ending == kCancelErr) showBox({{"kind", "notice"}, {"text", action + ": Cancel in its dialog" + ran + rest}});
+    if (ending == kDialogExceptionErr) {
+      showBox({{"kind", "notice"},
+               {"text", action + ": its dialog ended itself on a failure inside the plug-in (an exception, such as a "
+                                 "preview it could not compute)" + ran + rest}});
+    }
+  }
+  collectRecording();
 }
 
 void Studio::selectShapes(const std::set<size_t>& shapes, bool these) {

@@ -130,6 +130,11 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
                      std::optional<HostFilter> menuFilter);
   // The paths of shapes that were selected, alone selected, each as it was.
   void selectShapes(const std::set<size_t>& shapes, bool these);
+  // Plays the listed actions, each whose dialog is on (its dialog status) showing it. A played
+  // action runs whatever its dialog gives; one whose dialog was cancelled or ended itself on a
+  // failure ends the set, as a notice says. An action that fails takes the whole set back,
+  // and its alerts are shown: a run again would ask the dialogs anew.
+  void playShowingDialogs(Request& request);
   // Writes the drawing to as, or to its own file; that one only when it holds what the studio
   // last read or wrote there, unless overwrite (else Refused, "changed").
   void save(Request& request, const std::optional<std::filesystem::path>& as, bool overwrite);

@@ -89,14 +89,14 @@ Batch Batch::from(const Arguments& args, std::span<const std::string> inputs, st
   return batch;
 }
 
-Job Batch::jobOf(const std::filesystem::path& input) const {
+Job Batch::jobOf(const std::string& input) const {
   Job job = each;
-  job.input = input;
+  job.input = svg::utf8Path(input);
   if (inPlace) {
-    job.output = input;
+    job.output = job.input;
     job.overwrite = true;
   } else {
-    job.output = *outDir / input.filename();
+    job.output = *outDir / job.input.filename();
   }
   return job;
 }
@@ -158,7 +158,7 @@ int runBatch(Session& session, const Batch& batch, const std::string& what, cons
   for (; i < count && !sideFilesGiven; ++i) tell(i, [&] { return here(i); });
   if (batch.workers > 1 && count - i > 1) {
     std::vector<std::string> names;
-    for (const Job& job : batch.jobs) names.push_back(job.input.string());
+    for (const Job& job : batch.jobs) names.push_back(svg::utf8Name(job.input));
     BatchWorkers workers(batch.command, names, i, count, batch.workers, batch.telling.quiet, here);
     for (; i < count; ++i) tell(i, [&] { return workers.take(i); });
   }

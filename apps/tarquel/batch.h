@@ -37,8 +37,9 @@ struct Batch {
   Job each;
   bool inPlace = false;  // --in-place: each job's output is its input
 
-  // The job of many for input: each's, with input, and its output in outDir or in place.
-  Job jobOf(const std::filesystem::path& input) const;
+  // The job of many for input (its name as UTF-8 text): each's, with input, and its output in
+  // outDir or in place.
+  Job jobOf(const std::string& input) const;
 
   // From the inputs and the options -o, --select, --overwrite, --out-dir, --in-place, -q, -v
   // and -j, for the command named name with the words given. A file that the inputs name

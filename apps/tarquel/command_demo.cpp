@@ -12,6 +12,7 @@
 #include "apps/tarquel/dialog_script.h"
 #include "apps/tarquel/drawing.h"
 #include "apps/tarquel/job.h"
+#include "apps/tarquel/run_report.h"
 #include "apps/tarquel/names.h"
 #include "apps/tarquel/output_file.h"
 #include "apps/tarquel/parameter_text.h"

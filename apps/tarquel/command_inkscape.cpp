@@ -30,6 +30,7 @@
 #include "apps/tarquel/isolation.h"
 #include "apps/tarquel/job.h"
 #include "apps/tarquel/parameter_value.h"
+#include "apps/tarquel/run_report.h"
 #include "apps/tarquel/session.h"
 #include "apps/tarquel/settings.h"
 #include "platform/svg/svg_file.h"
@@ -63,10 +64,11 @@ they need two selected paths.
 
 When the filter fails on some of the selected paths (a result of more than 8191 anchors, a
 loop too small to roll on), those are left as they were and the others are done: the drawing
-goes to standard output and one sentence naming those left to standard error, which Inkscape
-shows. When the run fails, one sentence saying why goes to standard error, nothing to
-standard output, and the exit status is 1 (2 for a usage or input error); Inkscape then
-shows the sentence and leaves the drawing as it was. A width, height or viewBox of the
+goes to standard output and one sentence naming those left, and those that came back
+unchanged, with why, to standard error, which Inkscape shows. When the run fails or changes
+nothing, one sentence saying why goes to standard error, nothing to standard output, and the
+exit status is 1 (2 for a usage or input error); Inkscape then shows the sentence and leaves
+the drawing as it was. A width, height or viewBox of the
 drawing that does not read is passed over as a browser passes over it, with a warning on
 standard error that Inkscape shows, and the run goes on.
 
@@ -279,18 +281,26 @@ void runExtension(const ExtensionCall& call, const FilterEntry& filter, Session&
     return;
   }
   if (drawing.openIn(session.host(), ids, anchors) == 0) throw Failed{"the drawing has no path"};
+  const SelectionBefore selection(session.host().document(), drawing);
   const auto play = [&] { return session.play(event); };
   const IsolatedRun run = runIsolated(session.host(), drawing, play, play);
   if (!run.succeeded) {
-    std::string reason = "the filter failed";
-    if (!run.first.alerts.empty()) reason += " (\"" + run.first.alerts.front() + "\")";
-    throw Failed{reason};
+    const size_t shapes = selection.shapeCount();
+    if (!run.left.empty() && run.left.size() == shapes) throw Failed{"it " + leftText(drawing, run.left)};
+    throw Failed{"the filter failed" + std::string(shapes == 1 ? " on " + drawing.shapeName(selection.firstShape()) : "") +
+                 ": " + failureText(run.first)};
   }
+  // A run that changed nothing is refused, so that Inkscape shows why and keeps its drawing.
+  const std::vector<LeftShape> unchanged = selection.unchanged(session.host().document(), run.left);
+  std::string told;
+  if (!run.left.empty()) told = leftText(drawing, run.left);
+  if (!unchanged.empty()) told += (told.empty() ? "" : "; ") + leftText(drawing, unchanged, false);
+  if (run.left.size() + unchanged.size() == selection.shapeCount()) throw Failed{"it " + told};
   const std::string text = drawing.result(session.host().document());
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.flush();
   if (!out) throw InputError("cannot write the result to standard output");
-  if (!run.left.empty()) err << sentence(what + " " + leftText(drawing, run.left)) << '\n';
+  if (!told.empty()) err << sentence(what + " " + told) << '\n';
 }
 }  // namespace
 

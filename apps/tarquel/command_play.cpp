@@ -8,6 +8,8 @@
 #include "apps/tarquel/batch.h"
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/commands.h"
+#include "apps/tarquel/dialog_road.h"
+#include "apps/tarquel/dialog_script.h"
 #include "apps/tarquel/job.h"
 #include "apps/tarquel/parameter_text.h"
 #include "platform/actions/action_error.h"
@@ -21,12 +23,22 @@ namespace {
 constexpr const char* kHelp = R"(Usage: tarquel play ACTIONS.json IN.svg [-o OUT.svg] [--select ID[,ID...]] [--overwrite]
                     [-q | -v] [--plugins DIR]
        tarquel play ACTIONS.json IN.svg... (--out-dir DIR | --in-place) [-j N] [OPTIONS]
+       tarquel play ACTIONS.json IN.svg --dialog SCRIPT [-o OUT.svg] [OPTIONS]
 
 Plays the actions saved in ACTIONS.json (by 'tarquel run --record', or written by hand) on
 the paths of IN.svg, in order and without dialogs, and writes the drawing with the changed
 paths. IN.svg is never changed unless --in-place or --overwrite asks for it; '-' is
 standard input. Several filters in one run are an action set of several actions, which
 'tarquel run ... --record FILE --append' builds one run at a time.
+
+With --dialog, each action recorded with its dialog ("dialog": 3) shows it, opened with the
+action's values, and SCRIPT answers the dialogs in turn, as for 'tarquel run --dialog' (its
+help tells the commands): what one dialog leaves of the script goes to the next. A played
+action runs whatever its dialog gives: after OK with the values chosen; after Cancel, or a
+dialog that ended itself on a failure inside the plug-in (an exception, such as a preview it
+could not compute), with its recorded values. Either of these ends the set there; the
+drawing is written as it stands, and the message says how the dialog ended and which
+actions were not played.
 
   -o OUT.svg           write the result to OUT.svg (replaced as a whole, or not at all; a
                        read-only file is refused; '-' is standard output); without it the
@@ -39,6 +51,8 @@ standard input. Several filters in one run are an action set of several actions,
   -j N                 with --out-dir or --in-place, play on N drawings at once, each in a
                        process of its own (by default as many as the machine has hardware
                        threads; -j 1 plays on them one after the other)
+  --dialog SCRIPT      show the actions' dialogs and answer them with the commands of the
+                       file SCRIPT, or of standard input for '-' (above)
   -q                   say nothing but errors
   -v                   say for each drawing how many paths changed, their anchors before
                        and after, and the time it took: for the set, then for each action;
@@ -51,8 +65,8 @@ The action set is a JSON object, in a file of at most 8 MB:
   "name"      the set's name, any text
   "actions"   the actions, played in order; each an object of
     "event"   the filter's action event, as 'tarquel filters' lists it
-    "dialog"  the dialog status the run recorded: 0 none, 3 the dialog was shown (which
-              play never does, so any value plays alike)
+    "dialog"  the dialog status the run recorded: 0 none, 3 the dialog was shown, which
+              play shows again with --dialog only
     "values"  the parameters, each {"key": KEY, "type": TYPE, "value": VALUE} and for a
               real perhaps "unit" ("#Nne" none, "#Ang" angle, as recorded); every key of
               the filter's action must be given, with the hidden key "fltr" (a long: the
@@ -76,11 +90,12 @@ others are done, as with 'tarquel run'. Several drawings are told of as 'tarquel
 tells of them: each on its own, in the order of the inputs, a file named twice played on
 once.
 
-Exit status: 0 done, perhaps with paths left as warned; 1 an action failed on every path
-(its alert is on standard error), the file holds no actions or no path was selected, and
-nothing is written; 2 a usage or input error, such as an action file that cannot be read,
-an action that no plug-in registered, a key it lacks, or a number outside the range the
-filter's dialog offers.
+Exit status: 0 done, perhaps with paths left as warned, or a set that a dialog ended; 1 an
+action failed on every path (its alert is on standard error), the file holds no actions or
+no path was selected, and nothing is written; 2 a usage or input error, such as an action
+file that cannot be read, an action that no plug-in registered, a key it lacks, a number
+outside the range the filter's dialog offers, or a script command that cannot be read or
+that a dialog refuses (nothing is written then).
 )";
 // The name of the filter whose action event is event, else the event's own name.
 std::string filterNameOf(Session& session, const std::string& event) {
@@ -122,7 +137,27 @@ std::optional<std::string> actionFault(Session& session, const actions::Recorded
 namespace {
 constexpr OptionSpec kOptions[] = {kJobOptions[0],   kJobOptions[1],   kJobOptions[2],   kJobOptions[3],
                                    kBatchOptions[0], kBatchOptions[1], kBatchOptions[2], kBatchOptions[3],
-                                   kWorkerOptions[0], kWorkerOptions[1]};
+                                   kWorkerOptions[0], kWorkerOptions[1], {"--dialog", true, false}};
+
+// The set played with its dialogs shown, the script of argument answering them.
+int playWithDialogs(Session& session, const Batch& batch, const actions::ActionSet& set, const std::string& file,
+                    const std::string& argument, Console& console) {
+  if (batch.many) throw UsageError("--dialog answers the dialogs of one drawing: give one IN.svg, with -o or to standard output");
+  const Job& job = batch.jobs.front();
+  const std::unique_ptr<DialogScript> script = loadDialogScriptFor(job, argument, {{svg::utf8Path(file), "the action file"}});
+  std::vector<std::string> names;
+  bool shows = false;
+  for (size_t i = 0; i < set.events.size(); ++i) {
+    const std::string name = filterNameOf(session, set.events[i].event);
+    names.push_back("action " + std::to_string(i + 1) + " (" + name + ")");
+    if (set.events[i].dialogStatus == kActionDialogOn && session.catalog().find(name).hasDialog) shows = true;
+  }
+  if (!shows) {
+    throw UsageError(file + ": no action of the set shows a dialog (one of a filter with a dialog, recorded with "
+                            "\"dialog\": 3); play it without --dialog");
+  }
+  return playDialogJob(session, job, file, set, names, *script, console, batch.telling);
+}
 }  // namespace
 
 int playCommand(std::span<const std::string> words, Console& console) {
@@ -161,25 +196,37 @@ int playCommand(std::span<const std::string> words, Console& console) {
     told.err << "tarquel: " << file << " holds no actions; nothing written\n";
     return kExitFailed;
   }
+  if (const std::optional<std::string> script = args.value("--dialog"))
+    return playWithDialogs(session, batch, set, file, *script, console);
   // With -v, the actions are played one by one, as the set plays them (up to the first that
   // fails), so that each can say what it did.
-  std::vector<std::string> steps;
+  struct Step {
+    host::DocumentContent before, after;
+    double milliseconds;
+  };
+  std::vector<Step> steps;
   const auto play = [&] {
     if (!batch.telling.verbose) return session.play(set);
     steps.clear();
     PlayOutcome outcome;
     for (size_t i = 0; i < set.events.size() && outcome.succeeded(); ++i) {
-      const host::DocumentContent before = session.host().document().content();
+      host::DocumentContent before = session.host().document().content();
       const auto started = std::chrono::steady_clock::now();
       outcome = session.play(set.events[i]);
       const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-      steps.push_back("action " + std::to_string(i + 1) + " (" + filterNameOf(session, set.events[i].event) + "): " +
-                      changeText(before, session.host().document().content(), took.count()));
+      steps.push_back({std::move(before), session.host().document().content(), took.count()});
     }
     return outcome;
   };
   Batch stepped = batch;
-  stepped.telling.steps = [&] { return steps; };
+  stepped.telling.steps = [&](const Drawing& drawing) {
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      lines.push_back("action " + std::to_string(i + 1) + " (" + filterNameOf(session, set.events[i].event) + "): " +
+                      changeText(steps[i].before, steps[i].after, drawing, steps[i].milliseconds));
+    }
+    return lines;
+  };
   return runBatch(session, stepped, file, play, {}, told);
 }
 

@@ -78,7 +78,9 @@ succeeds.
 
 When the filter fails on some of the selected paths (a result of more than 8191 anchors, a
 loop too small to roll on), those are left as they were and the others are done: a warning
-names each one left (its id) with the plug-in's alert.
+names each one left (its id) and says why. So does one for each selected shape that came back
+unchanged, and the run says once how many of the selected shapes it changed (with -v, in its
+line), or that it changed nothing.
 
 The drawing's width, height and viewBox are read as a browser reads them; one that a browser
 passes over (an empty height, a viewBox of three numbers) is passed over here too, with a
@@ -131,14 +133,9 @@ int filterHelp(const Arguments& args, Console& console) {
 int runWithDialog(const Arguments& args, const Job& job, const Telling& telling, const std::string& argument,
                   const std::optional<std::string>& record, Console& console) {
   if (args.has("--set")) throw UsageError("--set and --dialog do not go together: set the values in the script");
-  if (argument != "-") job.checkSideFile(svg::utf8Path(argument), "--dialog");
-  const std::unique_ptr<DialogScript> script = loadDialogScript(argument);
-  for (const std::filesystem::path& file : script->files()) {
-    job.checkSideFile(file, script->source() + ": the file");
-    const std::string fault = script->source() + ": the file " + file.string() + " is ";
-    if (record && sameFile(file, svg::utf8Path(*record))) throw UsageError(fault + "the --record file");
-    if (argument != "-" && sameFile(file, svg::utf8Path(argument))) throw UsageError(fault + "the script itself");
-  }
+  std::vector<std::pair<std::filesystem::path, std::string>> others;
+  if (record) others.emplace_back(svg::utf8Path(*record), "the --record file");
+  const std::unique_ptr<DialogScript> script = loadDialogScriptFor(job, argument, others);
 
   Session session(pluginFolder(args), console.err);
   const FilterEntry& filter = session.catalog().find(args.positional()[0]);

@@ -125,6 +125,30 @@ std::unique_ptr<DialogScript> loadDialogScript(const std::string& argument) {
   return std::make_unique<DialogScript>(*text, source);
 }
 
+std::unique_ptr<DialogScript> loadDialogScriptFor(
+    const Job& job, const std::string& argument,
+    const std::vector<std::pair<std::filesystem::path, std::string>>& others) {
+  if (argument == "-" && job.input == "-")
+    throw UsageError("--dialog - and the drawing cannot both come from standard input");
+  const std::filesystem::path scriptFile = svg::utf8Path(argument);
+  if (argument != "-") {
+    job.checkSideFile(scriptFile, "--dialog");
+    for (const auto& [file, name] : others) {
+      if (sameFile(scriptFile, file)) throw UsageError("--dialog " + argument + " is " + name);
+    }
+  }
+  std::unique_ptr<DialogScript> script = loadDialogScript(argument);
+  for (const std::filesystem::path& file : script->files()) {
+    job.checkSideFile(file, script->source() + ": the file");
+    const std::string fault = script->source() + ": the file " + file.string() + " is ";
+    for (const auto& [other, name] : others) {
+      if (sameFile(file, other)) throw UsageError(fault + name);
+    }
+    if (argument != "-" && sameFile(file, scriptFile)) throw UsageError(fault + "the script itself");
+  }
+  return script;
+}
+
 std::vector<std::filesystem::path> DialogScript::files() const {
   std::vector<std::filesystem::path> files;
   for (const Output& output : outputs_) files.push_back(output.file);

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "apps/tarquel/job.h"
@@ -63,6 +64,8 @@ class DialogScript : public dialogs::EventSource {
 
   // Whether a dialog asked the script for an action.
   bool dialogShown() const { return shown_; }
+  // The last command played in a dialog, "line 3 (\"set 3 1\")"; empty before the first.
+  const std::string& lastAction() const { return driver_.lastAction(); }
   // The script ran out of commands while the dialog was open; the run then closed the dialog
   // as its close box does (Cancel).
   bool endedOpen() const { return endedOpen_; }
@@ -101,6 +104,14 @@ inline constexpr size_t kDialogScriptLimit = 8 * svg::kMegabyte;
 // for a file that cannot be read or holds more than kDialogScriptLimit bytes, and UsageError
 // as the constructor does.
 std::unique_ptr<DialogScript> loadDialogScript(const std::string& argument);
+
+// The script of --dialog for job (loadDialogScript). Throws UsageError when the script, or a
+// file its commands write, is the job's input or output or one of others (each a file with
+// the words that name it: "the --record file"), when a file they write is the script itself,
+// and for a script and a drawing both from standard input.
+std::unique_ptr<DialogScript> loadDialogScriptFor(
+    const Job& job, const std::string& argument,
+    const std::vector<std::pair<std::filesystem::path, std::string>>& others);
 
 // The script language as the commands' --help tells it.
 extern const char* const kDialogScriptHelp;

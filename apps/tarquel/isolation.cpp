@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "apps/tarquel/job.h"
+#include "apps/tarquel/run_report.h"
 
 namespace tarquel::cli {
 namespace {
@@ -64,7 +64,7 @@ std::vector<size_t> whereTheRunStopped(const host::Document& document, const Dra
 }  // namespace
 
 IsolatedRun runIsolated(host::Host& host, const Drawing& drawing, const std::function<PlayOutcome()>& play,
-                        const std::function<PlayOutcome()>& again, const std::function<void()>& beforeRest) {
+                        const std::function<PlayOutcome()>& again) {
   host::Document& document = host.document();
   IsolatedRun run;
   const size_t history = document.historyLength();
@@ -103,7 +103,6 @@ IsolatedRun runIsolated(host::Host& host, const Drawing& drawing, const std::fun
       break;
     }
     select(document, drawing, selection, [&](size_t s) { return !left.contains(s); });
-    if (beforeRest) beforeRest();
     run.succeeded = again().succeeded();
     // The shapes left are selected as they were, as if the run had passed them over.
     if (run.succeeded) reselect(document, drawing, selection, [&](size_t s) { return left.contains(s); });
@@ -112,7 +111,7 @@ IsolatedRun runIsolated(host::Host& host, const Drawing& drawing, const std::fun
   return run;
 }
 
-std::string leftText(const Drawing& drawing, const std::vector<LeftShape>& left) {
+std::string leftText(const Drawing& drawing, const std::vector<LeftShape>& left, bool failed) {
   std::vector<std::pair<std::string, std::vector<std::string>>> byReason;
   for (const LeftShape& l : left) {
     auto it = std::find_if(byReason.begin(), byReason.end(), [&](const auto& r) { return r.first == l.why; });
@@ -127,7 +126,8 @@ std::string leftText(const Drawing& drawing, const std::vector<LeftShape>& left)
     const size_t named = names.size() > 10 ? 9 : names.size();
     for (size_t i = 0; i < named; ++i) text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
     if (named < names.size()) text += " and " + std::to_string(names.size() - named) + " more";
-    text += (r == 0 ? (left.size() == 1 ? " as it was: " : " as they were: ") : ": ") + why;
+    const std::string state = !failed ? " unchanged: " : left.size() == 1 ? " as it was: " : " as they were: ";
+    text += (r == 0 ? state : ": ") + why;
     while (text.back() == '.') text.pop_back();
   }
   return text;

@@ -23,6 +23,7 @@ namespace tarquel::cli {
 struct LeftShape {
   size_t shape;
   std::string why;
+  bool written = true;  // a shape that came back unchanged: the filter wrote its paths again
 };
 
 struct IsolatedRun {
@@ -35,17 +36,17 @@ struct IsolatedRun {
 // Plays play on the selection of the document the drawing was last opened into; when it
 // fails on a selection of several shapes, isolates the shapes that fail as above, playing
 // again (the same run once more, on the selection as it is then) for every run after the
-// first. beforeRest is called before each run on the shapes that are left. On success the
-// document holds the last run's result, the paths of the shapes left selected as they were. A
-// run that failed on every shape (left holds them all), or on no one shape alone (the failure
-// was the run's), leaves the document and its selection as they were, succeeded false. Each
-// run is one step of the host's history; those taken back are forgotten.
+// first. On success the document holds the last run's result, the paths of the shapes left
+// selected as they were. A run that failed on every shape (left holds them all), or on no one
+// shape alone (the failure was the run's), leaves the document and its selection as they
+// were, succeeded false. Each run is one step of the host's history; those taken back are
+// forgotten.
 IsolatedRun runIsolated(host::Host& host, const Drawing& drawing, const std::function<PlayOutcome()>& play,
-                        const std::function<PlayOutcome()>& again, const std::function<void()>& beforeRest = {});
+                        const std::function<PlayOutcome()>& again);
 
 // The shapes left, as a sentence says them after the filter's name: 'left "long" as it was:
-// WHY'; several shapes of one reason together (ten at most by name), each reason after its
-// shapes.
-std::string leftText(const Drawing& drawing, const std::vector<LeftShape>& left);
+// WHY', or for shapes that did not fail (failed false) 'left "dot" unchanged: WHY'; several
+// shapes of one reason together (ten at most by name), each reason after its shapes.
+std::string leftText(const Drawing& drawing, const std::vector<LeftShape>& left, bool failed = true);
 
 }  // namespace tarquel::cli

@@ -1,5 +1,6 @@
 #include "apps/tarquel/job.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <iomanip>
@@ -8,11 +9,13 @@
 #include <ostream>
 #include <sstream>
 #include <system_error>
+#include <optional>
 #include <utility>
 
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/drawing.h"
 #include "apps/tarquel/isolation.h"
+#include "apps/tarquel/run_report.h"
 #include "platform/actions/action_error.h"
 #include "platform/actions/action_set_file.h"
 #include "platform/actions/four_char_code.h"
@@ -107,23 +110,30 @@ void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, std::s
 }
 
 namespace {
-// What a run did to the paths selected in the document before it.
+// What a run did to the shapes selected in the document before it.
 struct Tally {
   size_t selected = 0;
   size_t changed = 0;
+  size_t added = 0;
   size_t anchorsBefore = 0;
   size_t anchorsAfter = 0;
 };
 
-Tally tally(const host::DocumentContent& before, const host::DocumentContent& after) {
+Tally tally(const host::DocumentContent& before, const host::DocumentContent& after, const Drawing& drawing) {
   Tally t;
+  // Per shape of the file: 1 selected, 2 selected and changed.
+  std::vector<uint8_t> shapes(drawing.file().shapes().size(), 0);
+  const auto mark = [&](std::optional<size_t> shape, uint8_t as) {
+    if (shape) shapes[*shape] = std::max(shapes[*shape], as);
+  };
   for (const auto [handle, art] : before.art) {
     if (art.kind != host::ArtKind::path || !art.selected) continue;
-    ++t.selected;
+    const std::optional<size_t> shape = drawing.shapeOf(handle);
+    mark(shape, 1);
     t.anchorsBefore += art.segments.size();
     const host::Art* now = after.art.find(handle);
     if (now == nullptr) {
-      ++t.changed;
+      mark(shape, 2);
       continue;
     }
     t.anchorsAfter += now->segments.size();
@@ -131,46 +141,43 @@ Tally tally(const host::DocumentContent& before, const host::DocumentContent& af
     const auto& is = now->segments;
     // The records are plain numbers without padding (28 bytes), compared as bytes.
     const bool same = was.size() == is.size() && std::memcmp(was.data(), is.data(), was.size() * sizeof(HostPathSegment)) == 0;
-    if (!same || now->closed != art.closed) ++t.changed;
+    if (!same || now->closed != art.closed) mark(shape, 2);
   }
-  // Paths a filter added (a roulette's trace beside its path) count as changed ones too.
+  // Paths a filter added (a roulette's trace beside its path) are told apart.
   for (const auto [handle, art] : after.art) {
     if (art.kind != host::ArtKind::path || before.art.contains(handle)) continue;
-    ++t.changed;
+    ++t.added;
     t.anchorsAfter += art.segments.size();
   }
+  t.selected = static_cast<size_t>(std::count_if(shapes.begin(), shapes.end(), [](uint8_t s) { return s > 0; }));
+  t.changed = static_cast<size_t>(std::count(shapes.begin(), shapes.end(), uint8_t{2}));
   return t;
 }
 
 }  // namespace
 
-std::string changeText(const host::DocumentContent& before, const host::DocumentContent& after, double milliseconds) {
-  const Tally t = tally(before, after);
+std::string changeText(const host::DocumentContent& before, const host::DocumentContent& after, const Drawing& drawing,
+                       double milliseconds) {
+  const Tally t = tally(before, after, drawing);
   std::ostringstream text;
-  text << "changed " << t.changed << " of " << t.selected << " selected paths, " << t.anchorsBefore
-       << " anchors before and " << t.anchorsAfter << " after, in " << std::fixed << std::setprecision(1)
-       << milliseconds << " ms";
+  text << changedText(t.selected, t.changed);
+  if (t.added > 0) text << " and added " << t.added << (t.added == 1 ? " path" : " paths");
+  text << ", " << t.anchorsBefore << " anchors before and " << t.anchorsAfter << " after, in " << std::fixed
+       << std::setprecision(1) << milliseconds << " ms";
   return text.str();
 }
 
 namespace {
-// The run's failure as the plug-in showed it, then what the tool did about it.
-int failed(std::ostream& err, const std::string& shown, const std::string& what, const std::string& where,
-           const PlayOutcome& outcome) {
-  err << shown << "tarquel: " << what << " failed";
+// The run's failure, where and why, and what the tool did about it.
+int failed(std::ostream& err, const std::string& what, const std::string& where, const PlayOutcome& outcome) {
+  err << "tarquel: " << what << " failed";
   if (!where.empty()) err << " on " << where;
-  if (outcome.result != kNoErr) err << " with result " << actions::describeCode(static_cast<uint32_t>(outcome.result));
+  const std::string why = failureText(outcome);
+  if (!why.empty()) err << ": " << why;
   err << "; nothing written\n";
   return kExitFailed;
 }
 }  // namespace
-
-std::string failureText(const PlayOutcome& outcome) {
-  std::string text;
-  for (const std::string& alert : outcome.alerts) text += (text.empty() ? "" : " ") + alert;
-  if (text.empty()) text = "result " + actions::describeCode(static_cast<uint32_t>(outcome.result));
-  return text;
-}
 
 void tellReading(const Drawing& drawing, const Telling& telling, std::ostream& err) {
   if (!telling.quiet) drawing.warn(err);
@@ -191,6 +198,9 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
     return kExitFailed;
   }
   HoldScope held(session.frontEnd());
+  // Let go of once the run is known: it holds the anchors the run replaced.
+  std::optional<SelectionBefore> selection(std::in_place, session.host().document(), drawing);
+  const size_t selected = selection->shapeCount();
   // The document before the run, for -v only: a copy of a large drawing costs.
   std::optional<host::DocumentContent> before;
   if (telling.verbose) before = session.host().document().content();
@@ -198,9 +208,10 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
   const auto told = [&] {
     if (!telling.verbose) return;
     const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-    err << "tarquel: " << what << ": " << changeText(*before, session.host().document().content(), took.count()) << '\n';
+    err << "tarquel: " << what << ": " << changeText(*before, session.host().document().content(), drawing, took.count())
+        << '\n';
     if (telling.steps) {
-      for (const std::string& step : telling.steps()) err << "tarquel: " << what << ": " << step << '\n';
+      for (const std::string& step : telling.steps(drawing)) err << "tarquel: " << what << ": " << step << '\n';
     }
   };
   // The alerts of the run as asked are shown when it fails as a whole; those of the runs that
@@ -216,27 +227,29 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
     held.take();
     return outcome;
   };
-  const IsolatedRun run = runIsolated(session.host(), drawing, first, again, [&] {
-    if (telling.verbose) before = session.host().document().content();
-  });
+  const IsolatedRun run = runIsolated(session.host(), drawing, first, again);
   if (!run.succeeded) {
-    if (run.shapes.size() == 1) return failed(err, shown, what, drawing.shapeName(run.shapes.front()), run.first);
-    if (run.left.size() < run.shapes.size()) return failed(err, shown, what, "", run.first);
-    for (const auto& [shape, why] : run.left)
-      err << "tarquel: " << what << " failed on " << drawing.shapeName(shape) << ": " << why << '\n';
-    err << "tarquel: " << what << " failed on every selected path; nothing written\n";
+    if (selected == 1) return failed(err, what, drawing.shapeName(selection->firstShape()), run.first);
+    if (run.left.size() < run.shapes.size()) return failed(err, what, "", run.first);
+    for (const LeftShape& l : run.left)
+      err << "tarquel: " << what << " failed on " << drawing.shapeName(l.shape) << ": " << l.why << '\n';
+    err << "tarquel: " << what << " failed on every one of the " << selected << " selected shapes; nothing written\n";
     return kExitFailed;
   }
   if (run.left.empty()) err << shown;
+  const std::vector<LeftShape> unchanged = selection->unchanged(session.host().document(), run.left);
+  selection.reset();
   // Nothing is taken back now: what undo kept of a large drawing goes before its result is
   // made.
   session.host().document().forgetHistory();
   writeOutputs(job, sideFiles(), drawing.result(session.host().document()), out, drawing.file().packed());
-  if (!telling.quiet && !run.left.empty()) {
-    for (const auto& [shape, why] : run.left)
-      err << "tarquel: warning: " << what << " left " << drawing.shapeName(shape) << " as it was: " << why << '\n';
-    err << "tarquel: warning: " << what << " changed " << run.shapes.size() - run.left.size() << " of the "
-        << run.shapes.size() << " selected paths; the others were left as they were\n";
+  if (!telling.quiet) {
+    for (const LeftShape& l : run.left)
+      err << "tarquel: warning: " << what << " left " << drawing.shapeName(l.shape) << " as it was: " << l.why << '\n';
+    if (!unchanged.empty()) err << "tarquel: warning: " << what << " " << leftText(drawing, unchanged, false) << '\n';
+    // The count, once: -v gives it with the anchors.
+    const size_t changed = selected - run.left.size() - unchanged.size();
+    if (!telling.verbose && changed < selected) err << "tarquel: warning: " << what << " " << changedText(selected, changed) << '\n';
   }
   told();
   return kExitDone;

@@ -75,39 +75,39 @@ SideFile actionSetFile(const actions::ActionSet& set, const std::filesystem::pat
 void writeOutputs(const Job& job, const std::vector<SideFile>& sideFiles, std::string result, std::ostream& out,
                   bool packedInput = false);
 
-// Opens the job's input in the session's host with its selection, calls play, and when it
-// succeeded asks sideFiles for the files to write besides the result and writes them all
-// with the result (writeOutputs). When play fails on a selection of several shapes, the
-// shapes it fails on are left as they were and the others done (runIsolated, isolation.h,
-// playing again with play); each one left is named with the plug-in's alerts (its id, or its
-// element and number) in a warning on err. Returns kExitDone when something was written;
-// kExitFailed, writing nothing, when no path is selected, every shape failed, or the failure
-// was not one shape's (no shape failed alone), said on err after the plug-in's alerts with
-// what failed (the filter or the action file). Throws InputError for an input that cannot be
-// read or opened and an output that cannot be written.
-// Why a play failed: the texts of its alerts one after the other, else its result's code.
-std::string failureText(const PlayOutcome& outcome);
+class Drawing;
 
 // What runJob says besides failures: with quiet, no warnings; with verbose, a line for the
-// run (changeText), then one for each of the lines that steps gives, if any: the parts of the
-// last play, such as each action of a set.
+// run (changeText), then one for each of the lines that steps gives for the drawing, if any:
+// the parts of the last play, such as each action of a set.
 struct Telling {
   bool quiet = false;
   bool verbose = false;
-  std::function<std::vector<std::string>()> steps;
+  std::function<std::vector<std::string>(const Drawing&)> steps;
 };
-
-class Drawing;
 
 // What a run says of the drawing it opened: its warnings unless quiet (Drawing::warn), and
 // with verbose, when neither width nor height gives it a real size, that its unit is not
 // known.
 void tellReading(const Drawing& drawing, const Telling& telling, std::ostream& err);
 
-// What a run did to the paths selected in before: "changed 3 of 4 selected paths, 12 anchors
-// before and 10 after, in 2.1 ms". Paths the run added count as changed ones.
-std::string changeText(const host::DocumentContent& before, const host::DocumentContent& after, double milliseconds);
+// What a run did to the shapes of the drawing selected in before: "changed 3 of the 4 selected
+// shapes, 12 anchors before and 10 after, in 2.1 ms", the anchors those of their paths; the
+// paths the run added are told apart ("and added 2 paths").
+std::string changeText(const host::DocumentContent& before, const host::DocumentContent& after, const Drawing& drawing,
+                       double milliseconds);
 
+// Opens the job's input in the session's host with its selection, calls play, and when it
+// succeeded asks sideFiles for the files to write besides the result and writes them all
+// with the result (writeOutputs). When play fails on a selection of several shapes, the
+// shapes it fails on are left as they were and the others done (runIsolated, isolation.h,
+// playing again with play); each one left is named with why (failureText, run_report.h) in a
+// warning on err, and so is each selected shape that came back unchanged, with one count of
+// the shapes changed (unless verbose, whose line gives it). Returns kExitDone when something
+// was written; kExitFailed, writing nothing, when no path is selected, every shape failed, or
+// the failure was not one shape's (no shape failed alone), said on err with what failed (the
+// filter or the action file), where and why. Throws InputError for an input that cannot be
+// read or opened and an output that cannot be written.
 int runJob(Session& session, const Job& job, const std::string& what, const std::function<PlayOutcome()>& play,
            const std::function<std::vector<SideFile>()>& sideFiles, std::ostream& out, std::ostream& err,
            Telling telling = {});

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   try {
     return command->run(std::span(args).subspan(1), console);
   } catch (const UsageError& e) {
-    return usageError(e.what(), "tarquel " + std::string(command->name) + " --help");
+    return usageError(e.what(), e.help().empty() ? "tarquel " + std::string(command->name) + " --help" : e.help());
   } catch (const InputError& e) {
     std::cerr << "tarquel: " << e.what() << '\n';
     return kExitError;

@@ -25,7 +25,7 @@ size_t Table::width(size_t column) const {
 }
 
 const std::vector<std::string>& parameterHeader() {
-  static const std::vector<std::string> header{"KEY", "NAME", "TYPE", "DEFAULT", "VALUES"};
+  static const std::vector<std::string> header{"KEY", "PARAMETER", "TYPE", "DEFAULT", "VALUES"};
   return header;
 }
 

@@ -152,6 +152,12 @@ PlayOutcome Session::play(const actions::ActionSet& set) {
   return counted([&] { return host_.playActionSet(set, false); });
 }
 
+PlayOutcome Session::playWithDialogs(const actions::ActionSet& set, dialogs::EventSource& user,
+                                     const host::Host::EventPlayed& played) {
+  DriverScope driver(dialogs_, user);
+  return counted([&] { return host_.playActionSet(set, true, played); });
+}
+
 PlayOutcome Session::runFromMenu(HostFilter filter, dialogs::EventSource& user) {
   DriverScope driver(dialogs_, user);
   Recording recording(host_.actions(), "menu");

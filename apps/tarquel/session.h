@@ -70,6 +70,11 @@ class Session {
   // Plays on the host's document without dialogs, the alerts counted (and shown on err).
   PlayOutcome play(const actions::RecordedEvent& event);
   PlayOutcome play(const actions::ActionSet& set);
+  // Plays the set as play does, but each action recorded with its dialog shows it, user
+  // answering; played is told each action's index and result as host::Host::playActionSet
+  // tells it.
+  PlayOutcome playWithDialogs(const actions::ActionSet& set, dialogs::EventSource& user,
+                              const host::Host::EventPlayed& played);
   // Runs the filter from the menu on the host's document ("AI Get Parameters" with user
   // answering the dialog, then "AI Go" after OK) while recording, the alerts counted as by
   // play. Throws HostError while the filter's menu item is disabled (no path selected).

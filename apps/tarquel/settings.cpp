@@ -15,6 +15,8 @@ std::string listParameters(const FilterEntry& filter) {
   for (const Parameter& p : filter.parameters) list += (list.empty() ? "" : ", ") + p.name + " (" + p.keyText + ")";
   return list;
 }
+// The help that lists the filter's parameters.
+std::string helpOf(const FilterEntry& filter) { return "tarquel run " + filter.name + " --help"; }
 // A value of the type without a unit: the pattern for a parameter the probe did not record.
 actions::Value plainValue(actions::ValueType type) {
   switch (type) {
@@ -48,10 +50,12 @@ const Parameter& findParameter(const FilterEntry& filter, const std::string& par
   if (named.size() > 1) {
     std::string keys;
     for (const Parameter* p : named) keys += (keys.empty() ? "" : " or ") + p->keyText;
-    throw UsageError(filter.name + ": '" + param + "' names more than one parameter; give its key: " + keys);
+    throw UsageError(filter.name + ": '" + param + "' names more than one parameter; give its key: " + keys,
+                     helpOf(filter));
   }
-  if (filter.parameters.empty()) throw UsageError(filter.name + " has no parameters");
-  throw UsageError(filter.name + " has no parameter '" + param + "'; its parameters are: " + listParameters(filter));
+  if (filter.parameters.empty()) throw UsageError(filter.name + " has no parameters", helpOf(filter));
+  throw UsageError(filter.name + " has no parameter '" + param + "'; its parameters are: " + listParameters(filter),
+                   helpOf(filter));
 }
 
 actions::RecordedEvent applySettings(const FilterEntry& filter, const std::vector<std::string>& settings) {
@@ -73,9 +77,10 @@ actions::RecordedEvent applySettings(const FilterEntry& filter, const std::vecto
       if (!parameter.choices.empty()) what = "one of " + values;
       if (parameter.type == actions::ValueType::Bool) what = "yes or no";
       throw UsageError(filter.name + ": " + parameter.name + " (" + parameter.keyText + ") is " + what + ", not '" +
-                       text + "'");
+                           text + "'",
+                       helpOf(filter));
     }
-    if (const std::optional<std::string> fault = rangeFault(parameter, *value)) throw UsageError(filter.name + ": " + *fault);
+    if (const std::optional<std::string> fault = rangeFault(parameter, *value)) throw UsageError(filter.name + ": " + *fault, helpOf(filter));
     if (recorded != event.values.end()) {
       recorded->second = *value;
     } else {

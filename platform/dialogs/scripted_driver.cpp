@@ -238,9 +238,12 @@ ScriptedDriver ScriptedDriver::parse(std::string_view script, const Extension& e
   return driver;
 }
 
+std::string ScriptedDriver::named(size_t number, const Step& step) {
+  return step.located ? step.description : "step " + std::to_string(number) + " (" + step.description + ")";
+}
+
 void ScriptedDriver::fail(size_t number, const Step& step, const std::string& fault) {
-  failure_ = (step.located ? step.description : "step " + std::to_string(number) + " (" + step.description + ")") +
-             ": " + fault;
+  failure_ = named(number, step) + ": " + fault;
   done_ = steps_.size();
 }
 
@@ -254,6 +257,7 @@ bool ScriptedDriver::next(UserSession& session) {
       } else if (step.inspection) {
         step.inspection(session.state());
       } else {
+        lastAction_ = named(number, step);
         step.action(session);
         lastState_ = session.state();
         return true;

@@ -92,6 +92,9 @@ class ScriptedDriver : public EventSource {
   const std::string& failure() const { return failure_; }
   // The state of the dialog right after the last action played, taken before it closed.
   const std::optional<DialogState>& lastState() const { return lastState_; }
+  // The last action played, as failure() names a step ("line 3 (\"set 3 1\")"); empty
+  // before the first.
+  const std::string& lastAction() const { return lastAction_; }
 
  private:
   // One of action, inspection and program is set.
@@ -103,12 +106,15 @@ class ScriptedDriver : public EventSource {
     std::function<void()> program;
   };
   ScriptedDriver& add(std::string description, std::function<void(UserSession&)> action);
+  // The step as messages name it: its line and text, or "step 3 (click 13)".
+  static std::string named(size_t number, const Step& step);
   void fail(size_t number, const Step& step, const std::string& fault);
 
   std::vector<Step> steps_;
   size_t done_ = 0;
   std::string failure_;
   std::optional<DialogState> lastState_;
+  std::string lastAction_;
 };
 
 }  // namespace tarquel::dialogs

@@ -300,10 +300,12 @@ HostErr Host::playEvent(const actions::RecordedEvent& event, bool showDialog) {
   });
 }
 
-HostErr Host::playActionSet(const actions::ActionSet& set, bool showDialogs) {
+HostErr Host::playActionSet(const actions::ActionSet& set, bool showDialogs, const EventPlayed& played) {
   return asStep([&] {
-    for (const actions::RecordedEvent& event : set.events) {
+    for (size_t i = 0; i < set.events.size(); ++i) {
+      const actions::RecordedEvent& event = set.events[i];
       const HostErr result = playEvent(event, showDialogs && event.dialogStatus == kActionDialogOn);
+      if (played) played(i, result);
       if (result != kNoErr) return result;
     }
     return HostErr{kNoErr};

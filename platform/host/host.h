@@ -123,8 +123,10 @@ class Host {
   HostErr playEvent(const actions::RecordedEvent& event, bool showDialog);
   // Plays the set's events in order, stopping at the first non-zero result, which is
   // returned. Each event shows its dialog when showDialogs is true and it was recorded with
-  // its dialog (kActionDialogOn).
-  HostErr playActionSet(const actions::ActionSet& set, bool showDialogs);
+  // its dialog (kActionDialogOn). played, when given, is told each event's index and result
+  // once it has been played.
+  using EventPlayed = std::function<void(size_t event, HostErr result)>;
+  HostErr playActionSet(const actions::ActionSet& set, bool showDialogs, const EventPlayed& played = {});
 
   // The user's undo history: each of the roads above (a run from the menu with its dialog,
   // a repeat, an event or a whole action set played) is one step, whatever messages it took.

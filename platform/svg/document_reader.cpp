@@ -241,6 +241,25 @@ std::string describe(std::string_view tag, std::string_view id) {
   return s;
 }
 
+namespace {
+// A text that is no drawing at all, refused in words before it is parsed as XML: an empty
+// file, one of blanks, and one that does not begin as XML text does (an image, a PDF).
+void refuseWhatIsNoXml(std::string_view text, const std::string& source) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) throw SvgError(source + ": empty file" + (text.empty() ? "" : " (blanks only)"));
+  static constexpr std::pair<std::string_view, std::string_view> kKinds[] = {
+      {"\x89PNG", "a PNG image"}, {"\xFF\xD8\xFF", "a JPEG image"}, {"GIF8", "a GIF image"}, {"%PDF", "a PDF document"},
+      {"PK\x03\x04", "a ZIP archive"}, {"RIFF", "a RIFF file (such as a WebP image)"}};
+  for (const auto& [magic, kind] : kKinds) {
+    if (text.starts_with(magic)) throw SvgError(source + ": not an SVG drawing: it is " + std::string(kind));
+  }
+  // UTF-8's byte order mark may come first.
+  const size_t start = text.starts_with("\xEF\xBB\xBF") ? text.find_first_not_of(" \t\r\n", 3) : first;
+  if (start == std::string_view::npos || text[start] != '<')
+    throw SvgError(source + ": not an SVG drawing: an SVG file is XML text, which begins with '<'");
+}
+}  // namespace
+
 DocumentShapes readDocument(std::string_view text, const std::string& source) {
   const auto fail = [&](size_t offset, std::string_view fault) {
     return SvgError(located(text, source, offset, fault));
@@ -249,6 +268,7 @@ DocumentShapes readDocument(std::string_view text, const std::string& source) {
   if (text.starts_with("\xFE\xFF") || text.starts_with("\xFF\xFE") ||
       text.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
     throw SvgError(source + ": not UTF-8 (only UTF-8 files are read)");
+  refuseWhatIsNoXml(text, source);
   pugi::xml_document doc;
   // The parser replaces character references and the five predefined entities only; where the
   // document declares entities of its own, every reference in attribute values is replaced

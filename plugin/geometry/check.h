@@ -16,6 +16,9 @@ inline constexpr int32_t kPathTooLongCode = 1012;
 // the paths are too large for its settings (tiny cells on a long path, a drawing scaled far
 // up). Nothing is changed.
 inline constexpr int32_t kTooMuchWorkCode = 1013;
+// A closed path too short for Roulette's shape, which is scaled to the path's own length, to
+// roll on.
+inline constexpr int32_t kLoopTooSmallCode = 1014;
 
 class KError : public std::exception {
  public:

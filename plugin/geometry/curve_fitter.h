@@ -7,8 +7,8 @@
 // excess error; a fit is accepted when every interior point's squared distance is below
 // `error` (squared units).
 //
-// Use: construct, optionally setSplitAtMiddle, optionally estimateEndTangents or
-// joinEndTangents, then fit once and read beziers().
+// Use: construct, optionally setSplitAtMiddle, optionally estimateEndTangents,
+// joinEndTangents or setEndTangents, then fit once and read beziers().
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,12 @@ class KCurveFitter {
   // Makes the end tangents opposite, along the average of the end chords, for points that
   // close on themselves. Does nothing for fewer than two points.
   void joinEndTangents();
+  // Takes the end tangents as given, start at the first point pointing forward and end at the
+  // last pointing back, both of unit length: for points whose fit continues another one.
+  void setEndTangents(KPoint start, KPoint end) {
+    tHat1_ = start;
+    tHat2_ = end;
+  }
   // Appends the fitted Beziers, in order from the first point to the last. One point gives none.
   void fit();
 

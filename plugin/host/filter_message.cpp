@@ -17,13 +17,15 @@ constexpr FilterNumber kGetParametersOrder[] = {kCrenellateNumber, kRoughenNumbe
 constexpr FilterNumber kGoOrder[] = {kSimplifyNumber, kCrenellateNumber, kRouletteNumber, kSmoothNumber,
                                      kStraightenNumber, kRoughenNumber, kReversePathNumber};
 
-// The alert for a failure: a result too long to write, a parameter out of range and paths too
-// large for the settings have their own texts; everything else is "Error in Tarquel".
+// The alert for a failure: a result too long to write, a parameter out of range, paths too
+// large for the settings and a loop too small to roll on have their own texts; everything
+// else is "Error in Tarquel".
 void reportFailure(HostPlugin plugin, const KError* error) {
   int32_t index = kErrorString;
   if (error != nullptr && error->code() == kPathTooLongCode) index = kPathTooLongString;
   if (error != nullptr && error->code() == kBadParameterCode) index = kBadParameterString;
   if (error != nullptr && error->code() == kTooMuchWorkCode) index = kTooMuchWorkString;
+  if (error != nullptr && error->code() == kLoopTooSmallCode) index = kLoopTooSmallString;
   showErrorAlert(plugin, kMenuStrings, index);
 }
 
@@ -101,16 +103,14 @@ HostErr doAction(HostDoActionMessage* message) {
       std::vector<char> copy = record;
       result = filter->runDialog(plugin, copy.data());
       if (result == kNoErr) record = copy;
-      // The dialog has ended itself; without the alert a player would not learn why nothing ran.
-      if (result == kDialogExceptionErr) showErrorAlert(plugin, kMenuStrings, kErrorString);
     }
-    // A dialog that was cancelled or failed does not run the filter.
-    if (result != kNoErr) return result;
-
+    // A played action runs whatever its dialog gave: after Cancel (STOP), or a dialog that
+    // ended itself on a failure (ExTr, no alert from here), with the recorded values; the
+    // result tells the player how the dialog ended.
     KArray<HostArt> selection;
     collectSelectedPaths(selection);
     if (selection.count() > 0) filter->apply(record.data(), selection);
-    return kNoErr;
+    return result;
   } catch (const KError& e) {
     reportFailure(plugin, &e);
   } catch (...) {

@@ -18,6 +18,7 @@ inline constexpr int32_t kBadParameterString = 14;  // a parameter no dialog pro
 inline constexpr int32_t kAboutNameString = 15;
 inline constexpr int32_t kAboutTextString = 16;
 inline constexpr int32_t kTooMuchWorkString = 17;   // paths too large for the settings
+inline constexpr int32_t kLoopTooSmallString = 18;  // a closed path too short to roll on
 
 // Longest texts loaded, in bytes: menu texts, action texts, alerts and item texts.
 inline constexpr int32_t kMenuTextMax = 63;

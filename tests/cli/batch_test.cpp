@@ -213,7 +213,7 @@ TEST(CliBatch, QuietLeavesOutWarningsAndVerboseTellsWhatEachRunDid) {
   const ToolRun verbose =
       runTarquel({"run", "straighten", kShapes, "fixtures/user_shapes.svg", "--out-dir", folder.path().string(), "-v"});
   ASSERT_EQ(verbose.status, 0) << verbose.err;
-  EXPECT_NE(verbose.err.find("tarquel: fixtures/shapes.svg: straighten: changed 4 of 4 selected paths, 9 anchors before "
+  EXPECT_NE(verbose.err.find("tarquel: fixtures/shapes.svg: straighten: changed all 4 selected shapes, 9 anchors before "
                              "and 8 after, in "),
             std::string::npos)
       << verbose.err;
@@ -224,9 +224,9 @@ TEST(CliBatch, QuietLeavesOutWarningsAndVerboseTellsWhatEachRunDid) {
   const ToolRun played = runTarquel({"play", "fixtures/tidy.json", kShapes, "-v"});
   ASSERT_EQ(played.status, 0) << played.err;
   EXPECT_EQ(played.out, runTarquel({"play", "fixtures/tidy.json", kShapes}).out);
-  for (const char* line : {"tarquel: fixtures/tidy.json: changed 4 of 4 selected paths, 9 anchors before and 9 after",
-                           "\ntarquel: fixtures/tidy.json: action 1 (reverse-path): changed 4 of 4 selected paths",
-                           "\ntarquel: fixtures/tidy.json: action 2 (straighten): changed 4 of 4 selected paths"}) {
+  for (const char* line : {"tarquel: fixtures/tidy.json: changed all 4 selected shapes, 9 anchors before and 9 after",
+                           "\ntarquel: fixtures/tidy.json: action 1 (reverse-path): changed all 4 selected shapes",
+                           "\ntarquel: fixtures/tidy.json: action 2 (straighten): changed all 4 selected shapes"}) {
     EXPECT_NE(played.err.find(line), std::string::npos) << line << " in\n" << played.err;
   }
 }

@@ -30,7 +30,7 @@ TEST(CliCommands, RunNameHelpShowsTheFiltersParameters) {
   const ToolRun run = runTarquel({"run", "roughen", "--help"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(run.out.starts_with("Usage: tarquel run roughen IN.svg")) << run.out;
-  for (const char* row : {"\n KEY NAME TYPE DEFAULT VALUES\n pnsz size number 100 0 to 200\n",
+  for (const char* row : {"\n KEY PARAMETER TYPE DEFAULT VALUES\n pnsz size number 100 0 to 200\n",
                           "\n pnat angle-type choice Fixed Tangent (1), Centre (2), Fixed (3)\n"}) {
     EXPECT_NE(oneBlank(run.out).find(row), std::string::npos) << row << " in\n" << run.out;
   }
@@ -60,22 +60,22 @@ TEST(CliCommands, UsageErrorsExitWithTwoAndPointToTheHelp) {
       {{"run", "straighten", kShapes, "--overwrite=yes"}, "takes no value", "tarquel run --help"},
       {{"run", "twirl", kShapes}, "unknown filter 'twirl'; the filters are: ", "tarquel run --help"},
       {{"run", "straighten", kShapes, "--set", "degree"}, "PARAM=VALUE", "tarquel run --help"},
-      {{"run", "straighten", kShapes, "--set", "twist=1"}, "its parameters are: degree (stdg)", "tarquel run --help"},
-      {{"run", "straighten", kShapes, "--set", "fltr=5"}, "no parameter 'fltr'", "tarquel run --help"},
+      {{"run", "straighten", kShapes, "--set", "twist=1"}, "its parameters are: degree (stdg)", "tarquel run straighten --help"},
+      {{"run", "straighten", kShapes, "--set", "fltr=5"}, "no parameter 'fltr'", "tarquel run straighten --help"},
       {{"run", "straighten", kShapes, "--set", "degree=half"}, "degree (stdg) is a number (0 to 100), not 'half'",
-       "tarquel run --help"},
-      {{"run", "straighten", kShapes, "--set", "degree=nan"}, "is a number (0 to 100), not 'nan'", "tarquel run --help"},
+       "tarquel run straighten --help"},
+      {{"run", "straighten", kShapes, "--set", "degree=nan"}, "is a number (0 to 100), not 'nan'", "tarquel run straighten --help"},
       {{"run", "roughen", kShapes, "--set", "angle-type=1.5"},
-       "angle-type (pnat) is one of Tangent (1), Centre (2), Fixed (3), not '1.5'", "tarquel run --help"},
-      {{"run", "roughen", kShapes, "--set", "smooth=maybe"}, "smooth (pnsm) is yes or no, not 'maybe'", "tarquel run --help"},
+       "angle-type (pnat) is one of Tangent (1), Centre (2), Fixed (3), not '1.5'", "tarquel run roughen --help"},
+      {{"run", "roughen", kShapes, "--set", "smooth=maybe"}, "smooth (pnsm) is yes or no, not 'maybe'", "tarquel run roughen --help"},
       // A value that reads but lies outside what the dialog offers is a usage error too.
       {{"run", "straighten", kShapes, "--set", "degree=150"}, "straighten: degree (stdg) takes 0 to 100, not 150",
-       "tarquel run --help"},
-      {{"run", "crenellate", kShapes, "--set", "crln=4.5"}, "distance (crln) takes 5 to 500, not 4.5", "tarquel run --help"},
+       "tarquel run straighten --help"},
+      {{"run", "crenellate", kShapes, "--set", "crln=4.5"}, "distance (crln) takes 5 to 500, not 4.5", "tarquel run crenellate --help"},
       {{"run", "crenellate", kShapes, "--set", "crenellate-type=9"}, "crenellate-type (crci) is one of Square (1), Spike (2)",
-       "tarquel run --help"},
-      {{"run", "roulette", kShapes, "--set", "repetitions=11"}, "repetitions (rore) is one of 1 (1),", "tarquel run --help"},
-      {{"run", "reverse-path", kShapes, "--set", "degree=1"}, "reverse-path has no parameters", "tarquel run --help"},
+       "tarquel run crenellate --help"},
+      {{"run", "roulette", kShapes, "--set", "repetitions=11"}, "repetitions (rore) is one of 1 (1),", "tarquel run roulette --help"},
+      {{"run", "reverse-path", kShapes, "--set", "degree=1"}, "reverse-path has no parameters", "tarquel run reverse-path --help"},
       {{"run", "straighten", kShapes, "--select", "arc,,hook"}, "empty id", "tarquel run --help"},
       {{"run", "straighten", kShapes, "-o", kShapes}, "is the input file; give --overwrite", "tarquel run --help"},
       {{"run", "straighten", kShapes, "--record", kShapes}, "is the input file", "tarquel run --help"},
@@ -112,6 +112,7 @@ TEST(CliCommands, FiltersListsTitlesNamesEventsAndParametersWithDefaults) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::string table = oneBlank(run.out);
+  EXPECT_EQ(table.rfind("FILTER NAME EVENT\n KEY PARAMETER TYPE DEFAULT VALUES\n", 0), 0u) << "no title twice:\n" << run.out;
   for (const char* row :
        {"\nStraighten... straighten ai_plugin_tarquel_straighten\n stdg degree number 100 0 to 100\n",
         "\nReverse Path reverse-path ai_plugin_tarquel_reversepath\n (no parameters)\n",

@@ -40,6 +40,11 @@ TEST(CliDialog, ASliderSetWithPreviewThenOkRunsTheFilterAsRunDoesWithThatValue) 
   EXPECT_NE(saved.find("\"value\": 50.0"), std::string::npos) << saved;
   EXPECT_EQ(runTarquel({"play", record, kShapes}).out, run.out);
 
+  // -v tells what the run from the menu changed, as for a run played back.
+  const ToolRun told = runScript(folder, "straighten", kShapes, "set 4 50\nok", {"-v"});
+  ASSERT_EQ(told.status, 0) << told.err;
+  EXPECT_NE(told.err.find("\ntarquel: straighten: changed all 4 selected shapes, "), std::string::npos) << told.err;
+
   // A slider dragged through other values and let go at 50 runs as one set to 50.
   const ToolRun dragged = runScript(folder, "straighten", kShapes, "drag 4 90 20 70 50\nok");
   ASSERT_EQ(dragged.status, 0) << dragged.err;

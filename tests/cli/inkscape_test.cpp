@@ -88,8 +88,31 @@ TEST(CliInkscape, APathThatFailsIsLeftTheOthersDoneAndOneSentenceNamesIt) {
   ASSERT_EQ(ink.status, 0) << ink.err;
   EXPECT_EQ(ink.out, run.out);
   EXPECT_EQ(ink.err,
-            "Tarquel Roulette left \"long\" as it was: A result has more than 8191 points, so that path and those after it "
-            "were left as they were.\n");
+            "Tarquel Roulette left \"long\" as it was: a result has more than 8191 points.\n");
+}
+
+// A run that changes nothing is refused, so that Inkscape keeps its drawing and shows why; one
+// that leaves some shapes unchanged names them in its sentence.
+TEST(CliInkscape, ARunThatChangesNothingIsRefusedAndUnchangedShapesAreNamed) {
+  const std::vector<std::string> roughen{"inkscape", "--filter=roughen", "--size=0.5", "--detail=20"};
+  std::vector<std::string> alone = roughen;
+  alone.insert(alone.end(), {"--id=coin", "fixtures/small_shapes.svg"});
+  const ToolRun refused = runTarquel(alone);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "Tarquel Roughen changed nothing: it left \"coin\" unchanged: the filter wrote no result (as it does for a "
+            "result that shrinks to a single point).\n");
+
+  std::vector<std::string> all = roughen;
+  all.push_back("fixtures/small_shapes.svg");
+  const ToolRun done = runTarquel(all);
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_NE(done.out, "");
+  EXPECT_EQ(done.err,
+            "Tarquel Roughen left \"coin\" unchanged: the filter wrote no result (as it does for a result that shrinks "
+            "to a single point); \"speck\": a path of no length (every anchor and handle on one point), which no filter "
+            "works on.\n");
 }
 
 TEST(CliInkscape, AFailureIsOneSentenceOnStandardErrorAndNoDrawing) {
@@ -123,7 +146,8 @@ TEST(CliInkscape, AFailureIsOneSentenceOnStandardErrorAndNoDrawing) {
 
 // Every .inx: its hidden filter names a filter; each parameter names one of the filter's by
 // key or name, with the plug-in's default, the dialog's range and, for choices, the entries
-// within it; no parameter of the filter is left out.
+// within it, and has a tooltip; a number's label gives its unit or scale; no parameter of the
+// filter is left out.
 TEST(CliInkscape, ExtensionsOfferWhatTheDialogsOffer) {
   std::ostringstream quiet;
   Session session(std::filesystem::path(TARQUEL_PROGRAM).parent_path() / "plugins", quiet);
@@ -147,6 +171,11 @@ TEST(CliInkscape, ExtensionsOfferWhatTheDialogsOffer) {
       const Parameter& p = findParameter(filter, name);
       offered.push_back(p.key);
       const std::string type = param.attribute("type").value();
+      EXPECT_STRNE(param.attribute("gui-description").value(), "") << inx << " " << name << ": the tooltip";
+      if (type == "float") {
+        EXPECT_TRUE(std::string(param.attribute("gui-text").value()).ends_with(")"))
+            << inx << " " << name << ": the label's unit or scale, as in \"Distance (pt)\"";
+      }
       ASSERT_TRUE(p.defaultValue) << inx << " " << name;
       const std::string text = type == "optiongroup" ? param.child("option").attribute("value").value()
                                                      : param.child_value();

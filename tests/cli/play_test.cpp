@@ -83,5 +83,86 @@ TEST(CliPlay, ActionFilesThatCannotBeUsedAreInputErrors) {
   EXPECT_EQ(empty.out, "");
 }
 
+// An action set of the filter's action (fltr, then its one real key at value) and Reverse Path.
+std::string setThenReverse(int filterNumber, const std::string& key, const std::string& unit, float value) {
+  return R"({"name": "then reversed", "actions": [
+  {"event": ")" + std::string(filterNumber == 7 ? "ai_plugin_tarquel_straighten" : "ai_plugin_tarquel_simplify") +
+         R"(", "dialog": 3, "values": [{"key": "fltr", "type": "long", "value": )" + std::to_string(filterNumber) +
+         R"(}, {"key": ")" + key + R"(", "type": "real", "unit": ")" + unit + R"(", "value": )" + std::to_string(value) +
+         R"(}]},
+  {"event": "ai_plugin_tarquel_reversepath", "dialog": 0, "values": [{"key": "fltr", "type": "long", "value": 3}]}]})";
+}
+
+// A line of 450,000 points and a small wave: Simplify at 25 runs on it, at 1 it needs more
+// samples than a run takes, so that the dialog's preview fails.
+constexpr const char* kVeryLong =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="460000pt" height="100pt" viewBox="0 0 460000 100">)"
+    R"(<path id="long" d="M 0,50 L 90000,50 L 180000,50 L 270000,50 L 360000,50 L 450000,50 )"
+    R"(C 450010,74 450020,74 450030,50 C 450040,26 450050,26 450060,50"/></svg>)";
+
+TEST(CliPlay, WithItsDialogsAnActionRunsWhateverTheDialogGivesAndSaysHowItEnded) {
+  ScratchFolder folder;
+  writeFile(folder / "long.svg", kVeryLong);
+  const std::string longLine = (folder / "long.svg").string();
+  const std::string straighten = setThenReverse(7, "stdg", "#Ang", 50);
+  const struct {
+    const char* name;
+    std::string set, input, script;
+    std::string expectedSet;  // played without dialogs, it gives the drawing
+    const char* said;         // in the messages, or nothing said when empty
+  } cases[] = {
+      {"ok", straighten, kShapes, "ok", straighten, ""},
+      {"ok after changes", straighten, kShapes, "set 4 20; ok", setThenReverse(7, "stdg", "#Ang", 20), ""},
+      {"cancel", straighten, kShapes, "cancel", "",
+       "action 1 (straighten): Cancel in its dialog; the plug-in ran the action all the same, with its recorded "
+       "values, as a played action runs whatever its dialog gives, and answered STOP, which ends the set: action 2 "
+       "(reverse-path) was not played\n"},
+      {"cancel after changes", straighten, kShapes, "set 4 20\nset 4 10\ncancel", "",
+       "Cancel in its dialog; the plug-in ran the action all the same, with its recorded values"},
+      {"a dialog ending by an exception", setThenReverse(5, "smpe", "#Nne", 25), longLine, "set 3 1", "",
+       "warning: action 1 (simplify): its dialog ended itself on a failure after line 1 (\"set 3 1\") (the "
+       "plug-in's answer ExTr: an exception inside the dialog, such as a preview it could not compute); the plug-in "
+       "ran the action all the same, with its recorded values, as a played action runs whatever its dialog gives; "
+       "the set ends there: action 2 (reverse-path) was not played\n"},
+  };
+  for (const auto& c : cases) {
+    writeFile(folder / "set.json", c.set);
+    writeFile(folder / "script.txt", c.script);
+    const ToolRun run = runTarquel({"play", (folder / "set.json").string(), c.input, "--dialog", (folder / "script.txt").string()});
+    EXPECT_EQ(run.status, 0) << c.name << run.err;
+    if (*c.said == 0) EXPECT_EQ(run.err, "") << c.name;
+    else EXPECT_NE(run.err.find(c.said), std::string::npos) << c.name << ": " << run.err;
+
+    // A set that ended at its first action ran that one alone, with its recorded values.
+    std::string expected = c.expectedSet;
+    if (expected.empty()) {
+      expected = c.set;
+      expected.erase(expected.find(",\n  {\"event\": \"ai_plugin_tarquel_reversepath\""), std::string::npos);
+      expected += "]}";
+    }
+    writeFile(folder / "expected.json", expected);
+    const ToolRun played = runTarquel({"play", (folder / "expected.json").string(), c.input});
+    ASSERT_EQ(played.status, 0) << c.name << played.err;
+    EXPECT_EQ(run.out, played.out) << c.name;
+    EXPECT_NE(run.out, readFile(c.input)) << c.name;
+  }
+}
+
+TEST(CliPlay, WithItsDialogsAScriptEndingInADialogOrASetWithoutOneIsRefused) {
+  ScratchFolder folder;
+  writeFile(folder / "script.txt", "ok");
+  const ToolRun open = runTarquel({"play", "fixtures/tidy.json", kShapes, "--dialog", "-"});
+  EXPECT_EQ(open.status, 2);
+  EXPECT_NE(open.err.find("the script ended with the dialog of action 2 (straighten) still open"), std::string::npos)
+      << open.err;
+  EXPECT_EQ(open.out, "");
+
+  writeFile(folder / "reverse.json", R"({"name": "r", "actions": [
+    {"event": "ai_plugin_tarquel_reversepath", "dialog": 0, "values": [{"key": "fltr", "type": "long", "value": 3}]}]})");
+  const ToolRun none = runTarquel({"play", (folder / "reverse.json").string(), kShapes, "--dialog", (folder / "script.txt").string()});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_NE(none.err.find("no action of the set shows a dialog"), std::string::npos) << none.err;
+}
+
 }  // namespace
 }  // namespace tarquel::cli::testing

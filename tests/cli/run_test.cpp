@@ -139,12 +139,12 @@ TEST(CliRun, AFailedRunOrNothingToWorkOnExitsWithOneAndWritesNothing) {
       {{"run", "straighten", "fixtures/no_paths.svg", "--select", "words", "-o", out}, "No path selected"},
       // A Roulette of size 10 along 75000 points makes more anchors than a path holds.
       {{"run", "roulette", kOneTooLong, "--set", "size=10", "--select", "long", "-o", out},
-       "error: A result has more than 8191 points, so that path and those after it were left as they were.\n"
-       "tarquel: roulette failed on \"long\" with result 'ExTr'; nothing written\n"},
+       "tarquel: roulette failed on \"long\": a result has more than 8191 points; nothing written\n"},
       {{"run", "roulette", kOneTooLong, "--set", "size=10", "--select", "long,longer", "--record",
         (folder / "a.json").string()},
-       "tarquel: roulette failed on \"long\": A result has more than 8191 points, so that path and those after it "
-       "were left as they were.\ntarquel: roulette failed on \"longer\": A result has more than 8191 points"},
+       "tarquel: roulette failed on \"long\": a result has more than 8191 points\n"
+       "tarquel: roulette failed on \"longer\": a result has more than 8191 points\n"
+       "tarquel: roulette failed on every one of the 2 selected shapes; nothing written\n"},
   };
   for (const auto& c : cases) {
     const ToolRun run = runTarquel(c.args);
@@ -164,11 +164,9 @@ TEST(CliRun, APathThatFailsIsLeftAndTheOthersAreDone) {
   const ToolRun run = runTarquel({"run", "roulette", kOneTooLong, "--set", "size=10", "--record", actions});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err,
-            "tarquel: warning: roulette left \"long\" as it was: A result has more than 8191 points, so that path and "
-            "those after it were left as they were.\n"
-            "tarquel: warning: roulette left \"longer\" as it was: A result has more than 8191 points, so that path "
-            "and those after it were left as they were.\n"
-            "tarquel: warning: roulette changed 2 of the 4 selected paths; the others were left as they were\n");
+            "tarquel: warning: roulette left \"long\" as it was: a result has more than 8191 points\n"
+            "tarquel: warning: roulette left \"longer\" as it was: a result has more than 8191 points\n"
+            "tarquel: warning: roulette changed 2 of the 4 selected shapes\n");
   EXPECT_EQ(pathData(run.out, "long"), pathData(input, "long"));
   EXPECT_EQ(pathData(run.out, "longer"), pathData(input, "longer"));
   EXPECT_NE(pathData(run.out, "short"), pathData(input, "short"));
@@ -182,6 +180,45 @@ TEST(CliRun, APathThatFailsIsLeftAndTheOthersAreDone) {
   EXPECT_EQ(played.status, 0) << played.err;
   EXPECT_EQ(played.out, run.out);
   EXPECT_NE(played.err.find("tarquel: warning: " + actions + " left \"long\" as it was"), std::string::npos) << played.err;
+}
+
+// Every shape a run leaves, failed or unchanged, is named with why in words, and the run
+// gives one count, of shapes; a run that changed nothing says so.
+TEST(CliRun, ShapesLeftOrUnchangedAreNamedWithWhyAndCountedOnce) {
+  constexpr const char* kSmall = "fixtures/small_shapes.svg";
+  const struct {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"roulette"},
+       "tarquel: warning: roulette left \"tiny\" as it was: a closed path shorter than 5 points is too small for the "
+       "shape to roll on\ntarquel: warning: roulette left \"speck\" unchanged: a path of no length (every anchor and "
+       "handle on one point), which no filter works on\ntarquel: warning: roulette changed 2 of the 4 selected shapes\n"},
+      // A grid of 20 points that no line of crosses the coin: Roughen has nothing to move.
+      {{"roughen", "--select", "coin", "--set", "size=0.5", "--set", "detail=20"},
+       "tarquel: warning: roughen left \"coin\" unchanged: the filter wrote no result (as it does for a result that "
+       "shrinks to a single point)\ntarquel: warning: roughen changed nothing\n"},
+      {{"straighten", "--set", "degree=0"},
+       "tarquel: warning: straighten left \"tiny\", \"coin\" and \"wave\" unchanged: the filter gave back the same "
+       "anchors; \"speck\": a path of no length (every anchor and handle on one point), which no filter works on\n"
+       "tarquel: warning: straighten changed nothing: none of the 4 selected shapes\n"},
+      {{"roulette", "--select", "tiny"},
+       "tarquel: roulette failed on \"tiny\": a closed path shorter than 5 points is too small for the shape to roll "
+       "on; nothing written\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"run", c.args[0], kSmall};
+    args.insert(args.end(), c.args.begin() + 1, c.args.end());
+    const ToolRun run = runTarquel(args);
+    EXPECT_EQ(run.status, c.said.find("failed") == std::string::npos ? 0 : 1) << c.said;
+    EXPECT_EQ(run.err, c.said);
+    args.push_back("-q");
+    EXPECT_EQ(runTarquel(args).err, c.said.find("failed") == std::string::npos ? "" : c.said);
+  }
+  // With -v the count is the line's, said once, of the same shapes.
+  const ToolRun verbose = runTarquel({"run", "roulette", kSmall, "-v"});
+  EXPECT_NE(verbose.err.find("tarquel: roulette: changed 2 of the 4 selected shapes, "), std::string::npos) << verbose.err;
+  EXPECT_EQ(verbose.err.find("warning: roulette changed"), std::string::npos) << verbose.err;
 }
 
 // One shape that fails among many, a compound path whose second subpath is far too long for
@@ -209,9 +246,9 @@ TEST(CliRun, OneShapeThatFailsAmongManyIsLeftAndTheOthersAreDoneAsIfAloneSelecte
     args.insert(args.end(), set.begin() + 1, set.end());
     const ToolRun run = runTarquel(args);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err.rfind("tarquel: warning: " + set[0] + " left \"pair\" as it was: A result has more than 8191 points", 0), 0u)
-        << run.err;
-    EXPECT_NE(run.err.find(set[0] + " changed 40 of the 41 selected paths"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err,
+              "tarquel: warning: " + set[0] + " left \"pair\" as it was: a result has more than 8191 points\n"
+              "tarquel: warning: " + set[0] + " changed 40 of the 41 selected shapes\n");
     EXPECT_EQ(pathData(run.out, "pair"), pathData(drawing, "pair"));
     args.insert(args.end(), {"--select", others});
     const ToolRun alone = runTarquel(args);

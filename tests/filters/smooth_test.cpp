@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -69,7 +70,7 @@ TEST(Smooth, WholeOpenPathKeepsBothEndsAndFlattensItsWiggles) {
   EXPECT_LT(largestHeight(out, 20, 60), 0.5 * largestHeight(in, 20, 60));
 }
 
-TEST(Smooth, WholeClosedPathStaysRoundWithoutKinks) {
+TEST(Smooth, WholeClosedPathStaysRound) {
   // A circle of radius 50 in four curves: 15 samples each, so it is fitted in several chunks.
   const KPathList in = pathFrom("M 50,0 C 50,27.6142 27.6142,50 0,50 C -27.6142,50 -50,27.6142 -50,0 "
                                 "C -50,-27.6142 -27.6142,-50 0,-50 C 27.6142,-50 50,-27.6142 50,0 Z");
@@ -77,15 +78,67 @@ TEST(Smooth, WholeClosedPathStaysRoundWithoutKinks) {
   ASSERT_GT(out.count(), 1);
   EXPECT_TRUE(out.isClosed());
   EXPECT_TRUE(isContinuous(out));
-  for (KPoint p : sampled(out, 64)) EXPECT_NEAR(std::hypot(p.x, p.y), 50, 2.5) << "(" << p.x << ", " << p.y << ")";
-  // Chunks meet with no more than the turn between two neighbouring samples (6 degrees here).
-  // The last chunk ends one sample short of the first, so the seam turns by two.
-  for (int32_t i = 0; i + 1 < out.count(); ++i) {
-    EXPECT_LT(kinkDegrees(out.getBezier(i), out.getBezier(i + 1)), 7) << "after curve " << i;
-  }
-  EXPECT_LT(kinkDegrees(out.getBezier(out.count() - 1), out.getBezier(0)), 13);
-  EXPECT_LT(distance(out.getBezier(out.count() - 1).p3, out.getBezier(0).p0), 6);
+  for (KPoint p : sampled(out, 64)) EXPECT_NEAR(std::hypot(p.x, p.y), 50, 1.5) << "(" << p.x << ", " << p.y << ")";
 }
+
+// Shapes without corners stay without: the chunks of a stretch meet along one tangent, and so
+// does the fit of a closed path where it comes round to its start. Only the anchors where a
+// selected stretch meets an unselected curve may turn.
+struct CornerCase {
+  const char* name;
+  std::string svg;
+  std::vector<int32_t> states;  // the anchors' selection; every anchor when empty
+  std::vector<KPoint> fixed;    // the anchors where a stretch meets an unselected curve
+};
+
+void PrintTo(const CornerCase& c, std::ostream* os) { *os << c.name; }
+
+class SmoothCorners : public ::testing::TestWithParam<CornerCase> {};
+
+TEST_P(SmoothCorners, NoJoinTurnsByADegree) {
+  const CornerCase& c = GetParam();
+  const KPathList in = pathFrom(c.svg);
+  const KPathSelectedList sel =
+      c.states.empty() ? wholeSelection(in)
+                       : KPathSelectedList(c.states.data(), static_cast<int32_t>(c.states.size()), in.isClosed());
+  const KPathList out = smoothed(in, sel);
+  ASSERT_GT(out.count(), 3) << "fitted in several chunks";
+  EXPECT_TRUE(isContinuous(out));
+  const int32_t joins = in.isClosed() ? out.count() : out.count() - 1;
+  for (int32_t i = 0; i < joins; ++i) {
+    const KBezier& arriving = out.getBezier(i);
+    const KBezier& leaving = out.getBezier((i + 1) % out.count());
+    if (std::find(c.fixed.begin(), c.fixed.end(), leaving.p0) != c.fixed.end()) continue;
+    EXPECT_LT(kinkDegrees(arriving, leaving), 1) << "at (" << leaving.p0.x << ", " << leaving.p0.y << ")";
+  }
+  if (in.isClosed()) {
+    EXPECT_EQ(out.getBezier(out.count() - 1).p3, out.getBezier(0).p0) << "the fit closes";
+  }
+}
+
+// Quarter circles through four curves, handles 0.5523 of the radius long.
+constexpr const char* kCircle60 =
+    "M 60,0 C 60,33.137 33.137,60 0,60 C -33.137,60 -60,33.137 -60,0 C -60,-33.137 -33.137,-60 0,-60 "
+    "C 33.137,-60 60,-33.137 60,0 Z";
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SmoothCorners,
+    ::testing::Values(
+        CornerCase{"Circle", kCircle60, {}, {}},
+        CornerCase{"Ellipse240By80",
+                   "M 120,0 C 120,22.092 66.274,40 0,40 C -66.274,40 -120,22.092 -120,0 "
+                   "C -120,-22.092 -66.274,-40 0,-40 C 66.274,-40 120,-22.092 120,0 Z",
+                   {},
+                   {}},
+        CornerCase{"RoundedRectangle",
+                   "M 20,0 L 180,0 C 191.046,0 200,8.954 200,20 L 200,100 C 200,111.046 191.046,120 180,120 "
+                   "L 20,120 C 8.954,120 0,111.046 0,100 L 0,20 C 0,8.954 8.954,0 20,0 Z",
+                   {},
+                   {}},
+        CornerCase{"LongOpenWave", waveSvg(12), {}, {}},
+        // Curve 1 unselected: the stretch of curves 2, 3 and 0 runs round the closing anchor.
+        CornerCase{"CircleRoundItsStartPartlySelected", kCircle60, {1, 2, 1, 1}, {{0, 60}, {-60, 0}}}),
+    [](const ::testing::TestParamInfo<CornerCase>& info) { return std::string(info.param.name); });
 
 TEST(Smooth, PartlySelectedStretchEndsAtTheAnchorsOfTheUnselectedCurves) {
   const KPathList in = pathFrom("M 0,0 C 5,5 10,5 15,0 " + waveSvg(2).substr(8) + " L 100,0");

@@ -318,8 +318,7 @@ TEST(InkscapeFailure, OfOnePathLeavesItAndDoesTheOthers) {
   const ToolRun result = ink.get();
   writeFile(launcher, original);
 
-  EXPECT_EQ(readFile(said), "Tarquel Roulette left \"long\" as it was: A result has more than 8191 points, so that "
-                            "path and those after it were left as they were.\n");
+  EXPECT_EQ(readFile(said), "Tarquel Roulette left \"long\" as it was: a result has more than 8191 points.\n");
   ASSERT_EQ(result.status, 0) << result.err;
   ASSERT_TRUE(fs::exists(out)) << result.err;
   const ToolRun run = runTarquel({"run", "roulette", drawing.string(), "--set", "size=10", "-q"});

@@ -249,7 +249,7 @@ TEST(Roulette, RefusesPathsItCannotRollOn) {
       {"MillionsOfUnitsLong", kDefaultRouletteParams, pathFrom("M 0,0 L 30000000,0"), kTooMuchWorkCode},
       {"HandleNotANumber", kDefaultRouletteParams, std::move(notANumber), kTooMuchWorkCode},
       {"RepeatedWithoutEnd", many, pathFrom("M 0,0 L 100,0"), kTooMuchWorkCode},
-      {"ClosedShorterThan5", kDefaultRouletteParams, pathFrom("M 0,0 L 1,0 L 1,1 Z"), kInternalCheckFailure},
+      {"ClosedShorterThan5", kDefaultRouletteParams, pathFrom("M 0,0 L 1,0 L 1,1 Z"), kLoopTooSmallCode},
   };
   for (const auto& c : cases) EXPECT_TRUE(throwsCode(c.code, [&] { roll(c.params, c.path); })) << c.name;
 }

@@ -119,10 +119,12 @@ class Tricklers {
     }
     thread_ = std::thread([this] {
       while (!stop_ && open_ > 0) {
-        open_ = 0;
+        // Counted aside and then told whole: a reader never sees a round half counted.
+        size_t open = 0;
         for (const int socket : sockets_) {
-          if (!closedByServer(socket) && send(socket, line_.data(), line_.size(), MSG_NOSIGNAL) > 0) ++open_;
+          if (!closedByServer(socket) && send(socket, line_.data(), line_.size(), MSG_NOSIGNAL) > 0) ++open;
         }
+        open_ = open;
         std::this_thread::sleep_for(100ms);
       }
     });

@@ -625,7 +625,43 @@ test('Crenellate with "Selected path" lays the open path along the closed one', 
   assert.deepEqual(await segmentsOf(wave), before[1], 'the open one is the shape, and stays');
 });
 
-test('a played action set that the plug-in cannot read ends in its error alert', async () => {
+test('an action whose dialog is toggled on shows it when played, and Cancel still runs it with its values', async () => {
+  fs.writeFileSync(path.join(folder, 'half.json'), JSON.stringify({
+    name: 'half', actions: [{ event: 'ai_plugin_tarquel_straighten', dialog: 0,
+                              values: [{ key: 'fltr', type: 'long', value: 7 }, { key: 'stdg', type: 'real', unit: '#Ang', value: 40 }] }],
+  }));
+  await selectOnly('wave');
+  const [wave] = await pathsOf('wave');
+  const before = await segmentsOf(wave);
+  await page.click('#tq-actions-load');
+  await page.fill('.window.box input[type=text]', 'half.json');
+  await page.click('.window.box button:text-is("Load")');
+  await until(() => window.tarquelStudio.ui.actions.length === 1 && window.tarquelStudio.ui.actions[0].dialog === 0);
+  await page.check('#tq-actions-list .show-dialog');
+  await until(() => window.tarquelStudio.ui.actions[0].dialog === 3);
+  await page.click('#tq-play');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 1);
+  const edit = (await ui()).dialogs[0].items.find((i) => i.kind === 'edit field');
+  assert.equal(edit.value, 40, 'the dialog opens with the action\'s values');
+  await page.keyboard.press('Escape');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 0 && window.tarquelStudio.ui.boxes.length === 1);
+  const [notice] = (await ui()).boxes;
+  assert.match(notice.text, /^Action 1 \(.*\): Cancel in its dialog; the plug-in ran it all the same, with its recorded values/);
+  await page.click('.window.box button:text-is("OK")');
+  await until(() => window.tarquelStudio.ui.boxes.length === 0);
+  assert.notDeepEqual(await segmentsOf(wave), before, 'the action ran');
+  await page.keyboard.press('Control+z');
+  await until((s) => JSON.stringify(window.tarquelStudio.segments(s[0])) === s[1], [wave, JSON.stringify(before)]);
+
+  // Toggled off, it plays without its dialog, to the same drawing.
+  await page.uncheck('#tq-actions-list .show-dialog');
+  await until(() => window.tarquelStudio.ui.actions[0].dialog === 0);
+  await page.click('#tq-play');
+  await until((s) => JSON.stringify(window.tarquelStudio.segments(s[0])) !== s[1], [wave, JSON.stringify(before)]);
+  assert.equal((await ui()).dialogs.length, 0);
+});
+
+test('a played action set that the plug-in cannot read ends in an error naming the path and why', async () => {
   fs.writeFileSync(path.join(folder, 'broken.json'), JSON.stringify({
     name: 'broken', actions: [{ event: 'ai_plugin_tarquel_straighten', dialog: 0, values: [{ key: 'stdg', type: 'real', unit: '#Ang', value: 50 }] }],
   }));
@@ -638,7 +674,8 @@ test('a played action set that the plug-in cannot read ends in its error alert',
   await until(() => window.tarquelStudio.ui.boxes.length === 1);
   const [alert] = (await ui()).boxes;
   assert.equal(alert.kind, 'error');
-  assert.equal(alert.text, 'Error in Tarquel');
+  assert.equal(alert.text,
+    'The action set changed nothing: it left "wave" as it was: one of the plug-in\'s internal checks failed ("Error in Tarquel").');
   await shot('alert-error');
   await page.click('.window.box button:text-is("OK")');
   await until(() => window.tarquelStudio.ui.boxes.length === 0);
@@ -685,7 +722,7 @@ test('a filter that fails on one path of many names it, changes nothing until as
     const [box] = (await ui()).boxes;
     assert.equal(box.kind, 'failure');
     assert.match(box.text, /^A result has more than 8191 points.*\n\nRoulette could not work on 1 of the 9 selected shapes; nothing has changed yet:$/s);
-    assert.deepEqual(box.lines, ['"long": A result has more than 8191 points, so that path and those after it were left as they were']);
+    assert.deepEqual(box.lines, ['"long": a result has more than 8191 points']);
     assert.deepEqual(box.buttons, ['Run on the Others', 'Select These Paths', 'Cancel']);
     assert.deepEqual(await segmentsOf(line0), before.line0, 'nothing changes while the person is asked');
     assert.equal((await ui()).canUndo, false);
@@ -718,7 +755,7 @@ test('a dialog that fails on the selection names the paths it cannot work on and
     assert.equal((await ui()).dialogs.length, 0, 'its preview failed as the dialog opened');
     assert.match(box.text, /^Error in Tarquel\n\nRoulette could not work on 2 of the 10 selected shapes; nothing has changed yet:$/);
     assert.deepEqual(box.lines.map((l) => l.split(':')[0]), ['"long"', '"far"']);
-    assert.match(box.lines[0], /A result has more than 8191 points/);
+    assert.match(box.lines[0], /a result has more than 8191 points/);
     await shot('failure-select-these');
     await page.click('.window.box button:text-is("Select These Paths")');
     await until(() => window.tarquelStudio.ui.boxes.length === 0 && window.tarquelStudio.ui.selectedPaths === 2);
@@ -744,7 +781,10 @@ test('a dialog that fails on the selection names the paths it cannot work on and
     await until(() => !window.tarquelStudio.ui.dirty);
     assert.equal(fs.readFileSync(file, 'utf8'), execFileSync(TARQUEL, ['run', 'roulette', original, '-q'], { encoding: 'utf8' }));
 
-    // The action played on the whole drawing fails on the same two; the Actions window keeps it.
+    // The action played without its dialog on the whole drawing fails on the same two; the
+    // Actions window keeps it.
+    await page.click('#tq-actions-list input.show-dialog');
+    await until(() => window.tarquelStudio.ui.actions[0].dialog !== 3);
     await menu('Edit', 'Undo');
     await page.keyboard.press('Control+a');
     await until(() => window.tarquelStudio.ui.selectedPaths === 10);

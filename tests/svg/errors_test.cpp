@@ -37,7 +37,12 @@ std::string path(const std::string& d) { return body("<path id='p' d='" + d + "'
 INSTANTIATE_TEST_SUITE_P(
     Xml, BrokenDocuments,
     ::testing::Values(
-        BrokenCase{"", "malformed XML: No document element found"},
+        BrokenCase{"", "broken.svg: empty file"},
+        BrokenCase{" \n\t", "broken.svg: empty file (blanks only)"},
+        BrokenCase{std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "broken.svg: not an SVG drawing: it is a PNG image"},
+        BrokenCase{"%PDF-1.7", "broken.svg: not an SVG drawing: it is a PDF document"},
+        BrokenCase{"width,height\n3,4", "broken.svg: not an SVG drawing: an SVG file is XML text, which begins with '<'"},
+        BrokenCase{"<?xml version='1.0'?>", "malformed XML: No document element found"},
         BrokenCase{"<svg", "malformed XML"},
         BrokenCase{"<svg>\n<g>\n</svg>", "broken.svg:3: malformed XML: Start-end tags mismatch"},
         BrokenCase{"<svg a=b/>", "malformed XML"},

@@ -1095,13 +1095,19 @@ function renderActions(ui) {
   }
   const list = $('tq-actions-list');
   list.replaceChildren();
-  for (const event of ui.actions) {
+  ui.actions.forEach((event, index) => {
     const item = document.createElement('li');
-    item.append(Object.assign(document.createElement('div'), { textContent: event.name.trim() + (event.dialog === 3 ? ' (dialog)' : '') }));
+    // The action's "show dialog" toggle: played, it opens its dialog with its values.
+    const shows = Object.assign(document.createElement('input'), { type: 'checkbox', checked: event.dialog === 3,
+                                                                  className: 'show-dialog', title: 'Show the dialog when the set plays' });
+    shows.addEventListener('change', () => command({ do: 'actionDialog', index, on: shows.checked }));
+    const head = Object.assign(document.createElement('label'), { textContent: event.name.trim() });
+    head.prepend(shows);
+    item.append(head);
     const values = event.values.map((v) => (v.name.trim() || v.key) + ' = ' + (typeof v.value === 'number' ? +v.value.toPrecision(7) : v.value));
     if (values.length) item.append(Object.assign(document.createElement('div'), { className: 'values', textContent: values.join(', ') }));
     list.append(item);
-  }
+  });
 }
 
 // ---- modal layers: the host's dialogs and message boxes, and the page's own questions

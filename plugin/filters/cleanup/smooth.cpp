@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -30,8 +31,18 @@ class SmoothWalk {
   KPoint smoothedPoint(double p, double r);
   // The point at arc length q, found from the hint of the lookup before (locate).
   KPoint pathPoint(double q, int32_t& hint) const;
-  // Fits the buffered samples and appends the fit; `last` for the flush after the last curve.
-  void flush(bool last);
+
+  // The samples of one selected stretch, and where its chunks meet: each join is the index of
+  // the sample that ends one chunk and begins the next.
+  struct Stretch {
+    std::vector<KPoint> samples;
+    std::vector<size_t> joins;
+  };
+  // Fits the stretch chunk by chunk and appends the fits to out. Where two chunks meet, both
+  // take one tangent (joinTangent), so that the chain runs on without a corner; at its ends,
+  // the tangents given (pointing forward), or else the fitter's own.
+  static void fitStretch(const Stretch& stretch, std::optional<KPoint> start, std::optional<KPoint> end,
+                         KPathList& out);
 
   const KPathList& in_;
   const int32_t n_;
@@ -48,10 +59,19 @@ class SmoothWalk {
   std::vector<int32_t> unselectedAfter_;   // and ahead of it (round a closed path), or kNone
   // The lookups of each of the five window points walk forwards along the table.
   int32_t hints_[5] = {};
-  std::vector<KPoint> buffer_;
-  bool flushedBefore_ = false;
   KPathList out_;
 };
+
+// The direction of a chain of samples through at, pointing forward: the average of the
+// directions of the chords to and from it, as the fitter joins the ends of a loop; none where
+// a chord has no length or they cancel.
+std::optional<KPoint> joinTangent(KPoint before, KPoint at, KPoint after) {
+  const KPoint in = at - before, out = after - at;
+  if (isZero(in) || isZero(out)) return std::nullopt;
+  const KPoint sum = normalized(in) + normalized(out);
+  if (isZero(sum)) return std::nullopt;
+  return normalized(sum);
+}
 
 SmoothWalk::SmoothWalk(const KPathList& in, const KPathSelectedList& sel, float radius)
     : in_(in),
@@ -159,27 +179,44 @@ KPoint SmoothWalk::smoothedPoint(double p, double r) {
           static_cast<float>((double(q1.y) + 4.0 * q2.y + 6.0 * q3.y + 4.0 * q4.y + q5.y) / 16)};
 }
 
-void SmoothWalk::flush(bool last) {
-  KCurveFitter fitter(static_cast<int32_t>(buffer_.size()), buffer_.data(), VSmooth::kFitTolerance);
-  // Opposite end tangents close a loop smoothly, so they are joined only when this one chunk
-  // holds the whole of a closed path; a chunk that ends part of the way round keeps the
-  // directions of its own end chords.
-  if (pathClosed_ && pathAllSelected_ && last && !flushedBefore_) fitter.joinEndTangents();
-  fitter.setSplitAtMiddle(true);
-  fitter.fit();
-  out_.appendArray(fitter.beziers());
-  flushedBefore_ = true;
+void SmoothWalk::fitStretch(const Stretch& stretch, std::optional<KPoint> start, std::optional<KPoint> end,
+                            KPathList& out) {
+  const std::vector<KPoint>& samples = stretch.samples;
+  size_t from = 0;
+  std::optional<KPoint> leaving = start;
+  for (size_t c = 0; c <= stretch.joins.size(); ++c) {
+    // A join always has samples on both sides: it is made at a curve start, and the curve
+    // adds a sample.
+    const size_t to = c < stretch.joins.size() ? stretch.joins[c] : samples.size() - 1;
+    const std::optional<KPoint> arriving =
+        c < stretch.joins.size() ? joinTangent(samples[to - 1], samples[to], samples[to + 1]) : end;
+    KCurveFitter fitter(static_cast<int32_t>(to - from + 1), samples.data() + from, VSmooth::kFitTolerance);
+    fitter.setEndTangents(leaving.value_or(fitter.tHat1()), arriving ? -*arriving : fitter.tHat2());
+    fitter.setSplitAtMiddle(true);
+    fitter.fit();
+    out.appendArray(fitter.beziers());
+    from = to;
+    leaving = arriving;
+  }
 }
 
 KPathList SmoothWalk::run() {
-  float s = 0;  // arc length before the current curve
+  // A closed path whose first and last curves are selected: its last stretch runs on round
+  // the closing point into its first one, and the two meet there without a corner. The first
+  // stretch, when it ends before the last curve, is fitted once the walk has come round.
+  const bool wraps = pathClosed_ && selected_[0] && selected_[n_ - 1];
+  Stretch stretch, first;
+  bool firstHeld = false;
+  size_t chunkStart = 0;  // the first sample of the chunk being gathered
+  float s = 0;            // arc length before the current curve
   for (int32_t i = 0; i < n_; ++i) {
     const float length = lengths_[i];
     const KBezier& curve = in_.beziers().at(i);
-    if (static_cast<int32_t>(buffer_.size()) >= VSmooth::kChunkSamples) {
-      const KPoint kept = buffer_.back();
-      flush(false);
-      buffer_.assign(1, kept);
+    // A chunk ends at the first curve start at which enough samples are waiting; its last
+    // sample begins the next one.
+    if (stretch.samples.size() - chunkStart >= static_cast<size_t>(VSmooth::kChunkSamples)) {
+      chunkStart = stretch.samples.size() - 1;
+      stretch.joins.push_back(chunkStart);
     }
     if (selected_[i]) {
       // One sample per 5 units, at least two.
@@ -189,21 +226,46 @@ KPathList SmoothWalk::run() {
         const float d = static_cast<float>(double(k) * length / m);
         double r = radius_;
         if (!pathAllSelected_) r = limited(i, d, r);
-        buffer_.push_back(smoothedPoint(double(s) + d, r));
+        stretch.samples.push_back(smoothedPoint(double(s) + d, r));
       }
     } else {
-      if (!buffer_.empty()) {
-        buffer_.push_back(curve.p0);
-        flush(false);
-        buffer_.clear();
+      if (!stretch.samples.empty()) {
+        stretch.samples.push_back(curve.p0);
+        if (wraps && !firstHeld) {
+          first = std::move(stretch);
+          firstHeld = true;
+        } else {
+          fitStretch(stretch, std::nullopt, std::nullopt, out_);
+        }
+        stretch = Stretch();
+        chunkStart = 0;
       }
       out_.append(curve);
     }
     s += length;
   }
-  if (!buffer_.empty()) {
-    if (!pathClosed_) buffer_.push_back(in_.beziers().at(n_ - 1).p3);
-    flush(true);
+  if (!stretch.samples.empty()) {
+    if (!pathClosed_) {
+      stretch.samples.push_back(in_.beziers().at(n_ - 1).p3);
+      fitStretch(stretch, std::nullopt, std::nullopt, out_);
+    } else if (wraps) {
+      // The fit closes the loop at the first stretch's first sample, where the path starts.
+      const std::vector<KPoint>& ahead = firstHeld ? first.samples : stretch.samples;
+      const KPoint start = ahead.front();
+      const std::optional<KPoint> tangent = joinTangent(stretch.samples.back(), start, ahead[1]);
+      stretch.samples.push_back(start);
+      if (!firstHeld) {
+        fitStretch(stretch, tangent, tangent, out_);
+      } else {
+        KPathList joined;
+        fitStretch(first, tangent, std::nullopt, joined);
+        joined.appendArray(out_.beziers());
+        fitStretch(stretch, std::nullopt, tangent, joined);
+        out_ = std::move(joined);
+      }
+    } else {
+      fitStretch(stretch, std::nullopt, std::nullopt, out_);
+    }
   }
   out_.setClosed(pathClosed_);
   return std::move(out_);

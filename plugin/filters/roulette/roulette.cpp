@@ -155,7 +155,7 @@ class Roller {
   void rollAlongPath(const KPathList& base, const KBezLengthInfoList& baseTable) {
     const float ls = shapeLengths_.totalLength();
     const float lb = baseTable.totalLength();
-    check(ls >= 5);
+    if (!(ls >= 5)) throwCode(kLoopTooSmallCode);
     const float largest = std::min(kLargestStep, ls / 10);
     // Every step but those ending at a corner or a touch is a largest step or a halved one.
     const double expected = double(lb) / largest + double(lb) / ls + base.count() + 1;

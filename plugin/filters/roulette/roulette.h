@@ -67,9 +67,9 @@ class VRoulette {
   // forth, closing on an even count), and the result has the repeated path's closed flag. An
   // empty path gives an empty list. Throws kTooMuchWorkCode, before the shape starts rolling,
   // when the path is too long to sample or would need more placements than it may take (or
-  // a length is not finite), and when rolling takes more than that after all. Throws 1010
-  // as makeRouletteShape does, when the shape's perimeter is below 5 (a closed path shorter
-  // than 5), and for the internal checks of the roll.
+  // a length is not finite), and when rolling takes more than that after all. Throws
+  // kLoopTooSmallCode when the shape's perimeter is below 5 (a closed path shorter than 5),
+  // and 1010 as makeRouletteShape does and for the internal checks of the roll.
   KPathList applyToList(const KPathList& path) const;
 
   // Replaces every path object of the selection but the item of curveType 3, in order
