@@ -1,7 +1,7 @@
 // The filters' cores on random paths and random parameter records, as filter_input.h runs
-// them. A filter may refuse with kBadParameterCode, kPathTooLongCode or kTooMuchWorkCode; it
-// must never crash or hang, and never fail an internal check on a record that its dialog can
-// give.
+// them. A filter may refuse with kBadParameterCode, kPathTooLongCode, kTooMuchWorkCode or
+// kLoopTooSmallCode (a loop too small for Roulette to roll on); it must never crash or hang,
+// and never fail an internal check on a record that its dialog can give.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const KError& e) {
     if (e.code() == kInternalCheckFailure && checksMustHold) tarquel::fuzz::broken("no internal check fails on valid input");
     const bool expected = e.code() == kBadParameterCode || e.code() == kPathTooLongCode ||
-                          e.code() == kTooMuchWorkCode || e.code() == kInternalCheckFailure;
+                          e.code() == kTooMuchWorkCode || e.code() == kLoopTooSmallCode ||
+                          e.code() == kInternalCheckFailure;
     tarquel::fuzz::require(expected, "a filter fails only with its own codes");
   }
   return 0;
