@@ -15,6 +15,10 @@ namespace tarquel::cli {
 // such place.
 std::optional<std::filesystem::path> defaultCacheFolder();
 
+// POSIX: the value of the environment variable name when it is an absolute path (as XDG_CACHE_HOME,
+// XDG_STATE_HOME and HOME must be to be used); nullopt when it is unset, empty or relative.
+std::optional<std::filesystem::path> absoluteVariable(const char* name);
+
 // Makes the folder when it is missing (with the folders above it, as POSIX mode 0700) and
 // tells whether it is a place only this user reaches: on POSIX a real folder (no symbolic
 // link) owned by the user with no permission for anyone else (0700); on Windows a folder

@@ -8,7 +8,6 @@
 
 namespace tarquel::cli {
 
-namespace {
 std::optional<std::filesystem::path> absoluteVariable(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr || *value == '\0') return std::nullopt;
@@ -17,6 +16,7 @@ std::optional<std::filesystem::path> absoluteVariable(const char* name) {
   return path;
 }
 
+namespace {
 int64_t nanoseconds(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
 }  // namespace
 
