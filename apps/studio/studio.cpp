@@ -258,6 +258,8 @@ void Studio::offerRecovery() {
   const std::string answer = showBox({{"kind", "recovery"}, {"text", text}, {"buttons", json::array({"Restore", "Discard"})}});
   if (answer == "Restore") restore(std::move(recovered));
   if (answer == "Discard") recovery_->remove();
+  // Not answered (the studio quits first): kept for the next studio.
+  if (answer.empty()) recovery_.reset();
   publish();
 }
 

@@ -841,11 +841,21 @@ test('a studio killed loses nothing: its page says so and keeps its view, and th
     await until(([id, s]) => JSON.stringify(window.tarquelStudio.segments(id)) === s, [wave, JSON.stringify(opened)]);
     assert.deepEqual(await view(), seen, 'the page reconnected in its view');
     await shot('recovery-offered');
+
+    // A studio stopped before the question is answered keeps the changes for the next.
+    const kept = path.join(stateHome, 'tarquel', fs.readdirSync(path.join(stateHome, 'tarquel')).find((f) => f.startsWith('kept-') && f.endsWith('.recovery')));
+    second.child.kill('SIGTERM');
+    assert.equal(await second.child.exited, 0);
+    assert.ok(fs.existsSync(kept), 'the changes are still kept');
+    second = startStudio(file);
+    await page.goto(await second.address);
+    await until(() => window.tarquelStudio.documentDrawn > 0 && window.tarquelStudio.ui.boxes.length === 1);
+    const before = await view();
     await page.click('.window.box button:text-is("Restore")');
     await until(() => window.tarquelStudio.ui.boxes.length === 0 && window.tarquelStudio.ui.dirty);
     await until(([id, s]) => JSON.stringify(window.tarquelStudio.segments(id)) === s, [wave, JSON.stringify(changed)]);
     assert.equal(fs.readFileSync(file, 'utf8'), fs.readFileSync(FIXTURE, 'utf8'), 'the file is as it was until saved');
-    assert.deepEqual(await view(), seen, 'in the view it had');
+    assert.deepEqual(await view(), before, 'in the view the page had');
     await shot('recovery-restored');
     await page.keyboard.press('Control+s');
     await until(() => !window.tarquelStudio.ui.dirty);
