@@ -183,9 +183,7 @@ class Card {
     this.inputs = new Map();
     this.#buildControls();
     this.before = contentOf(this.drawing);
-    // The anchors as the SVG reader reads them (it leaves out some that the file holds): those
-    // of the drawing reversed, since Reverse Path keeps every anchor.
-    this.anchorsBefore = anchorsOf(contentOf(tarquel.run('reverse-path', this.drawing).drawing));
+    this.anchorsBefore = anchorsOf(this.before);
     this.after = null;
     this.anchorsAfter = [];
 
