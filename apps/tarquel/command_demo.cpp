@@ -1,5 +1,6 @@
 // tarquel demo [DIR]: every filter run on the bundled drawing, and a page to compare them.
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <system_error>
 
@@ -43,8 +44,8 @@ cannot be written.
 
 constexpr OptionSpec kOptions[] = {kPluginsOption};
 
-// Runs at other values than the defaults, where they show the filter well on the drawing. A
-// run whose filter or parameters the plug-ins do not offer is left out.
+// Runs at other values than the defaults, where they show the filter well on the drawing (whose
+// user unit is 4 points). A run whose filter or parameters the plug-ins do not offer is left out.
 struct ExtraRun {
   std::string_view filter;
   std::vector<std::string> settings;
@@ -52,14 +53,14 @@ struct ExtraRun {
 const ExtraRun kExtraRuns[] = {
     {"straighten", {"degree=50"}},
     {"simplify", {"error=25"}},
-    {"crenellate", {"distance=16", "scale-y=8"}},
-    {"crenellate", {"crenellate-type=1", "distance=20", "scale-y=10"}},  // square battlements
-    {"crenellate", {"crenellate-type=4", "distance=20", "scale-y=12"}},  // semicircles
-    {"roulette", {"size=24"}},
-    {"roulette", {"pt-on-roulette=false", "x=0", "y=0", "size=40"}},   // the path offset by a circle
-    {"smooth", {"radius=30"}},
-    {"roughen", {"size=8", "detail=6"}},
-    {"roughen", {"size=6", "smooth=true"}},
+    {"crenellate", {"distance=30", "scale-y=20"}},
+    {"crenellate", {"crenellate-type=1", "distance=80", "scale-y=40"}},  // square battlements
+    {"crenellate", {"crenellate-type=4", "distance=80", "scale-y=48"}},  // semicircles
+    {"roulette", {"size=50"}},
+    {"roulette", {"pt-on-roulette=false", "x=0", "y=0", "size=160"}},   // the path offset by a circle
+    {"smooth", {"radius=60"}},
+    {"roughen", {"size=30", "detail=20"}},
+    {"roughen", {"size=25", "detail=12", "smooth=true"}},
 };
 
 // What each filter does, in a sentence, for the page's sections.
@@ -99,10 +100,10 @@ struct DialogRoad {
 };
 const DialogRoad kDialogRoads[] = {
     // The open path merlon is the battlement, laid along the square.
-    {"crenellate", "crenellate-user-shape", {"merlon", "square"}, "pick 21 Selected path\nset 5 30\nset 11 30"},
+    {"crenellate", "crenellate-user-shape", {"merlon", "square"}, "pick 21 Selected path\nset 5 120\nset 11 120"},
     // The closed path cam rolls along the wave, tracing a point on its outline; the options
     // are opened so that the picture shows the shape chosen.
-    {"roulette", "roulette-user-shape", {"cam", "wave"}, "toggle 9\npick 13 Selected Item\nset 5 20"},
+    {"roulette", "roulette-user-shape", {"cam", "wave"}, "toggle 9\npick 13 Selected Item\nset 5 80"},
 };
 
 std::vector<Planned> plan(const Catalog& catalog) {
@@ -282,16 +283,20 @@ int demoCommand(std::span<const std::string> words, Console& console) {
   }
   const Frame frame = frameAround(all);
   for (size_t s = 0; s < sections.size(); ++s) {
-    // The direction of the paths is what Reverse Path changes; elsewhere arrows would crowd.
+    // The direction of the paths is what Reverse Path changes, the number of anchors what
+    // Simplify does; elsewhere arrows and anchors would crowd the paths.
     const bool arrows = sections[s].id == "reverse-path";
-    const std::string beforeView = arrows ? "before-arrows-view.svg" : "before-view.svg";
-    writeTextFile(folder / beforeView, viewPicture(before, frame, arrows));
+    const bool anchors = sections[s].id == "simplify";
+    const std::string beforeView = arrows ? "before-arrows-view.svg" : anchors ? "before-anchors-view.svg" : "before-view.svg";
+    writeTextFile(folder / beforeView, viewPicture(before, frame, arrows, anchors));
     for (const Drawn& d : drawn[s]) {
       DemoRun& row = sections[s].runs[d.row];
       row.beforeView = beforeView;
+      row.viewWidth = static_cast<int>(std::lround(frame.right - frame.left));
+      row.viewHeight = static_cast<int>(std::lround(frame.top - frame.bottom));
       if (row.image.empty()) continue;
       row.afterView = row.image.substr(0, row.image.size() - 4) + "-view.svg";
-      writeTextFile(folder / row.afterView, viewPicture(d.after, frame, arrows));
+      writeTextFile(folder / row.afterView, viewPicture(d.after, frame, arrows, anchors));
     }
   }
   const std::filesystem::path page = folder / "index.html";

@@ -1,4 +1,4 @@
-// The demo drawing, examples/demo.svg, as built into the program.
+// The demo drawing, examples/showcase.svg (that of the showcase too), as built into the program.
 #pragma once
 
 #include <string_view>

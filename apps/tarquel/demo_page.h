@@ -20,6 +20,8 @@ struct DemoRun {
   std::string dialogImage;  // the picture of the run's dialog, next to the page; may be empty
   std::string beforeView;   // the pictures of the paths before and after (demo_view.h)
   std::string afterView;
+  int viewWidth = 4;  // the pictures' proportions, so that the page keeps their room
+  int viewHeight = 3;
   size_t anchorsBefore = 0;
   size_t anchorsAfter = 0;
 };
@@ -31,9 +33,10 @@ struct DemoSection {
   std::vector<DemoRun> runs;
 };
 
-// A page that stands alone (its style inside), fitting wide screens and phones alike: a title
-// and an introduction, links to the sections, then each section with its runs as cards. Each
-// picture links to its file, to be seen large. Texts are escaped.
+// A page that stands alone (its style and script inside), fitting wide screens and phones
+// alike: a title and an introduction, links to the sections, then each section with its runs as
+// cards. A click on a picture shows it large in the page, before and after side by side;
+// Escape or Close goes back. Texts are escaped.
 std::string demoPage(const std::vector<DemoSection>& sections);
 
 // text with &, <, >, " and ' written as character references.

@@ -37,14 +37,20 @@ std::string pathData(const svg::Subpath& path) {
   return d;
 }
 
-// An arrowhead halfway along each curve of the path, pointing the way the curve runs.
+// An arrowhead halfway along curves of the path, pointing the way the curve runs: on each curve
+// that ends at least eight sizes along the path (as the chords go) from the last arrow, so
+// that many short curves do not bury the path under arrows.
 std::string arrowsAlong(const svg::Subpath& path, float size) {
   const auto& s = path.segments;
   std::string arrows;
   const size_t curves = path.closed ? s.size() : s.size() - 1;
+  double travelled = 8.0 * size;
   for (size_t i = 0; i < curves; ++i) {
     const HostPathSegment& from = s[i];
     const HostPathSegment& to = s[(i + 1) % s.size()];
+    travelled += std::hypot(to.p.x - from.p.x, to.p.y - from.p.y);
+    if (travelled < 8.0 * size) continue;
+    travelled = 0;
     // The point and the tangent of the cubic at t = 1/2.
     const double x = (from.p.x + 3.0 * from.out.x + 3.0 * to.in.x + to.p.x) / 8;
     const double y = (from.p.y + 3.0 * from.out.y + 3.0 * to.in.y + to.p.y) / 8;
@@ -104,7 +110,7 @@ Frame frameAround(const std::vector<const PathSet*>& sets) {
   return {f.left - margin, f.bottom - margin, f.right + margin, f.top + margin};
 }
 
-std::string viewPicture(const PathSet& paths, const Frame& frame, bool arrows) {
+std::string viewPicture(const PathSet& paths, const Frame& frame, bool arrows, bool anchors) {
   const float width = frame.right - frame.left;
   const float height = frame.top - frame.bottom;
   // Dots and lines keep their size on the screen whatever the frame's size.
@@ -122,18 +128,20 @@ std::string viewPicture(const PathSet& paths, const Frame& frame, bool arrows) {
   }
   if (arrows) {
     svg += "<g fill=\"#d97706\">\n";
-    for (const svg::Subpath& path : paths) svg += arrowsAlong(path, 4.5f * unit) + "\n";
+    for (const svg::Subpath& path : paths) svg += arrowsAlong(path, 8.0f * unit) + "\n";
     svg += "</g>\n";
   }
-  const std::string radius = number(2.2f * unit);
-  svg += "<g fill=\"#e63946\">\n";
-  for (const svg::Subpath& path : paths) {
-    for (const HostPathSegment& s : path.segments)
-      svg += "<circle cx=\"" + number(s.p.x) + "\" cy=\"" + number(-s.p.y) + "\" r=\"" + radius + "\"/>";
-    svg += "\n";
+  if (anchors) {
+    const std::string radius = number(2.2f * unit);
+    svg += "<g fill=\"#e63946\">\n";
+    for (const svg::Subpath& path : paths) {
+      for (const HostPathSegment& s : path.segments)
+        svg += "<circle cx=\"" + number(s.p.x) + "\" cy=\"" + number(-s.p.y) + "\" r=\"" + radius + "\"/>";
+      svg += "\n";
+    }
+    svg += "</g>\n";
   }
-  svg += "</g>\n</svg>\n";
-  return svg;
+  return svg + "</svg>\n";
 }
 
 }  // namespace tarquel::cli

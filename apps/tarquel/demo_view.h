@@ -1,5 +1,5 @@
-// The demo's pictures of a document: its paths as drawn in points, closed ones filled, with a
-// dot on every anchor and, where the direction matters, arrows along each curve; every picture
+// The demo's pictures of a document: its paths as drawn in points, closed ones filled, and where
+// they matter, a dot on every anchor or arrows along each curve; every picture
 // of one demo on the same frame, so that before and after are at the same scale.
 #pragma once
 
@@ -27,8 +27,8 @@ struct Frame {
 // larger side; a frame of 100 points around the origin when they hold none.
 Frame frameAround(const std::vector<const PathSet*>& sets);
 
-// An SVG picture of the paths in frame, y growing upwards as in the document; with arrows,
-// each curve has an arrowhead halfway along it, pointing the way it runs.
-std::string viewPicture(const PathSet& paths, const Frame& frame, bool arrows);
+// An SVG picture of the paths in frame, y growing upwards as in the document; with arrows, each curve has an arrowhead halfway along it, pointing the
+// way it runs; with anchors, a dot on each anchor.
+std::string viewPicture(const PathSet& paths, const Frame& frame, bool arrows, bool anchors);
 
 }  // namespace tarquel::cli

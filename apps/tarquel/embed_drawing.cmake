@@ -2,7 +2,7 @@
 file(READ ${INPUT} hex HEX)
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 file(WRITE ${OUTPUT}
-  "// Generated from examples/demo.svg by apps/tarquel/embed_drawing.cmake.\n"
+  "// Generated from examples/showcase.svg by apps/tarquel/embed_drawing.cmake.\n"
   "#include \"apps/tarquel/demo_drawing.h\"\n\n"
   "namespace tarquel::cli {\n"
   "namespace {\n"

@@ -1,6 +1,6 @@
 // The demo page in Debian's Chromium, on a wide screen and on a phone's: it loads with no
-// console error, every picture is there, and the screenshots are kept in SHOTS to be looked
-// at. Run by CTest (tests/cli/CMakeLists.txt) with TARQUEL, CHROMIUM and SHOTS in the
+// console error and no layout shift, every picture is there, a click on one shows it large in
+// the page until Escape, and the screenshots are kept in SHOTS to be looked at. Run by CTest (tests/cli/CMakeLists.txt) with TARQUEL, CHROMIUM and SHOTS in the
 // environment and playwright-core on NODE_PATH.
 'use strict';
 
@@ -27,6 +27,11 @@ test('the demo page shows every run with its pictures, on a wide screen and a ph
         tab.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
         tab.on('pageerror', (e) => errors.push(String(e)));
         tab.on('requestfailed', (r) => errors.push(`${r.url()}: ${r.failure().errorText}`));
+        await tab.addInitScript(() => {
+          window.layoutShifts = [];
+          new PerformanceObserver((list) => window.layoutShifts.push(...list.getEntries().map((e) => e.value)))
+            .observe({ type: 'layout-shift', buffered: true });
+        });
         await tab.goto('file://' + page);
         await tab.evaluate(() => { for (const img of document.images) img.loading = 'eager'; });
         await tab.waitForFunction(() => [...document.images].every((i) => i.complete), null, { timeout: 15000 });
@@ -38,7 +43,17 @@ test('the demo page shows every run with its pictures, on a wide screen and a ph
         // Nothing is wider than the screen, on the phone too.
         const overflow = await tab.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
         assert.ok(overflow <= 0, `${name}: the page is ${overflow} px wider than the screen`);
+        assert.deepEqual(await tab.evaluate(() => window.layoutShifts), [], `${name}: layout shifts`);
         await tab.screenshot({ path: path.join(shots, `demo-${name}.png`) });
+        // A picture opens large in the page, its card's before and after together.
+        await tab.locator('#crenellate .pair button.view').nth(1).click();
+        await tab.locator('dialog#large').waitFor({ state: 'visible' });
+        assert.equal(await tab.locator('dialog#large img').count(), 2);
+        await tab.waitForFunction(() => [...document.querySelectorAll('dialog#large img')].every((i) => i.complete));
+        await tab.screenshot({ path: path.join(shots, `demo-${name}-large.png`) });
+        await tab.keyboard.press('Escape');
+        await tab.locator('dialog#large').waitFor({ state: 'hidden' });
+        assert.equal(tab.url(), 'file://' + page, `${name}: the click left the page`);
         await tab.evaluate(() => document.querySelector('#reverse-path').scrollIntoView());
         await tab.screenshot({ path: path.join(shots, `demo-${name}-reverse-path.png`) });
         await tab.close();

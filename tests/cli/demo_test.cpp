@@ -14,7 +14,7 @@ TEST(CliDemo, WritesOneDrawingPerRunAndAPageShowingThemAll) {
   EXPECT_EQ(run.out, std::filesystem::absolute(demo / "index.html").string() + "\n");
 
   const std::string page = readFile(demo / "index.html");
-  EXPECT_EQ(readFile(demo / "before.svg"), readFile("../../examples/demo.svg"));
+  EXPECT_EQ(readFile(demo / "before.svg"), readFile("../../examples/showcase.svg"));
   for (const char* section : {"id=\"simplify\">\n<h2>Simplify</h2>", "id=\"smooth\">\n<h2>Smooth</h2>",
                               "id=\"roughen\">\n<h2>Roughen</h2>", "id=\"reverse-path\">\n<h2>Reverse Path</h2>"}) {
     EXPECT_NE(page.find(section), std::string::npos) << section;
@@ -22,7 +22,7 @@ TEST(CliDemo, WritesOneDrawingPerRunAndAPageShowingThemAll) {
   EXPECT_NE(page.find("tarquel run straighten before.svg --set degree=50"), std::string::npos);
   EXPECT_NE(page.find("<li>degree: 50</li>"), std::string::npos);
   EXPECT_NE(page.find("<li>crenellate-type: Square</li>"), std::string::npos) << "a choice by its text";
-  EXPECT_NE(page.find("<p class=\"anchors\">50 anchors before, 50 after"), std::string::npos) << "Reverse Path's";
+  EXPECT_NE(page.find("<p class=\"anchors\">275 anchors before, 270 after"), std::string::npos) << "Reverse Path's";
 
   // Arrows show the direction where Reverse Path changes it, and only there.
   EXPECT_NE(readFile(demo / "before-arrows-view.svg").find("<g fill=\"#d97706\">"), std::string::npos);
@@ -50,7 +50,7 @@ TEST(CliDemo, ShowsTheDialogsAndTheRoadsOnlyTheyOffer) {
   const std::string page = readFile(demo / "index.html");
   for (const char* picture :
        {"simplify-dialog.svg", "crenellate-user-shape-dialog.svg", "roulette-user-shape-dialog.svg"}) {
-    EXPECT_NE(page.find(std::string("<div class=\"dialog\"><a href=\"") + picture + "\"><img src=\"" + picture + "\""),
+    EXPECT_NE(page.find(std::string("<div class=\"dialog\"><button type=\"button\" class=\"view\"><img src=\"") + picture + "\""),
               std::string::npos)
         << picture;
   }
