@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "bench/in_process_suites.h"
-#include "bench/path_fixtures.h"
 #include "platform/dialogs/dialog_manager.h"
 #include "platform/dialogs/event_source.h"
 #include "platform/dialogs/user_session.h"
@@ -38,6 +37,7 @@
 #include "plugin/filters/roulette/roulette.h"
 #include "plugin/host/suites.h"
 #include "plugin/paths/path_art.h"
+#include "tests/support/seeded_paths.h"
 
 namespace {
 
