@@ -25,8 +25,6 @@
 #include <vector>
 
 #include "bench/in_process_suites.h"
-#include "bench/path_fixtures.h"
-#include "platform/dialogs/dialog_manager.h"
 #include "platform/dialogs/event_source.h"
 #include "platform/dialogs/user_session.h"
 #include "platform/host/host.h"
@@ -38,6 +36,8 @@
 #include "plugin/filters/roulette/roulette.h"
 #include "plugin/host/suites.h"
 #include "plugin/paths/path_art.h"
+#include "tests/support/host_with_dialogs.h"
+#include "tests/support/seeded_paths.h"
 
 namespace {
 
@@ -46,17 +46,6 @@ using namespace tarquel;
 constexpr int kPaths = 300;
 constexpr int kCurves = 50;
 constexpr int32_t kCancelItem = 2;
-
-class QuietFrontEnd : public host::FrontEnd {
- public:
-  void messageAlert(std::string_view text) override { alerts.emplace_back(text); }
-  void errorAlert(std::string_view text) override { alerts.emplace_back(text); }
-  void aboutBox(std::string_view, std::string_view, std::string_view) override {}
-  void startupNotice(int32_t, std::string_view) override {}
-  void redraw(const host::Document&) override {}
-
-  std::vector<std::string> alerts;
-};
 
 // The same paths for every run: blobs of radius about 30 on a 20 by 15 grid 80 units apart,
 // each closed through 50 wobbling anchors with smooth handles (curves about 4 units long).
@@ -96,13 +85,11 @@ std::vector<HostPathSegment> segmentsOf(const KPathList& path) {
 
 // A host with its dialog manager, the plug-in loaded, and the paths in its document, closed
 // and all selected.
-class Workbench {
+class Workbench : public support::HostWithDialogs {
  public:
   Workbench() {
-    dialogs.registerSuites([this](std::string name, int32_t version, const void* suite) {
-      host.suites().add(std::move(name), version, suite);
-    });
     host.loadPlugin(TARQUEL_PLUGIN_FILE);
+    front.shown.clear();
     host::Document& d = host.document();
     for (const KPathList& path : paths()) {
       const std::vector<HostPathSegment> segments = segmentsOf(path);
@@ -122,9 +109,6 @@ class Workbench {
     return f->handle;
   }
 
-  QuietFrontEnd front;
-  host::Host host{front};
-  dialogs::DialogManager dialogs{host.resourceResolver()};
   std::vector<HostArt> arts;
   host::DocumentContent original;
 };
@@ -238,7 +222,7 @@ host::DocumentContent visitDialog(Workbench& bench, const PreviewCase& c,
   OneVisit user(c.clickedFirst, [&] { preview = bench.host.document().content(); }, play);
   bench.dialogs.setEventSource(&user);
   const HostErr result = bench.host.runFilter(bench.filter(c.menu));
-  if (result != kCancelErr || !bench.front.alerts.empty()) {
+  if (result != kCancelErr || !bench.front.shown.empty()) {
     throw std::runtime_error(std::string(c.menu) + ": the dialog ended with " + std::to_string(result));
   }
   for (HostArt art : bench.arts) {

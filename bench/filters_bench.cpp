@@ -9,12 +9,12 @@
 #include <functional>
 #include <vector>
 
-#include "bench/path_fixtures.h"
 #include "plugin/filters/cleanup/reverse_path.h"
 #include "plugin/filters/cleanup/simplify.h"
 #include "plugin/filters/cleanup/smooth.h"
 #include "plugin/filters/cleanup/straighten.h"
 #include "plugin/filters/roughen/polar_noise.h"
+#include "tests/support/seeded_paths.h"
 
 namespace {
 

@@ -12,38 +12,16 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "platform/dialogs/dialog_manager.h"
-#include "platform/dialogs/event_source.h"
-#include "platform/dialogs/user_session.h"
 #include "platform/host/host.h"
+#include "tests/support/host_with_dialogs.h"
 
 namespace {
 
 using namespace tarquel;
 
 constexpr int kPaths = 300;
-
-class QuietFrontEnd : public host::FrontEnd {
- public:
-  void messageAlert(std::string_view text) override { throw std::runtime_error("alert: " + std::string(text)); }
-  void errorAlert(std::string_view text) override { throw std::runtime_error("alert: " + std::string(text)); }
-  void aboutBox(std::string_view, std::string_view, std::string_view) override {}
-  void startupNotice(int32_t, std::string_view) override {}
-  void redraw(const host::Document&) override {}
-};
-
-// The dialog of the first run is accepted with its defaults as it opens.
-class AcceptEveryDialog : public dialogs::EventSource {
- public:
-  bool next(dialogs::UserSession& session) override {
-    if (session.state().ended) return false;
-    session.pressEnter();
-    return true;
-  }
-};
 
 struct DrawnPath {
   std::vector<HostPathSegment> anchors;
@@ -87,17 +65,18 @@ void setThreads(int threads) {
 #endif
 }
 
+// Throws when a run of the filter failed or showed an alert.
+void requireRan(HostErr result, const support::CollectingFrontEnd& front, const char* filterName) {
+  if (result != kNoErr) throw std::runtime_error(std::string(filterName) + " failed with " + std::to_string(result));
+  if (!front.shown.empty()) throw std::runtime_error(std::string(filterName) + " showed " + front.shown.front());
+}
+
 void LivePreview(benchmark::State& state, const char* filterName) {
   setThreads(static_cast<int>(state.range(0)));
-  QuietFrontEnd front;
-  host::Host host{front};
-  dialogs::DialogManager dialogs{host.resourceResolver()};
-  AcceptEveryDialog accept;
-  dialogs.setEventSource(&accept);
-  dialogs.registerSuites([&](std::string name, int32_t version, const void* suite) {
-    host.suites().add(std::move(name), version, suite);
-  });
+  support::HostWithDialogs tarquel;  // the dialog of the first run accepted with its defaults
+  host::Host& host = tarquel.host;
   host.loadPlugin(TARQUEL_PLUGIN_FILE);
+  tarquel.front.shown.clear();
   host::Document& d = host.document();
   int anchors = 0;
   for (const DrawnPath& p : illustration()) {
@@ -112,13 +91,13 @@ void LivePreview(benchmark::State& state, const char* filterName) {
   if (filter == nullptr) throw std::runtime_error(std::string("no filter ") + filterName);
 
   const host::DocumentContent before = d.content();
-  if (host.runFilter(filter->handle) != kNoErr) throw std::runtime_error("the filter failed");
+  requireRan(host.runFilter(filter->handle), tarquel.front, filterName);
   for (const HostArt art : d.paths()) {
     if (d.art(art) == before.art.at(art)) throw std::runtime_error(std::string(filterName) + " left a path as it was");
   }
   host.undo();
   for (auto _ : state) {
-    if (host.repeatLastFilter() != kNoErr) throw std::runtime_error("the filter failed");
+    requireRan(host.repeatLastFilter(), tarquel.front, filterName);
     state.PauseTiming();
     host.undo();
     state.ResumeTiming();

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "bench/in_process_suites.h"
-#include "platform/dialogs/dialog_manager.h"
 #include "platform/host/host.h"
 #include "plugin/filters/cleanup/straighten.h"
 #include "plugin/host/suites.h"
 #include "plugin/paths/path_art.h"
+#include "tests/support/host_with_dialogs.h"
 
 namespace {
 
@@ -30,15 +30,6 @@ using namespace tarquel;
 
 constexpr int kPaths = 1000;
 constexpr int kAnchors = 100;
-
-class QuietFrontEnd : public host::FrontEnd {
- public:
-  void messageAlert(std::string_view text) override { throw std::runtime_error("alert: " + std::string(text)); }
-  void errorAlert(std::string_view text) override { throw std::runtime_error("alert: " + std::string(text)); }
-  void aboutBox(std::string_view, std::string_view, std::string_view) override {}
-  void startupNotice(int32_t, std::string_view) override {}
-  void redraw(const host::Document&) override {}
-};
 
 // The same open paths for every run: anchors along a seeded random walk, handles scattered
 // about them.
@@ -59,14 +50,12 @@ std::vector<std::vector<HostPathSegment>> makePaths() {
 }
 
 // A host with its dialog manager, the plug-in loaded, and the paths in its document, all
-// selected.
-class Workbench {
+// selected. Every dialog is accepted with its defaults.
+class Workbench : public support::HostWithDialogs {
  public:
   explicit Workbench(const std::vector<std::vector<HostPathSegment>>& paths) {
-    dialogs.registerSuites([this](std::string name, int32_t version, const void* suite) {
-      host.suites().add(std::move(name), version, suite);
-    });
     host.loadPlugin(TARQUEL_PLUGIN_FILE);
+    front.shown.clear();
     host::Document& d = host.document();
     for (const std::vector<HostPathSegment>& segments : paths) {
       const HostArt art = d.newPath(d.firstArtOfLayer(0), true);
@@ -83,14 +72,14 @@ class Workbench {
     return f->handle;
   }
 
-  // Runs the filter from the menu; throws when it fails.
+  // Runs the filter from the menu; throws when it fails or shows an alert.
   void run(HostFilter f) {
-    if (host.runFilter(f) != kNoErr) throw std::runtime_error("the filter failed");
+    if (const HostErr result = host.runFilter(f); result != kNoErr) {
+      throw std::runtime_error("the filter failed with " + std::to_string(result));
+    }
+    if (!front.shown.empty()) throw std::runtime_error("the filter showed " + front.shown.front());
   }
 
-  QuietFrontEnd front;
-  host::Host host{front};
-  dialogs::DialogManager dialogs{host.resourceResolver()};
   std::vector<HostArt> arts;
 };
 

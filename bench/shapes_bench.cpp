@@ -10,9 +10,9 @@
 #include <functional>
 #include <vector>
 
-#include "bench/path_fixtures.h"
 #include "plugin/filters/crenellate/crenellate.h"
 #include "plugin/filters/roulette/roulette.h"
+#include "tests/support/seeded_paths.h"
 
 namespace {
 

@@ -20,11 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialogs/dialog_manager.h"
-#include "platform/dialogs/event_source.h"
-#include "platform/dialogs/user_session.h"
 #include "platform/host/host.h"
 #include "platform/svg/svg_file.h"
+#include "tests/support/host_with_dialogs.h"
 
 namespace tarquel {
 namespace {
@@ -35,27 +33,6 @@ const std::filesystem::path kSource = TARQUEL_SOURCE_DIR;
 const char* const kFilters[] = {"Tarquel straighten", "Tarquel simplify",   "Tarquel crenellate",
                                 "Tarquel roulette",   "Tarquel smooth",     "Tarquel reverse path",
                                 "Tarquel polar noise"};
-
-class CollectingFrontEnd : public host::FrontEnd {
- public:
-  void messageAlert(std::string_view text) override { shown.push_back("message: " + std::string(text)); }
-  void errorAlert(std::string_view text) override { shown.push_back("error: " + std::string(text)); }
-  void aboutBox(std::string_view, std::string_view, std::string_view) override {}
-  void startupNotice(int32_t, std::string_view) override {}
-  void redraw(const host::Document&) override {}
-
-  std::vector<std::string> shown;
-};
-
-// Every dialog accepted with its defaults as it opens (its preview has run by then).
-class AcceptEveryDialog : public dialogs::EventSource {
- public:
-  bool next(dialogs::UserSession& session) override {
-    if (session.state().ended) return false;
-    session.pressEnter();
-    return true;
-  }
-};
 
 // A drawing: the anchors of each path, its closed flag and the states of its anchors (empty:
 // selected as a whole).
@@ -189,14 +166,8 @@ void setThreads(const char* count) {
 // of that many threads, and hashes every path of the document and every alert afterwards.
 std::string runHashed(const Drawing& drawing, const char* filter, const char* threads) {
   setThreads(threads);
-  CollectingFrontEnd front;
-  host::Host host{front};
-  dialogs::DialogManager dialogs{host.resourceResolver()};
-  AcceptEveryDialog accept;
-  dialogs.setEventSource(&accept);
-  dialogs.registerSuites([&](std::string name, int32_t version, const void* suite) {
-    host.suites().add(std::move(name), version, suite);
-  });
+  support::HostWithDialogs tarquel;  // every dialog accepted with its defaults (its preview has run by then)
+  host::Host& host = tarquel.host;
   host.loadPlugin(TARQUEL_PLUGIN_FILE);
   host::Document& d = host.document();
   for (const FixturePath& p : drawing) {
@@ -206,7 +177,7 @@ std::string runHashed(const Drawing& drawing, const char* filter, const char* th
     d.setClosed(art, p.closed);
     for (size_t i = 0; i < p.states.size(); ++i) d.setSegmentState(art, static_cast<int32_t>(i), p.states[i]);
   }
-  front.shown.clear();
+  tarquel.front.shown.clear();
   const host::Filter* f = host.filters().find(filter);
   if (f == nullptr) return "no filter";
   const HostErr result = host.runFilter(f->handle);
@@ -222,7 +193,7 @@ std::string runHashed(const Drawing& drawing, const char* filter, const char* th
       hash.add(static_cast<uint8_t>(s.corner != 0));
     }
   }
-  for (const std::string& alert : front.shown) hash.add(alert.data(), alert.size());
+  for (const std::string& alert : tarquel.front.shown) hash.add(alert.data(), alert.size());
   return hash.hex();
 }
 

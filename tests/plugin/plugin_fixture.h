@@ -20,27 +20,11 @@
 #include <vector>
 
 #include "platform/actions/four_char_code.h"
-#include "platform/dialogs/dialog_manager.h"
-#include "platform/dialogs/user_session.h"
 #include "platform/host/host.h"
 #include "platform/sdk/codes.h"
+#include "tests/support/host_with_dialogs.h"
 
 namespace tarquel::e2e {
-
-class CollectingFrontEnd : public host::FrontEnd {
- public:
-  void messageAlert(std::string_view text) override { shown.push_back("message: " + std::string(text)); }
-  void errorAlert(std::string_view text) override { shown.push_back("error: " + std::string(text)); }
-  void aboutBox(std::string_view, std::string_view text1, std::string_view text2) override {
-    shown.push_back("about: " + std::string(text1) + " | " + std::string(text2));
-  }
-  void startupNotice(int32_t kind, std::string_view text) override {
-    shown.push_back("startup " + std::to_string(kind) + ": " + std::string(text));
-  }
-  void redraw(const host::Document&) override {}
-
-  std::vector<std::string> shown;
-};
 
 // The alerts of the plug-in's string table.
 inline constexpr const char* kErrorAlert = "error: Error in Tarquel";
@@ -168,26 +152,12 @@ inline std::vector<int32_t> cornersOf(const host::Art& art) {
   return corners;
 }
 
-// A user who accepts every dialog as it opens: Enter (OK) once per dialog.
-class AcceptEveryDialog : public dialogs::EventSource {
- public:
-  bool next(dialogs::UserSession& session) override {
-    if (session.state().ended) return false;
-    session.pressEnter();
-    return true;
-  }
-};
-
 // A host with its dialog manager, offering every suite but those named lacking; load()
 // loads the built plug-in. Every filter dialog is accepted with its values as it opens,
 // unless a test gives the dialog manager an event source of its own.
-class Tarquel {
+class Tarquel : public support::HostWithDialogs {
  public:
   explicit Tarquel(std::initializer_list<std::string> lacking = {}) {
-    dialogs.setEventSource(&acceptAll);
-    dialogs.registerSuites([this](std::string name, int32_t version, const void* suite) {
-      host.suites().add(std::move(name), version, suite);
-    });
     for (const std::string& name : lacking) host.suites().remove(name);
   }
 
@@ -261,10 +231,6 @@ class Tarquel {
   // greyed-out menu items does.
   void alwaysEnable(HostFilter filter) { host.filters().filter(filter).autoEnable = false; }
 
-  CollectingFrontEnd front;
-  host::Host host{front};
-  dialogs::DialogManager dialogs{host.resourceResolver()};
-  AcceptEveryDialog acceptAll;
   HostPlugin plugin = 0;
 };
 

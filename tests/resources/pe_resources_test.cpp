@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <random>
 #include <string>
@@ -204,6 +205,7 @@ TEST_F(PeResourcesTest, LeafDataOutsideTheSectionsNamesTheResource) {
 
 TEST_F(PeResourcesTest, RandomDamageIsASetOrAnError) {
   std::mt19937 random(15);
+  int sets = 0, errors = 0;
   for (int round = 0; round < 2000; ++round) {
     Bytes bytes = original;
     // Damage lands in the headers and the resource directory, where the reader looks.
@@ -215,9 +217,17 @@ TEST_F(PeResourcesTest, RandomDamageIsASetOrAnError) {
     }
     try {
       parse(bytes);
-    } catch (const ResourceError&) {
+      ++sets;
+    } catch (const ResourceError& e) {
+      EXPECT_THAT(e.what(), HasSubstr("test.dll: ")) << "round " << round;
+      ++errors;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "round " << round << ": neither a set nor a resource error: " << e.what();
     }
   }
+  // The damage reaches what the reader looks at: some files are refused, and some still read.
+  EXPECT_GT(sets, 0);
+  EXPECT_GT(errors, 0);
 }
 
 TEST(PeResourcesFileTest, FilesThatAreNoPeFileAreRefused) {

@@ -5,6 +5,7 @@ cmake_minimum_required(VERSION 3.20)
 # build with backslashes, and must write the same files with the same bytes. Names that
 # differ only in case are one file on Windows: there -o naming the input that way is refused,
 # and so are two inputs that --out-dir would write to one file.
+include(${CMAKE_CURRENT_LIST_DIR}/both_builds.cmake)
 file(REMOVE_RECURSE "${OUT}")
 
 # Each entry: a folder ("." for none) and a drawing's name in it.
@@ -14,32 +15,6 @@ set(names
   "图纸|图 一.svg"
   "emoji 😀|🎨 drawing.svg"
   "two  spaces|a  b c.svg")
-
-function(tarquel side)
-  if(side STREQUAL linux)
-    set(command "${LINUX_PROGRAM}")
-    set(words ${ARGN})
-  else()
-    set(command ${WINE} "${WINDOWS_PROGRAM}")
-    set(words "")
-    foreach(word IN LISTS ARGN)
-      string(REPLACE "/" "\\" word "${word}")
-      list(APPEND words "${word}")
-    endforeach()
-  endif()
-  execute_process(COMMAND ${command} ${words} WORKING_DIRECTORY "${OUT}/${side}"
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  set(status "${status}" PARENT_SCOPE)
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-endfunction()
-
-function(expect_success side)
-  tarquel(${side} ${ARGN})
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "the ${side} build's tarquel ${ARGN} exits with ${status}:\n${err}")
-  endif()
-endfunction()
 
 foreach(side linux windows)
   set(inputs "")
@@ -59,24 +34,7 @@ foreach(side linux windows)
   expect_success(${side} run reverse-path ${inputs} --out-dir "résultats 結果")
 endforeach()
 
-file(GLOB_RECURSE linux_files RELATIVE "${OUT}/linux" "${OUT}/linux/*")
-file(GLOB_RECURSE windows_files RELATIVE "${OUT}/windows" "${OUT}/windows/*")
-list(SORT linux_files)
-list(SORT windows_files)
-if(NOT linux_files STREQUAL windows_files)
-  message(FATAL_ERROR "the builds wrote other files:\n  linux: ${linux_files}\n  windows: ${windows_files}")
-endif()
-list(LENGTH linux_files count)
-if(count LESS 25)
-  message(FATAL_ERROR "only ${count} files were written: ${linux_files}")
-endif()
-foreach(name IN LISTS linux_files)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${OUT}/linux/${name}" "${OUT}/windows/${name}"
-                  RESULT_VARIABLE differs)
-  if(differs)
-    message(FATAL_ERROR "the builds wrote other bytes to ${name} (compare the files under ${OUT})")
-  endif()
-endforeach()
+expect_same_files(25)
 
 # Case: on Windows "Case.svg" and "CASE.svg" are one file.
 file(MAKE_DIRECTORY "${OUT}/windows/case" "${OUT}/windows/case/a" "${OUT}/windows/case/b")

@@ -15,6 +15,7 @@
 
 #include "plugin/paths/path_list.h"
 #include "plugin/paths/path_selection.h"
+#include "tests/support/path_fixtures.h"
 
 namespace benchfix {
 
@@ -25,8 +26,7 @@ struct SelectedPath {
 
 // The path with every anchor selected, as for a path selected as a whole.
 inline SelectedPath wholeSelected(KPathList path) {
-  const std::vector<int32_t> states(static_cast<size_t>(path.count() + (path.isClosed() ? 0 : 1)), 1);
-  KPathSelectedList selection(states.data(), static_cast<int32_t>(states.size()), path.isClosed());
+  KPathSelectedList selection = wholeSelection(path);
   return {std::move(path), std::move(selection)};
 }
 
