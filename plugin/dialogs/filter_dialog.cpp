@@ -1,5 +1,6 @@
 #include "plugin/dialogs/filter_dialog.h"
 
+#include "plugin/failure/failure.h"
 #include "plugin/geometry/check.h"
 #include "plugin/host/strings.h"
 #include "plugin/host/suites.h"

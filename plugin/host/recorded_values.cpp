@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "plugin/failure/failure.h"
 #include "plugin/geometry/check.h"
 #include "plugin/host/suites.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "plugin/geometry/arc_length.h"
-#include "plugin/geometry/check.h"
+#include "plugin/failure/failure.h"
 #include "plugin/geometry/curve_fitter.h"
 #include "plugin/geometry/tolerance.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plugin/geometry/check.h"
+#include "plugin/failure/failure.h"
 #include "plugin/geometry/tolerance.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "plugin/filters/crenellate/crenellate_ui.h"
 #include "plugin/filters/crenellate/crenellation_shapes.h"
-#include "plugin/geometry/check.h"
+#include "plugin/failure/failure.h"
 #include "plugin/host/suites.h"
 
 namespace {

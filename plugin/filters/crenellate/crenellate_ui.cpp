@@ -4,7 +4,7 @@
 
 #include "plugin/filters/crenellate/crenellate.h"
 #include "plugin/filters/crenellate/crenellate_preview_pane.h"
-#include "plugin/geometry/check.h"
+#include "plugin/failure/failure.h"
 #include "plugin/geometry/point.h"
 #include "plugin/host/suites.h"
 #include "plugin/paths/path_art.h"

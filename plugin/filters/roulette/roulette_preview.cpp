@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "plugin/filters/roulette/roulette.h"
-#include "plugin/geometry/check.h"
+#include "plugin/failure/failure.h"
 #include "plugin/host/suites.h"
 #include "plugin/paths/path_art.h"
 #include "plugin/paths/selection_order.h"

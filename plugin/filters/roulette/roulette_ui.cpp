@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "plugin/filters/roulette/roulette.h"
-#include "plugin/geometry/check.h"
+#include "plugin/failure/failure.h"
 #include "plugin/host/suites.h"
 
 namespace {
