@@ -20,7 +20,7 @@
 #include "bench/in_process_suites.h"
 #include "platform/dialogs/dialog_manager.h"
 #include "platform/host/host.h"
-#include "plugin/filters/cleanup/straighten.h"
+#include "plugin/filters/straighten/straighten.h"
 #include "plugin/host/suites.h"
 #include "plugin/paths/path_art.h"
 

@@ -19,9 +19,10 @@ struct SingleSliderLayout {
   float shownScale;
 };
 
-// Params has the fields preview, dialogX and dialogY; field is the number shown; Filter is
-// built from the record for the preview and applied to the selection.
-template <typename Params, typename Filter>
+// Params has the fields preview, dialogX and dialogY; field is the number shown. The preview
+// is the filter's host step, applyToSelection(const Params&, selection), declared in its
+// NAME_apply.h before the dialog is instantiated.
+template <typename Params>
 class KSingleSliderDialog : public KFilterDialog {
  public:
   KSingleSliderDialog(HostPlugin plugin, Params* params, const SingleSliderLayout& layout, float Params::*field)
@@ -88,10 +89,7 @@ class KSingleSliderDialog : public KFilterDialog {
 
   void updatePreview() {
     if (!params_->preview) return;
-    preview([&] {
-      const Filter filter(*params_);
-      filter.apply(selection());
-    });
+    preview([&] { applyToSelection(*params_, selection()); });
   }
 
   Params* params_;

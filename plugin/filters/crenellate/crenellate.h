@@ -33,7 +33,6 @@ class VCrenellate {
 
   // Keeps the record. Throws kBadParameterCode when a float field is infinite or not a number.
   explicit VCrenellate(const CrenellateParams& params);
-  virtual ~VCrenellate() = default;
 
   const CrenellateParams& params() const { return params_; }
 
@@ -55,13 +54,6 @@ class VCrenellate {
   // one whose ends are closer than 5, and when the list has more curves than the selection has
   // Beziers.
   KPathList applyToList(const KPathList& in, const KPathSelectedList& sel) const;
-
-  // Crenellates every path object of the selection but the user path of kind 8, in order
-  // (selection_order.h): every path is read and crenellated, on the worker pool, then written
-  // in order up to the first that failed, whose failure is thrown. Throws kBadParameterCode,
-  // before anything changes, when kind 8's userPath names no path object of the document; the
-  // host's error codes, kPathTooLongCode, and as applyToList.
-  void apply(const KArray<HostArt>& selection);
 
  private:
   CrenellateParams params_;

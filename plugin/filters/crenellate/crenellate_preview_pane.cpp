@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "plugin/filters/crenellate/crenellate_ui.h"
-#include "plugin/filters/crenellate/crenellation_shapes.h"
 #include "plugin/failure/failure.h"
+#include "plugin/filters/crenellate/crenellate_ui.h"
+#include "plugin/filters/crenellate/crenellation_shape_art.h"
 #include "plugin/host/suites.h"
 
 namespace {

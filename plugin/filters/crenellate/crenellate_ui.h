@@ -3,7 +3,7 @@
 // shape, Preview and Reset; below a disclosure triangle, the options: the feature's offset,
 // the shortest stretch crenellated, the line-on-curve mode and the variations along a stretch.
 //
-// With two or more paths selected, the first open one whose ends lie more than 5 apart can
+// With two or more paths selected, the first open one whose ends lie more than kShortestUserChord apart can
 // be the shape itself (the type popup's last entry, "Selected path"); it is then left as it
 // is while the others are crenellated.
 #pragma once
@@ -57,7 +57,7 @@ class VCrenellateUI : public KFilterDialog {
   };
 
   // The path to use as the shape of "Selected path": with more than one path selected, the
-  // first open one with two anchors or more whose first and last lie more than 5 apart; 0
+  // first open one with two anchors or more whose first and last lie more than kShortestUserChord apart; 0
   // when there is none.
   HostArt findUserPath() const;
   // Shows or hides the options area: the dialog grows or shrinks by kOptionsHeight.

@@ -2,8 +2,9 @@
 
 #include <iterator>
 
-#include "plugin/filters/roulette/roulette.h"
 #include "plugin/failure/failure.h"
+#include "plugin/filters/roulette/roulette_apply.h"
+#include "plugin/filters/roulette/roulette_preview.h"
 #include "plugin/host/suites.h"
 
 namespace {
@@ -258,8 +259,8 @@ void VRouletteUI::updatePreview() {
   if (!params_->preview && !params_->previewRoulette) return;
   preview([&] {
     // The outline first, laid on the paths as they were before the filter replaces them.
-    if (params_->previewRoulette) VRoulette(*params_).drawRoulettePreview(selection());
-    if (params_->preview) VRoulette(*params_).apply(selection());
+    if (params_->previewRoulette) drawRoulettePreview(*params_, selection());
+    if (params_->preview) applyToSelection(*params_, selection());
   });
 }
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "plugin/dialogs/filter_dialog.h"
-#include "plugin/filters/roughen/polar_noise.h"
+#include "plugin/filters/roughen/roughen_params.h"
 
 class VPolarNoiseUI : public KFilterDialog {
  public:

@@ -1,7 +1,10 @@
-#include "plugin/dialogs/polar_noise_ui.h"
+#include "plugin/filters/roughen/roughen_ui.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "plugin/filters/roughen/roughen.h"
+#include "plugin/filters/roughen/roughen_apply.h"
 
 namespace {
 // The dialog's items by template number.
@@ -191,10 +194,7 @@ void VPolarNoiseUI::enableAngleItems() {
 
 void VPolarNoiseUI::updatePreview() {
   if (!params_->preview) return;
-  preview([&] {
-    const VPolarNoise filter(*params_);
-    filter.apply(selection());
-  });
+  preview([&] { applyToSelection(*params_, selection()); });
 }
 
 void VPolarNoiseUI::previewChanged() {
