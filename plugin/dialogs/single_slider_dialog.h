@@ -45,8 +45,6 @@ class KSingleSliderDialog : public KFilterDialog {
     checkBox_ = wrap(layout_.checkBoxItem);
     checkBox_->setText(previewText);
     checkBox_->setBooleanValue(params_->preview != 0);
-    updatePreview();
-    placeDialog();
   }
 
   void changed(int32_t itemId) override {
@@ -87,7 +85,7 @@ class KSingleSliderDialog : public KFilterDialog {
     params_->*field_ = layout_.shownScale == 1 ? value : float(value / layout_.shownScale);
   }
 
-  void updatePreview() {
+  void updatePreview() override {
     if (!params_->preview) return;
     preview([&] { applyToSelection(*params_, selection()); });
   }

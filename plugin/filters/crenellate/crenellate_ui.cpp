@@ -78,14 +78,6 @@ static_assert(std::size(kVariations) == VCrenellateUI::kVariationGroups);
 
 VCrenellateUI::VCrenellateUI(HostPlugin plugin, CrenellateParams* params) : KFilterDialog(plugin), params_(params) {}
 
-void VCrenellateUI::takeBackPreview() noexcept {
-  try {
-    undoPreview();
-  } catch (...) {
-    // The run ends with ExTr all the same.
-  }
-}
-
 void VCrenellateUI::setUp() {
   ok_ = wrap(kOkItem);
   cancel_ = wrap(kCancelItem);
@@ -108,7 +100,8 @@ void VCrenellateUI::setUp() {
   typePopup_->selectNumber(params_->crenellateType);
   lineModePopup_ = new KADMPopup(item(kLineModeItem), this, kLineModeMenu);
   lineModePopup_->selectNumber(params_->lineMode);
-  pane_ = new VCrenellatePreviewPaneA(item(kPaneItem), this);
+  // A failure of the pane's drawing, outside itemChanged, takes the preview back itself.
+  pane_ = new VCrenellatePreviewPaneA(item(kPaneItem), params_, [this] { takeBackPreview(); });
   previewBox_ = wrap(kPreviewItem);
   previewBox_->setText(text(kTemplateId, kPreviewText));
   previewBox_->setBooleanValue(params_->preview != 0);
@@ -156,8 +149,6 @@ void VCrenellateUI::setUp() {
     horizontal->setBounds(bounds);
   }
 
-  updatePreview();
-  placeDialog();
 }
 
 void VCrenellateUI::changed(int32_t itemId) {

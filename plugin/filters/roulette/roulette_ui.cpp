@@ -129,8 +129,6 @@ void VRouletteUI::setUp() {
   line.top = line.bottom + 1;
   separator->setBounds(line);
 
-  updatePreview();
-  placeDialog();
 }
 
 void VRouletteUI::changed(int32_t itemId) {
