@@ -2,8 +2,6 @@
 // start. Every curve keeps its shape; only the direction changes. No parameters, no dialog.
 #pragma once
 
-#include "platform/sdk/types.h"
-#include "plugin/paths/karray.h"
 #include "plugin/paths/path_list.h"
 
 class VReversePath {
