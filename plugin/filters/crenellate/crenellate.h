@@ -36,8 +36,8 @@ class VCrenellate {
 
   const CrenellateParams& params() const { return params_; }
 
-  // The anchors of the path used as the shape of kind 8 (apply reads them from
-  // params().userPath). Without them kind 8 fails its internal check.
+  // The anchors of the path used as the shape of kind 8 (the host step, crenellate_apply.h,
+  // reads them from params().userPath). Without them kind 8 fails its internal check.
   void setUserPath(KArray<HostPathSegment> anchors) { userPath_ = std::move(anchors); }
 
   // The crenellated path. The walk starts at the first anchor of an open path, and at the first

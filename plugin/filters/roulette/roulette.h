@@ -56,8 +56,8 @@ class VRoulette {
 
   const RouletteParams& params() const { return params_; }
 
-  // The shape of curveType 3 (the host step reads it from params().itemArt). Without it curveType 3
-  // fails its internal check.
+  // The shape of curveType 3 (the host step, roulette_apply.h, reads it from
+  // params().itemArt). Without it curveType 3 fails its internal check.
   void setSelectedItem(std::unique_ptr<KRouletteDefs> item) { selectedItem_ = std::move(item); }
 
   // The roulette of one path: the path is traversed `repetitions` times (an open one back and
