@@ -28,12 +28,19 @@
 #include "platform/dialogs/event_source.h"
 #include "platform/dialogs/user_session.h"
 #include "platform/host/host.h"
-#include "plugin/filters/cleanup/simplify.h"
-#include "plugin/filters/cleanup/smooth.h"
-#include "plugin/filters/cleanup/straighten.h"
 #include "plugin/filters/crenellate/crenellate.h"
-#include "plugin/filters/roughen/polar_noise.h"
+#include "plugin/filters/crenellate/crenellate_apply.h"
+#include "plugin/filters/roughen/roughen.h"
+#include "plugin/filters/roughen/roughen_apply.h"
 #include "plugin/filters/roulette/roulette.h"
+#include "plugin/filters/roulette/roulette_apply.h"
+#include "plugin/filters/roulette/roulette_preview.h"
+#include "plugin/filters/simplify/simplify.h"
+#include "plugin/filters/simplify/simplify_apply.h"
+#include "plugin/filters/smooth/smooth.h"
+#include "plugin/filters/smooth/smooth_apply.h"
+#include "plugin/filters/straighten/straighten.h"
+#include "plugin/filters/straighten/straighten_apply.h"
 #include "plugin/host/suites.h"
 #include "plugin/paths/path_art.h"
 #include "tests/support/host_with_dialogs.h"
@@ -133,7 +140,7 @@ PreviewCase simpleCase(const char* menu, int32_t slider, float atDefault, float 
           slider,
           atDefault,
           nextToIt,
-          [](const KArray<HostArt>& selection) { Filter(Defaults).apply(selection); },
+          [](const KArray<HostArt>& selection) { applyToSelection(Defaults, selection); },
           [](const KPathList& in, const KPathSelectedList& sel) { return Filter(Defaults).applyToList(in, sel); }};
 }
 
@@ -150,8 +157,8 @@ const PreviewCase kRoulette{"Tarquel roulette",
                             100,
                             101,
                             [](const KArray<HostArt>& selection) {
-                              VRoulette(kDefaultRouletteParams).drawRoulettePreview(selection);
-                              VRoulette(kDefaultRouletteParams).apply(selection);
+                              drawRoulettePreview(kDefaultRouletteParams, selection);
+                              applyToSelection(kDefaultRouletteParams, selection);
                             },
                             [](const KPathList& in, const KPathSelectedList&) {
                               const VRoulette roulette(kDefaultRouletteParams);
@@ -163,7 +170,7 @@ const PreviewCase kRoulette{"Tarquel roulette",
 // Fixed directions use no centre.
 const PreviewCase kRoughen{
     "Tarquel polar noise", {}, 4, float(std::sqrt(0.5) * 200), 140,
-    [](const KArray<HostArt>& selection) { VPolarNoise(kDefaultRoughenParams).apply(selection); },
+    [](const KArray<HostArt>& selection) { applyToSelection(kDefaultRoughenParams, selection); },
     [](const KPathList& in, const KPathSelectedList& sel) {
       return VPolarNoise(kDefaultRoughenParams).applyToList(in, sel, {0, 0}, 0);
     }};

@@ -9,11 +9,11 @@
 #include <functional>
 #include <vector>
 
-#include "plugin/filters/cleanup/reverse_path.h"
-#include "plugin/filters/cleanup/simplify.h"
-#include "plugin/filters/cleanup/smooth.h"
-#include "plugin/filters/cleanup/straighten.h"
-#include "plugin/filters/roughen/polar_noise.h"
+#include "plugin/filters/reverse_path/reverse_path.h"
+#include "plugin/filters/roughen/roughen.h"
+#include "plugin/filters/simplify/simplify.h"
+#include "plugin/filters/smooth/smooth.h"
+#include "plugin/filters/straighten/straighten.h"
 #include "tests/support/seeded_paths.h"
 
 namespace {

@@ -19,7 +19,7 @@
 
 #include "bench/in_process_suites.h"
 #include "platform/host/host.h"
-#include "plugin/filters/cleanup/straighten.h"
+#include "plugin/filters/straighten/straighten.h"
 #include "plugin/host/suites.h"
 #include "plugin/paths/path_art.h"
 #include "tests/support/host_with_dialogs.h"

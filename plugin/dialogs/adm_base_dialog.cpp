@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "plugin/geometry/check.h"
+#include "plugin/failure/failure.h"
 #include "plugin/host/suites.h"
 
 void KADMBaseDialogFloat::notify(ADMNotifierRef notifier) {

@@ -1,6 +1,6 @@
 #include "plugin/dialogs/adm_popup.h"
 
-#include "plugin/geometry/check.h"
+#include "plugin/failure/failure.h"
 #include "plugin/host/suites.h"
 
 KADMPopup::KADMPopup(ADMItemRef item, KADMBaseDialog* ownerDialog, int32_t menuId) : KADMWidget(item, ownerDialog) {

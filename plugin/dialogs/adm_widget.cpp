@@ -1,7 +1,7 @@
 #include "plugin/dialogs/adm_widget.h"
 
 #include "plugin/dialogs/adm_base_dialog.h"
-#include "plugin/geometry/check.h"
+#include "plugin/failure/failure.h"
 #include "plugin/host/suites.h"
 
 KADMWidget::KADMWidget(ADMItemRef item, KADMBaseDialog* ownerDialog)

@@ -1,5 +1,6 @@
 #include "plugin/dialogs/filter_dialog.h"
 
+#include "plugin/failure/failure.h"
 #include "plugin/geometry/check.h"
 #include "plugin/host/strings.h"
 #include "plugin/host/suites.h"
@@ -10,7 +11,10 @@ namespace {
 constexpr const char* kDialogName = "zxc";
 }  // namespace
 
-KFilterDialog::KFilterDialog(HostPlugin plugin) : plugin_(plugin) { collectSelectedPaths(selection_); }
+KFilterDialog::KFilterDialog(HostPlugin plugin, FailedFirstPreview failedFirstPreview)
+    : plugin_(plugin), failedFirstPreview_(failedFirstPreview) {
+  collectSelectedPaths(selection_);
+}
 
 int32_t KFilterDialog::run(int32_t templateId) {
   return modal(plugin_, kDialogName, templateId, kADMModalDialogStyle, kADMNoDialogOptions);
@@ -21,15 +25,27 @@ HostErr KFilterDialog::init() {
   if (error != kNoErr) return error;
   try {
     setUp();
+    firstPreview();
+    placeDialog();
   } catch (...) {
     // The kit ends the run with ExTr; the document must not keep a preview that half ran.
-    try {
-      undoPreview();
-    } catch (...) {
-    }
+    takeBackPreview();
     throw;
   }
   return kNoErr;
+}
+
+void KFilterDialog::firstPreview() {
+  if (failedFirstPreview_ == FailedFirstPreview::kEndsTheRun) {
+    updatePreview();
+    return;
+  }
+  try {
+    updatePreview();
+  } catch (...) {
+    undoPreview();
+    redrawDocument();
+  }
 }
 
 int32_t KFilterDialog::itemChanged(int32_t itemId) {
@@ -42,11 +58,7 @@ int32_t KFilterDialog::itemChanged(int32_t itemId) {
 }
 
 void KFilterDialog::endWithException() {
-  try {
-    undoPreview();
-  } catch (...) {
-    // The run ends with ExTr all the same.
-  }
+  takeBackPreview();
   if (dialogRef() != nullptr) sADMDialog()->endModal(dialogRef(), kDialogExceptionErr);
 }
 
@@ -95,5 +107,13 @@ void KFilterDialog::finish(int32_t result) {
 }
 
 void KFilterDialog::undoPreview() { checkHost(sUndo()->undoChanges()); }
+
+void KFilterDialog::takeBackPreview() noexcept {
+  try {
+    undoPreview();
+  } catch (...) {
+    // The run ends with ExTr all the same.
+  }
+}
 
 void KFilterDialog::redrawDocument() { checkHost(sDocument()->redrawDocument()); }

@@ -1,11 +1,13 @@
 // KFilterDialog: what every filter dialog shares. It holds the selected path objects the
-// preview works on, and gives the protocol: OK and Cancel take the preview back, keep the
+// preview works on, and gives the protocol: as the dialog opens, its items are set up, the
+// first preview drawn and the dialog placed; OK and Cancel take the preview back, keep the
 // dialog's place and end the run; a failure while the user works ends the run with ExTr and
 // takes the preview back first, so the document is never left half-changed; a preview is
 // undo, build the filter, apply, redraw.
 //
-// A dialog derived from it lays its items out in setUp and answers the user in changed, a
-// switch on the item number. Its run: construct it on the record copy, call run.
+// A dialog derived from it lays its items out in setUp, draws its preview in updatePreview and
+// answers the user in changed, a switch on the item number. Its run: construct it on the
+// record copy, call run.
 #pragma once
 
 #include <cstdint>
@@ -19,23 +21,29 @@
 
 class KFilterDialog : public KADMBaseDialog {
  public:
+  // What a failure of the first preview, the one drawn as the dialog opens, does: end the run
+  // with ExTr, or open the dialog without the preview. Either way, what it wrote is taken back.
+  enum class FailedFirstPreview { kEndsTheRun, kOpensWithout };
+
   // Gathers the selected path objects. Throws the host's code when that fails.
-  explicit KFilterDialog(HostPlugin plugin);
+  explicit KFilterDialog(HostPlugin plugin, FailedFirstPreview failedFirstPreview = FailedFirstPreview::kEndsTheRun);
   ~KFilterDialog() override = default;
 
   // Runs the dialog of this template modally; 0 (OK), kCancelErr, kDialogExceptionErr, or the
   // code of a dialog that could not be built.
   int32_t run(int32_t templateId);
 
-  // The base's init, then setUp. A failure in setUp takes back any preview it drew and ends
-  // the run with ExTr.
+  // The base's init, setUp, the first preview (as FailedFirstPreview says), placeDialog. A
+  // failure takes back any preview drawn and ends the run with ExTr.
   HostErr init() final;
   // changed(itemId); a failure takes back the preview and ends the run with ExTr.
   int32_t itemChanged(int32_t itemId) final;
 
  protected:
-  // Wraps the dialog's items and sets them from the record; runs the first preview.
+  // Wraps the dialog's items and sets them from the record.
   virtual void setUp() = 0;
+  // While the dialog's preview is on: one preview (below) of the record as it is now.
+  virtual void updatePreview() = 0;
   // The user changed the item.
   virtual void changed(int32_t itemId) = 0;
   // Where the record keeps the dialog's place on the screen.
@@ -64,6 +72,8 @@ class KFilterDialog : public KADMBaseDialog {
   void finish(int32_t result);
   // Takes back what previews changed in the document during this message.
   void undoPreview();
+  // The same after a failure, which ends the run with ExTr whatever this does: never throws.
+  void takeBackPreview() noexcept;
   void redrawDocument();
   // One preview: undo the last, apply (which builds the filter and applies it to the
   // selection), redraw.
@@ -75,9 +85,11 @@ class KFilterDialog : public KADMBaseDialog {
   }
 
  private:
+  void firstPreview();
   void endWithException();
 
   HostPlugin plugin_;
+  FailedFirstPreview failedFirstPreview_;
   KArray<HostArt> selection_;
 };
 

@@ -19,9 +19,10 @@ struct SingleSliderLayout {
   float shownScale;
 };
 
-// Params has the fields preview, dialogX and dialogY; field is the number shown; Filter is
-// built from the record for the preview and applied to the selection.
-template <typename Params, typename Filter>
+// Params has the fields preview, dialogX and dialogY; field is the number shown. The preview
+// is the filter's host step, applyToSelection(const Params&, selection), declared in its
+// NAME_apply.h before the dialog is instantiated.
+template <typename Params>
 class KSingleSliderDialog : public KFilterDialog {
  public:
   KSingleSliderDialog(HostPlugin plugin, Params* params, const SingleSliderLayout& layout, float Params::*field)
@@ -44,8 +45,6 @@ class KSingleSliderDialog : public KFilterDialog {
     checkBox_ = wrap(layout_.checkBoxItem);
     checkBox_->setText(previewText);
     checkBox_->setBooleanValue(params_->preview != 0);
-    updatePreview();
-    placeDialog();
   }
 
   void changed(int32_t itemId) override {
@@ -86,12 +85,9 @@ class KSingleSliderDialog : public KFilterDialog {
     params_->*field_ = layout_.shownScale == 1 ? value : float(value / layout_.shownScale);
   }
 
-  void updatePreview() {
+  void updatePreview() override {
     if (!params_->preview) return;
-    preview([&] {
-      const Filter filter(*params_);
-      filter.apply(selection());
-    });
+    preview([&] { applyToSelection(*params_, selection()); });
   }
 
   Params* params_;

@@ -1,44 +1,10 @@
-// Failures inside the plug-in: 32-bit codes thrown as KError and caught only by the message
-// handlers. A failed internal check (an index out of range, a broken precondition) is 1010;
-// host error codes travel the same way.
+// The internal check of the geometry and of everything built on it: a broken precondition
+// (an index out of range, a parameter outside its stated range) throws 1010.
 #pragma once
 
-#include <cstdint>
-#include <exception>
-
-inline constexpr int32_t kInternalCheckFailure = 1010;
-// A filter parameter that no dialog produces (from an edited action file): the filter refuses
-// to run rather than divide by zero or sample without end.
-inline constexpr int32_t kBadParameterCode = 1011;
-// A result path with more anchors than a path object holds: it is not written.
-inline constexpr int32_t kPathTooLongCode = 1012;
-// A run that would take more samples, cells, placements or grid lines than the filter allows:
-// the paths are too large for its settings (tiny cells on a long path, a drawing scaled far
-// up). Nothing is changed.
-inline constexpr int32_t kTooMuchWorkCode = 1013;
-// A closed path too short for Roulette's shape, which is scaled to the path's own length, to
-// roll on.
-inline constexpr int32_t kLoopTooSmallCode = 1014;
-
-class KError : public std::exception {
- public:
-  explicit KError(int32_t code) : code_(code) {}
-  int32_t code() const { return code_; }
-  const char* what() const noexcept override { return "Tarquel error code"; }
-
- private:
-  int32_t code_;
-};
-
-// Throws KError(code). The one place to set a breakpoint for every failure.
-[[noreturn]] void throwCode(int32_t code);
+#include "plugin/failure/failure.h"
 
 // Throws the internal-check failure 1010 when the condition does not hold.
 inline void check(bool condition) {
   if (!condition) throwCode(kInternalCheckFailure);
-}
-
-// Throws a non-zero host error code; does nothing for 0.
-inline void checkHost(int32_t error) {
-  if (error != 0) throwCode(error);
 }

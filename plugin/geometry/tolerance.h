@@ -1,4 +1,9 @@
-// The one tolerance of the geometry core and every threshold derived from it.
+// The one tolerance of the geometry core and every threshold of the geometry derived from it.
+// A filter's own thresholds are its choices, not derived from this one, and sit with the
+// filter: its work bounds (with the allowance all of them share, plugin/paths/work_budget.h)
+// and the ranges its dialog offers in its core header or record
+// (plugin/filters/NAME/NAME.h, NAME_params.h), the fit errors and step sizes of its walk at
+// the top of NAME.cpp, each with its reason.
 #pragma once
 
 // Point equality per axis, zero vectors and point-sized curves. Compared strictly, and in

@@ -1,5 +1,7 @@
 #include "plugin/host/action_table.h"
 
+#include "plugin/filters/straighten/straighten_params.h"
+
 namespace {
 constexpr uint32_t kLong = kActionTypeLong;
 constexpr uint32_t kReal = kActionTypeReal;
@@ -28,7 +30,7 @@ constexpr ActionKey kRouletteKeys[] = {
 };
 constexpr ActionKey kSimplifyKeys[] = {{HOST_FOURCC('s', 'm', 'p', 'e'), kReal, 15}};
 constexpr ActionKey kSmoothKeys[] = {{HOST_FOURCC('s', 'm', 't', 'h'), kReal, 17}};
-constexpr ActionKey kStraightenKeys[] = {{HOST_FOURCC('s', 't', 'd', 'g'), kReal, 19}};
+constexpr ActionKey kStraightenKeys[] = {{HOST_FOURCC('s', 't', 'd', 'g'), kReal, 19, kStraightenPercent, kActionUnitAngle}};
 }  // namespace
 
 const ActionEvent kActionEvents[7] = {

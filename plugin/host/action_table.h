@@ -24,6 +24,10 @@ struct ActionKey {
   uint32_t key;       // four-character code
   uint32_t type;      // kActionTypeLong, kActionTypeReal or kActionTypeBool
   int32_t nameIndex;  // display name: string 17000 + nameIndex
+  // A real is recorded as its record field times recordedScale, with this unit, and read back
+  // divided by it (Straighten's fraction is recorded in per cent, as an angle).
+  float recordedScale = 1;
+  uint32_t unit = kActionUnitNone;
 };
 
 struct ActionEvent {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "plugin/failure/failure.h"
 #include "plugin/geometry/check.h"
 #include "plugin/host/filter_table.h"
 #include "plugin/host/recorded_values.h"

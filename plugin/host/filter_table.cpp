@@ -2,17 +2,25 @@
 
 #include <cstring>
 
-#include "plugin/dialogs/polar_noise_ui.h"
-#include "plugin/dialogs/single_slider_dialogs.h"
-#include "plugin/filters/cleanup/reverse_path.h"
-#include "plugin/filters/cleanup/simplify.h"
-#include "plugin/filters/cleanup/smooth.h"
-#include "plugin/filters/cleanup/straighten.h"
-#include "plugin/filters/crenellate/crenellate.h"
+#include "plugin/filters/crenellate/crenellate_apply.h"
+#include "plugin/filters/crenellate/crenellate_params.h"
 #include "plugin/filters/crenellate/crenellate_ui.h"
-#include "plugin/filters/roughen/polar_noise.h"
-#include "plugin/filters/roulette/roulette.h"
+#include "plugin/filters/reverse_path/reverse_path_apply.h"
+#include "plugin/filters/roughen/roughen_apply.h"
+#include "plugin/filters/roughen/roughen_params.h"
+#include "plugin/filters/roughen/roughen_ui.h"
+#include "plugin/filters/roulette/roulette_apply.h"
+#include "plugin/filters/roulette/roulette_params.h"
 #include "plugin/filters/roulette/roulette_ui.h"
+#include "plugin/filters/simplify/simplify_apply.h"
+#include "plugin/filters/simplify/simplify_params.h"
+#include "plugin/filters/simplify/simplify_ui.h"
+#include "plugin/filters/smooth/smooth_apply.h"
+#include "plugin/filters/smooth/smooth_params.h"
+#include "plugin/filters/smooth/smooth_ui.h"
+#include "plugin/filters/straighten/straighten_apply.h"
+#include "plugin/filters/straighten/straighten_params.h"
+#include "plugin/filters/straighten/straighten_ui.h"
 
 namespace {
 // Where each record lives in the parameter block.
@@ -36,13 +44,13 @@ Params recordFrom(const void* record) {
   return p;
 }
 
-template <typename Filter, typename Params>
+// The filter's host step (its NAME_apply.h) on a typed copy of the record.
+template <typename Params>
 void applyFilter(const void* record, const KArray<HostArt>& selection) {
-  Filter filter(recordFrom<Params>(record));
-  filter.apply(selection);
+  applyToSelection(recordFrom<Params>(record), selection);
 }
 
-void applyReversePath(const void*, const KArray<HostArt>& selection) { VReversePath().apply(selection); }
+void applyReversePath(const void*, const KArray<HostArt>& selection) { reverseSelection(selection); }
 
 template <typename Params, auto Field, int32_t From, int32_t To>
 void replaceShape(void* record) {
@@ -75,21 +83,21 @@ constexpr size_t kStraightenFields[] = {offsetof(StraightenParams, degree)};
 const FilterDescriptor kFilters[] = {
     {kCrenellateNumber, &PluginGlobals::crenellateFilter, kCrenellateOffset, sizeof(CrenellateParams),
      &kDefaultCrenellateParams, kCrenellateFields, runFilterDialog<VCrenellateUI, CrenellateParams>,
-     applyFilter<VCrenellate, CrenellateParams>, 3,
-     replaceShape<CrenellateParams, &CrenellateParams::crenellateType, kCrenellateSelectedPath, 2>},
+     applyFilter<CrenellateParams>, 3,
+     replaceShape<CrenellateParams, &CrenellateParams::crenellateType, kCrenellateSelectedPath, kCrenellateSpike>},
     {kRoughenNumber, &PluginGlobals::roughenFilter, kRoughenOffset, sizeof(RoughenParams), &kDefaultRoughenParams,
-     kRoughenFields, runFilterDialog<VPolarNoiseUI, RoughenParams>, applyFilter<VPolarNoise, RoughenParams>, 3, nullptr},
+     kRoughenFields, runFilterDialog<VPolarNoiseUI, RoughenParams>, applyFilter<RoughenParams>, 3, nullptr},
     {kReversePathNumber, &PluginGlobals::reversePathFilter, 0, 0, nullptr, {}, nullptr, applyReversePath, 0, nullptr},
     {kRouletteNumber, &PluginGlobals::rouletteFilter, kRouletteOffset, sizeof(RouletteParams),
      &kDefaultRouletteParams, kRouletteFields, runFilterDialog<VRouletteUI, RouletteParams>,
-     applyFilter<VRoulette, RouletteParams>, 3,
+     applyFilter<RouletteParams>, 3,
      replaceShape<RouletteParams, &RouletteParams::curveType, kRouletteSelectedItem, kRouletteCircle>},
     {kSimplifyNumber, &PluginGlobals::simplifyFilter, kSimplifyOffset, sizeof(SimplifyParams),
-     &kDefaultSimplifyParams, kSimplifyFields, runFilterDialog<VSimplifyUI, SimplifyParams>, applyFilter<VSimplify, SimplifyParams>, 3, nullptr},
+     &kDefaultSimplifyParams, kSimplifyFields, runFilterDialog<VSimplifyUI, SimplifyParams>, applyFilter<SimplifyParams>, 3, nullptr},
     {kSmoothNumber, &PluginGlobals::smoothFilter, kSmoothOffset, sizeof(SmoothParams), &kDefaultSmoothParams,
-     kSmoothFields, runFilterDialog<VSmoothUI, SmoothParams>, applyFilter<VSmooth, SmoothParams>, 3, nullptr},
+     kSmoothFields, runFilterDialog<VSmoothUI, SmoothParams>, applyFilter<SmoothParams>, 3, nullptr},
     {kStraightenNumber, &PluginGlobals::straightenFilter, kStraightenOffset, sizeof(StraightenParams),
-     &kDefaultStraightenParams, kStraightenFields, runFilterDialog<VStraightenUI, StraightenParams>, applyFilter<VStraighten, StraightenParams>, 3, nullptr},
+     &kDefaultStraightenParams, kStraightenFields, runFilterDialog<VStraightenUI, StraightenParams>, applyFilter<StraightenParams>, 3, nullptr},
 };
 }  // namespace
 

@@ -27,7 +27,8 @@ struct FilterDescriptor {
   // Shows the filter's dialog modally on a copy of the record; returns 0 (OK, the copy holds
   // the user's values), kCancelErr or kDialogExceptionErr. Null: the filter has no dialog.
   HostErr (*runDialog)(HostPlugin plugin, void* record);
-  // Builds the filter from the record and applies it to the selected path objects.
+  // The filter's host step (plugin/filters/NAME/NAME_apply.h) on the record: builds the
+  // filter and applies it to the selected path objects.
   void (*apply)(const void* record, const KArray<HostArt>& selection);
   // The dialog status recorded with a run: 3 when its values came from a dialog, else 0.
   int32_t dialogStatus;

@@ -1,7 +1,7 @@
 #include "plugin/host/lifecycle.h"
 
 #include "platform/sdk/kit/adm_kit_suites.h"
-#include "plugin/geometry/check.h"
+#include "plugin/failure/failure.h"
 #include "plugin/host/globals.h"
 #include "plugin/host/registration.h"
 #include "plugin/host/strings.h"

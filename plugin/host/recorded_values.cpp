@@ -2,13 +2,11 @@
 
 #include <cstring>
 
+#include "plugin/failure/failure.h"
 #include "plugin/geometry/check.h"
 #include "plugin/host/suites.h"
 
 namespace {
-// Straighten's degree is recorded as a percentage, with the angle unit.
-constexpr uint32_t kDegreeKey = HOST_FOURCC('s', 't', 'd', 'g');
-
 // Disposes of a value set on every path out of its scope.
 class ValuesGuard {
  public:
@@ -31,6 +29,13 @@ T fieldAt(const void* record, size_t offset) {
 template <typename T>
 void setFieldAt(void* record, size_t offset, T value) {
   std::memcpy(static_cast<char*>(record) + offset, &value, sizeof value);
+}
+
+// A real field as the key records it, and back. A scale of 1 leaves the value exactly as it is
+// (a NaN keeps its bits).
+float recorded(const ActionKey& key, float field) { return key.recordedScale == 1 ? field : field * key.recordedScale; }
+float fromRecorded(const ActionKey& key, float value) {
+  return key.recordedScale == 1 ? value : value / key.recordedScale;
 }
 
 const ActionEvent& eventOf(const FilterDescriptor& filter) {
@@ -59,11 +64,8 @@ void recordAction(const FilterDescriptor& filter, const void* record) {
       checkHost(actions->setInteger(values, key.key, fieldAt<int32_t>(record, offset)));
     } else if (key.type == kActionTypeBool) {
       checkHost(actions->setBoolean(values, key.key, fieldAt<uint8_t>(record, offset) != 0));
-    } else if (key.key == kDegreeKey) {
-      const float percent = fieldAt<float>(record, offset) * 100.0f;
-      checkHost(actions->setUnitReal(values, key.key, kActionUnitAngle, percent));
     } else {
-      checkHost(actions->setUnitReal(values, key.key, kActionUnitNone, fieldAt<float>(record, offset)));
+      checkHost(actions->setUnitReal(values, key.key, key.unit, recorded(key, fieldAt<float>(record, offset))));
     }
   }
   checkHost(actions->recordEvent(event.eventName, filter.dialogStatus, values));
@@ -87,7 +89,7 @@ void readRecordedValues(const FilterDescriptor& filter, HostActionParams values,
     } else {
       float v = 0;
       checkHost(actions->getReal(values, key.key, &v));
-      setFieldAt(record, offset, key.key == kDegreeKey ? v / 100.0f : v);
+      setFieldAt(record, offset, fromRecorded(key, v));
     }
   }
 }

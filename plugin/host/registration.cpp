@@ -1,5 +1,6 @@
 #include "plugin/host/registration.h"
 
+#include "plugin/failure/failure.h"
 #include "plugin/geometry/check.h"
 #include "plugin/host/action_table.h"
 #include "plugin/host/strings.h"

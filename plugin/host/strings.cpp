@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "plugin/geometry/check.h"
+#include "plugin/failure/failure.h"
 #include "plugin/host/suites.h"
 
 std::string loadString(HostPlugin plugin, int32_t list, int32_t index, int32_t maxLength) {

@@ -1,6 +1,11 @@
-// KArray: the one growable array under every list of the plug-in, for plain-data elements
-// copied bytewise. Capacity grows 8, 16, 32, ..., 8192, 16384, then by 10000 at a time, and
-// halves when a removal finds the array less than a third full. Every index is checked.
+// KArray: the growable array of the path data the filters keep and hand on: path lists,
+// selection states, arc-length tables, the anchors read from and written to path objects, a
+// dialog's selection. Elements are plain data copied bytewise. Capacity grows 8, 16, 32, ...,
+// 8192, 16384, then by 10000 at a time, and halves when a removal finds the array less than a
+// third full. Every index is checked. The scratch of one computation (samples, per-curve
+// tables inside a filter's walk), the per-path results of a run (selection_order.h), record
+// copies and string buffers use std::vector: their elements need not be plain data and their
+// growth is nobody's contract.
 #pragma once
 
 #include <climits>

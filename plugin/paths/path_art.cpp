@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "plugin/failure/failure.h"
 #include "plugin/geometry/point.h"
 #include "plugin/geometry/tolerance.h"
 #include "plugin/host/suites.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plugin/geometry/check.h"
+#include "plugin/failure/failure.h"
 
 int64_t allowanceBeyondDialog(double atDialogSettings, int64_t limit) {
   const double wanted = kWorkBeyondDialog * atDialogSettings;

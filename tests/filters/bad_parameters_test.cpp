@@ -7,10 +7,10 @@
 #include <limits>
 #include <string>
 
-#include "plugin/filters/cleanup/simplify.h"
-#include "plugin/filters/cleanup/smooth.h"
-#include "plugin/filters/cleanup/straighten.h"
-#include "plugin/filters/roughen/polar_noise.h"
+#include "plugin/filters/roughen/roughen.h"
+#include "plugin/filters/simplify/simplify.h"
+#include "plugin/filters/smooth/smooth.h"
+#include "plugin/filters/straighten/straighten.h"
 #include "plugin/geometry/check.h"
 #include "tests/filters/path_fixture.h"
 #include "tests/geometry/expect_failure.h"

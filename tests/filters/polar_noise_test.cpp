@@ -1,4 +1,4 @@
-#include "plugin/filters/roughen/polar_noise.h"
+#include "plugin/filters/roughen/roughen.h"
 
 #include <gtest/gtest.h>
 

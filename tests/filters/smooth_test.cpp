@@ -1,4 +1,4 @@
-#include "plugin/filters/cleanup/smooth.h"
+#include "plugin/filters/smooth/smooth.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/filters/cleanup/straighten.h"
+#include "plugin/filters/straighten/straighten.h"
 
 #include <gtest/gtest.h>
 

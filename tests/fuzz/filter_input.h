@@ -19,13 +19,13 @@
 
 #include "platform/svg/path_data.h"
 #include "platform/svg/svg_error.h"
-#include "plugin/filters/cleanup/reverse_path.h"
-#include "plugin/filters/cleanup/simplify.h"
-#include "plugin/filters/cleanup/smooth.h"
-#include "plugin/filters/cleanup/straighten.h"
 #include "plugin/filters/crenellate/crenellate.h"
-#include "plugin/filters/roughen/polar_noise.h"
+#include "plugin/filters/reverse_path/reverse_path.h"
+#include "plugin/filters/roughen/roughen.h"
 #include "plugin/filters/roulette/roulette.h"
+#include "plugin/filters/simplify/simplify.h"
+#include "plugin/filters/smooth/smooth.h"
+#include "plugin/filters/straighten/straighten.h"
 #include "plugin/geometry/check.h"
 #include "plugin/paths/path_art.h"
 

@@ -33,12 +33,11 @@ class VCrenellate {
 
   // Keeps the record. Throws kBadParameterCode when a float field is infinite or not a number.
   explicit VCrenellate(const CrenellateParams& params);
-  virtual ~VCrenellate() = default;
 
   const CrenellateParams& params() const { return params_; }
 
-  // The anchors of the path used as the shape of kind 8 (apply reads them from
-  // params().userPath). Without them kind 8 fails its internal check.
+  // The anchors of the path used as the shape of kind 8 (the host step, crenellate_apply.h,
+  // reads them from params().userPath). Without them kind 8 fails its internal check.
   void setUserPath(KArray<HostPathSegment> anchors) { userPath_ = std::move(anchors); }
 
   // The crenellated path. The walk starts at the first anchor of an open path, and at the first
@@ -55,13 +54,6 @@ class VCrenellate {
   // one whose ends are closer than 5, and when the list has more curves than the selection has
   // Beziers.
   KPathList applyToList(const KPathList& in, const KPathSelectedList& sel) const;
-
-  // Crenellates every path object of the selection but the user path of kind 8, in order
-  // (selection_order.h): every path is read and crenellated, on the worker pool, then written
-  // in order up to the first that failed, whose failure is thrown. Throws kBadParameterCode,
-  // before anything changes, when kind 8's userPath names no path object of the document; the
-  // host's error codes, kPathTooLongCode, and as applyToList.
-  void apply(const KArray<HostArt>& selection);
 
  private:
   CrenellateParams params_;

@@ -1,25 +1,31 @@
+#include "plugin/filters/crenellate/crenellate_apply.h"
+
+#include <utility>
 #include <vector>
 
 #include "plugin/filters/crenellate/crenellate.h"
 #include "plugin/paths/path_art.h"
 #include "plugin/paths/selection_order.h"
 
-void VCrenellate::apply(const KArray<HostArt>& selection) {
-  const bool userShape = params_.crenellateType == kCrenellateSelectedPath;
+void applyToSelection(const CrenellateParams& params, const KArray<HostArt>& selection) {
+  VCrenellate filter(params);
+  const CrenellateParams& kept = filter.params();
+  const bool userShape = kept.crenellateType == kCrenellateSelectedPath;
   KRunKey key("crenellate");
-  key.add(params_);
-  if (userShape && params_.userPath != 0) {
-    checkDocumentPath(params_.userPath);  // kept in the parameter block, it may be stale
+  key.add(kept);
+  if (userShape && kept.userPath != 0) {
+    checkDocumentPath(kept.userPath);  // kept in the parameter block, it may be stale
     bool closed = false;  // only the open chain is used
-    setUserPath(readSegments(params_.userPath, closed));
-    key.add(*userPath_);
+    KArray<HostPathSegment> anchors = readSegments(kept.userPath, closed);
+    key.add(anchors);
+    filter.setUserPath(std::move(anchors));
   }
   std::vector<HostArt> targets;
   for (HostArt art : selection) {
-    if (!(userShape && art == params_.userPath)) targets.push_back(art);
+    if (!(userShape && art == kept.userPath)) targets.push_back(art);
   }
   applyInSelectionOrder(
       targets, key, [&](HostArt art) { return KSelectedPathInput{readPathList(art), readPathSelection(art)}; },
-      [&](const KSelectedPathInput& in) { return applyToList(in.path, in.selection); },
+      [&](const KSelectedPathInput& in) { return filter.applyToList(in.path, in.selection); },
       [&](HostArt art, const KPathToWrite& out) { writePrepared(out, art); });
 }

@@ -33,7 +33,15 @@ static_assert(offsetof(CrenellateParams, lineMode) == 24 && offsetof(CrenellateP
               offsetof(CrenellateParams, userPath) == 56 && offsetof(CrenellateParams, preview) == 60 &&
               offsetof(CrenellateParams, dialogX) == 64 && offsetof(CrenellateParams, dialogY) == 68);
 
+// Shape kinds named outside the shapes' own table: Spike takes the place of "Selected path"
+// where there is no path (the dialog's fallback, the record left after a run); kind 8 is the
+// user's path.
+inline constexpr int32_t kCrenellateSpike = 2;
 inline constexpr int32_t kCrenellateSelectedPath = 8;
+
+// The shortest chord of a user path: its first and last anchors must lie this far apart to
+// give the shape a direction. The dialog offers only paths whose ends lie further apart.
+inline constexpr float kShortestUserChord = 5.0f;
 
 // The largest values of those that shape a cell that the dialog offers: scaleX and scaleXEnd
 // 0 to 2, scaleY and scaleYEnd -250 to 250, skewX and skewXEnd -2 to 2.

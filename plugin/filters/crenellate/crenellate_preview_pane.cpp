@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
-#include "plugin/filters/crenellate/crenellate_ui.h"
-#include "plugin/filters/crenellate/crenellation_shapes.h"
-#include "plugin/geometry/check.h"
+#include "plugin/failure/failure.h"
+#include "plugin/filters/crenellate/crenellation_shape_art.h"
 #include "plugin/host/suites.h"
 
 namespace {
@@ -26,8 +26,9 @@ int32_t pixel(double v) {
 }
 }  // namespace
 
-VCrenellatePreviewPaneA::VCrenellatePreviewPaneA(ADMItemRef item, VCrenellateUI* ownerDialog)
-    : BaseADMItem(item, 0), ownerDialog_(ownerDialog) {}
+VCrenellatePreviewPaneA::VCrenellatePreviewPaneA(ADMItemRef item, const CrenellateParams* params,
+                                                 std::function<void()> failed)
+    : BaseADMItem(item, 0), params_(params), failed_(std::move(failed)) {}
 
 void VCrenellatePreviewPaneA::draw(ADMDrawerRef drawer) {
   try {
@@ -36,7 +37,7 @@ void VCrenellatePreviewPaneA::draw(ADMDrawerRef drawer) {
     checkHost(sADMItem()->isVisible(itemRef(), &visible));
     if (visible) drawCell(drawer);
   } catch (...) {
-    ownerDialog_->takeBackPreview();
+    failed_();
     throw;
   }
 }
@@ -54,7 +55,7 @@ void VCrenellatePreviewPaneA::drawCell(ADMDrawerRef drawer) const {
   checkHost(d.setADMColor(drawer, kADMBlackColor));
 
   KPathList shape;
-  makeCrenellationShape(ownerDialog_->params(), shape);
+  makeCrenellationShape(*params_, shape);
   const auto at = [&](KPoint p) {
     return ADMPoint{pixel((double(p.x) - 0.5) * kCellPixels + cx), pixel(cy - (double(p.y) - 0.5) * kPixelsPerPoint)};
   };

@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "plugin/filters/crenellate/crenellate.h"
+#include "plugin/failure/failure.h"
+#include "plugin/filters/crenellate/crenellate_apply.h"
 #include "plugin/filters/crenellate/crenellate_preview_pane.h"
-#include "plugin/geometry/check.h"
 #include "plugin/geometry/point.h"
 #include "plugin/host/suites.h"
 #include "plugin/paths/path_art.h"
@@ -26,17 +26,12 @@ constexpr int32_t kHorizontalSeparatorItems[] = {23, 32};
 // The popups' menus: the shape kinds in kind order, and the line modes.
 constexpr int32_t kTypeMenu = 16010;
 constexpr int32_t kLineModeMenu = 16011;
-// The shape shown when "Selected path" has no path to take: Spike, as playback takes it.
-constexpr int32_t kFallbackKind = 2;
 
 // Texts of the dialog's string list, after the template's number.
 constexpr int32_t kPreviewText = 1;
 constexpr int32_t kShowOptionsText = 2;
 constexpr int32_t kHideOptionsText = 9;
 constexpr int32_t kResetText = 10;
-
-// A user path's ends must lie further apart than this to give the shape a direction.
-constexpr float kShortestChord = 5.0f;
 
 struct LinkedValue {
   int32_t slider, edit;
@@ -83,14 +78,6 @@ static_assert(std::size(kVariations) == VCrenellateUI::kVariationGroups);
 
 VCrenellateUI::VCrenellateUI(HostPlugin plugin, CrenellateParams* params) : KFilterDialog(plugin), params_(params) {}
 
-void VCrenellateUI::takeBackPreview() noexcept {
-  try {
-    undoPreview();
-  } catch (...) {
-    // The run ends with ExTr all the same.
-  }
-}
-
 void VCrenellateUI::setUp() {
   ok_ = wrap(kOkItem);
   cancel_ = wrap(kCancelItem);
@@ -113,7 +100,8 @@ void VCrenellateUI::setUp() {
   typePopup_->selectNumber(params_->crenellateType);
   lineModePopup_ = new KADMPopup(item(kLineModeItem), this, kLineModeMenu);
   lineModePopup_->selectNumber(params_->lineMode);
-  pane_ = new VCrenellatePreviewPaneA(item(kPaneItem), this);
+  // A failure of the pane's drawing, outside itemChanged, takes the preview back itself.
+  pane_ = new VCrenellatePreviewPaneA(item(kPaneItem), params_, [this] { takeBackPreview(); });
   previewBox_ = wrap(kPreviewItem);
   previewBox_->setText(text(kTemplateId, kPreviewText));
   previewBox_->setBooleanValue(params_->preview != 0);
@@ -126,8 +114,8 @@ void VCrenellateUI::setUp() {
     // A record still at "Selected path" (a run that failed before the block went back to
     // Spike) has no shape to draw now.
     if (params_->crenellateType == kCrenellateSelectedPath) {
-      params_->crenellateType = kFallbackKind;
-      typePopup_->selectNumber(kFallbackKind);
+      params_->crenellateType = kCrenellateSpike;
+      typePopup_->selectNumber(kCrenellateSpike);
     }
   }
 
@@ -161,8 +149,6 @@ void VCrenellateUI::setUp() {
     horizontal->setBounds(bounds);
   }
 
-  updatePreview();
-  placeDialog();
 }
 
 void VCrenellateUI::changed(int32_t itemId) {
@@ -226,7 +212,7 @@ HostArt VCrenellateUI::findUserPath() const {
     if (closed || anchors.count() < 2) continue;
     const HostPoint first = anchors.at(0).p;
     const HostPoint last = anchors.at(anchors.count() - 1).p;
-    if (distance(KPoint{first.x, first.y}, KPoint{last.x, last.y}) > kShortestChord) return art;
+    if (distance(KPoint{first.x, first.y}, KPoint{last.x, last.y}) > kShortestUserChord) return art;
   }
   return 0;
 }
@@ -265,10 +251,7 @@ void VCrenellateUI::reset() {
 
 void VCrenellateUI::updatePreview() {
   if (!params_->preview) return;
-  preview([&] {
-    VCrenellate filter(*params_);
-    filter.apply(selection());
-  });
+  preview([&] { applyToSelection(*params_, selection()); });
 }
 
 void VCrenellateUI::show(size_t i) {

@@ -3,7 +3,7 @@
 // shape, Preview and Reset; below a disclosure triangle, the options: the feature's offset,
 // the shortest stretch crenellated, the line-on-curve mode and the variations along a stretch.
 //
-// With two or more paths selected, the first open one whose ends lie more than 5 apart can
+// With two or more paths selected, the first open one whose ends lie more than kShortestUserChord apart can
 // be the shape itself (the type popup's last entry, "Selected path"); it is then left as it
 // is while the others are crenellated.
 #pragma once
@@ -31,12 +31,6 @@ class VCrenellateUI : public KFilterDialog {
   // the host's code when that fails.
   VCrenellateUI(HostPlugin plugin, CrenellateParams* params);
 
-  // The record as the user has set it so far.
-  const CrenellateParams& params() const { return *params_; }
-  // Takes back the preview after a failure outside itemChanged (the pane's drawing). Never
-  // throws.
-  void takeBackPreview() noexcept;
-
  protected:
   void setUp() override;
   void changed(int32_t itemId) override;
@@ -57,15 +51,15 @@ class VCrenellateUI : public KFilterDialog {
   };
 
   // The path to use as the shape of "Selected path": with more than one path selected, the
-  // first open one with two anchors or more whose first and last lie more than 5 apart; 0
-  // when there is none.
+  // first open one with two anchors or more whose first and last lie more than
+  // kShortestUserChord apart; 0 when there is none.
   HostArt findUserPath() const;
   // Shows or hides the options area: the dialog grows or shrinks by kOptionsHeight.
   void toggleOptions();
   // The main values, the options and the line mode back to their defaults; the kind, the end
   // values and the preview box stay.
   void reset();
-  void updatePreview();
+  void updatePreview() override;
   // Sets both items of linked value i from its field.
   void show(size_t i);
   // The field of linked value i from the item the user changed, then the other item from

@@ -1,3 +1,5 @@
+#include "plugin/filters/crenellate/crenellation_shape_art.h"
+
 #include "plugin/filters/crenellate/crenellation_shapes.h"
 #include "plugin/geometry/check.h"
 #include "plugin/paths/path_art.h"
@@ -12,14 +14,11 @@ KArray<HostPathSegment> anchorsOf(HostArt art) {
 
 }  // namespace
 
-KCrenellationSelectedPath::KCrenellationSelectedPath(HostArt art, const CrenellateParams& params)
-    : KCrenellationSelectedPath(anchorsOf(art), params) {}
-
 void makeCrenellationShape(const CrenellateParams& params, KPathList& target) {
   if (params.crenellateType != kCrenellateSelectedPath) {
     makeCrenellationShape(params, nullptr, target);
     return;
   }
   check(params.userPath != 0);
-  copyCrenellationShape(KCrenellationSelectedPath(params.userPath, params), target);
+  copyCrenellationShape(KCrenellationSelectedPath(anchorsOf(params.userPath), params), target);
 }

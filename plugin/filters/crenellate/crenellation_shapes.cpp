@@ -108,7 +108,7 @@ KCrenellationSelectedPath::KCrenellationSelectedPath(const KArray<HostPathSegmen
   const KPoint a = toPoint(segments[0].p);
   const KPoint b = toPoint(segments[n - 1].p);
   const float d = distance(a, b);
-  check(d >= 5.0f);
+  check(d >= kShortestUserChord);
   const float s = 0.5f / d;
   const float theta = -fatan2(b.y - a.y, b.x - a.x);
   const double c = fcos(theta), sn = fsin(theta);
@@ -137,7 +137,7 @@ void makeCrenellationShape(const CrenellateParams& params, const KArray<HostPath
                            KPathList& target) {
   switch (params.crenellateType) {
     case 1: copyCrenellationShape(KCrenellationSquare(params), target); break;
-    case 2: copyCrenellationShape(KCrenellationSpike(params), target); break;
+    case kCrenellateSpike: copyCrenellationShape(KCrenellationSpike(params), target); break;
     case 3: copyCrenellationShape(KCrenellationTriangle(params), target); break;
     case 4: copyCrenellationShape(KCrenellationSemicircle(params), target); break;
     case 5: copyCrenellationShape(KCrenellationCissoid(params), target); break;

@@ -79,11 +79,8 @@ class KCrenellationHalfCissoid : public KCrenellationDefs {
 class KCrenellationSelectedPath : public KCrenellationDefs {
  public:
   // From the path's anchors. Throws 1010 for fewer than two anchors or when the first and
-  // last anchors are less than 5 units apart.
+  // last anchors are less than kShortestUserChord apart.
   KCrenellationSelectedPath(const KArray<HostPathSegment>& anchors, const CrenellateParams& params);
-  // From the path object. Throws kBadParameterCode when art names no path object of the
-  // document, the host's error codes, and 1010 as above.
-  KCrenellationSelectedPath(HostArt art, const CrenellateParams& params);
 };
 
 // Appends the shape's curves to the target, which becomes open; point-sized curves are
@@ -96,6 +93,3 @@ void copyCrenellationShape(const KCrenellationDefs& shape, KPathList& target);
 // anchors (or as KCrenellationSelectedPath does).
 void makeCrenellationShape(const CrenellateParams& params, const KArray<HostPathSegment>* userPath,
                            KPathList& target);
-// As above; kind 8 reads the path object params.userPath. Throws 1010 for kind 8 when
-// userPath is 0, and the host's error codes.
-void makeCrenellationShape(const CrenellateParams& params, KPathList& target);

@@ -10,11 +10,9 @@
 #include <memory>
 #include <utility>
 
-#include "platform/sdk/types.h"
 #include "plugin/filters/roulette/roulette_params.h"
 #include "plugin/filters/roulette/roulette_shapes.h"
 #include "plugin/geometry/arc_length.h"
-#include "plugin/paths/karray.h"
 #include "plugin/paths/path_list.h"
 
 // A rotation given by its sine and cosine.
@@ -55,12 +53,11 @@ class VRoulette {
   // exactly 1) read as 0. Throws 1010 unless 10 <= size <= 500, 0 <= startPtOnCurve < 1, and
   // on the outline 0 <= offset < 1, off it -1000 < x, y < 1000.
   explicit VRoulette(const RouletteParams& params);
-  virtual ~VRoulette() = default;
 
   const RouletteParams& params() const { return params_; }
 
-  // The shape of curveType 3 (apply builds it from params().itemArt). Without it curveType 3
-  // fails its internal check.
+  // The shape of curveType 3 (the host step, roulette_apply.h, reads it from
+  // params().itemArt). Without it curveType 3 fails its internal check.
   void setSelectedItem(std::unique_ptr<KRouletteDefs> item) { selectedItem_ = std::move(item); }
 
   // The roulette of one path: the path is traversed `repetitions` times (an open one back and
@@ -72,13 +69,6 @@ class VRoulette {
   // and 1010 as makeRouletteShape does and for the internal checks of the roll.
   KPathList applyToList(const KPathList& path) const;
 
-  // Replaces every path object of the selection but the item of curveType 3, in order
-  // (selection_order.h): every path is read and rolled on, on the worker pool, then written in
-  // order up to the first that failed, whose failure is thrown. The item is the path object
-  // itemArt when it is set, else the one at itemIndex. Throws the host's error codes,
-  // kPathTooLongCode, and as applyToList.
-  void apply(const KArray<HostArt>& selection);
-
   // The shape scaled for the path (by the path's own closed flag and length, without
   // repetitions) and laid with its outline point at startPtOnCurve on the path's start and
   // its tangent along the path's (with flip, half a turn further); and the traced point as
@@ -86,19 +76,6 @@ class VRoulette {
   // does, kTooMuchWorkCode for a path too long to measure and kBadParameterCode for a shape
   // without length.
   KRouletteStart layAtStart(const KPathList& path) const;
-
-  // Whether the path object art, at index i of the selection, is the item of curveType 3: the
-  // path object itemArt when that is set, else the one at itemIndex.
-  bool isSelectedItem(HostArt art, int32_t i) const {
-    return params_.curveType == kRouletteSelectedItem && (params_.itemArt != 0 ? art == params_.itemArt : i == params_.itemIndex);
-  }
-
-  // The dialog's picture of where each roll starts, drawn as new path objects: for every path
-  // object of the selection but the item of curveType 3, the shape laid at its
-  // start as a red outline and a small green cross on the traced point, sized from the
-  // document view; unfilled, stroked 2 wide and deselected. The host's undo takes them away.
-  // Throws the host's error codes, and as layAtStart.
-  void drawRoulettePreview(const KArray<HostArt>& selection);
 
  private:
   RouletteParams params_;

@@ -1,10 +1,13 @@
+#include "plugin/filters/roulette/roulette_preview.h"
+
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <vector>
 
+#include "plugin/failure/failure.h"
 #include "plugin/filters/roulette/roulette.h"
-#include "plugin/geometry/check.h"
+#include "plugin/filters/roulette/roulette_apply.h"
+#include "plugin/filters/roulette/roulette_shape_art.h"
 #include "plugin/host/suites.h"
 #include "plugin/paths/path_art.h"
 #include "plugin/paths/selection_order.h"
@@ -50,18 +53,19 @@ KPathList lineBetween(KPoint from, KPoint to) {
 }
 }  // namespace
 
-void VRoulette::drawRoulettePreview(const KArray<HostArt>& selection) {
-  if (params_.curveType == kRouletteSelectedItem && params_.itemArt != 0)
-    setSelectedItem(std::make_unique<KRouletteSelectedItem>(params_.itemArt));
+void drawRoulettePreview(const RouletteParams& params, const KArray<HostArt>& selection) {
+  VRoulette filter(params);
+  const RouletteParams& kept = filter.params();
+  if (kept.curveType == kRouletteSelectedItem && kept.itemArt != 0) filter.setSelectedItem(readRouletteItem(kept.itemArt));
   std::vector<HostArt> targets;
   for (int32_t i = 0; i < selection.count(); ++i) {
-    if (!isSelectedItem(selection.at(i), i)) targets.push_back(selection.at(i));
+    if (!isSelectedItem(kept, selection.at(i), i)) targets.push_back(selection.at(i));
   }
   // Every start is found, on the worker pool, before the first object is drawn, so a failure
   // draws nothing. A path without curves has no start.
   std::vector<std::optional<KRouletteStart>> starts = computeInSelectionOrder(
       static_cast<int32_t>(targets.size()), [&](int32_t i) { return readPathList(targets[i]); },
-      [&](const KPathList& path) { return path.count() > 0 ? std::optional(layAtStart(path)) : std::nullopt; });
+      [&](const KPathList& path) { return path.count() > 0 ? std::optional(filter.layAtStart(path)) : std::nullopt; });
   if (std::none_of(starts.begin(), starts.end(), [](const auto& s) { return s.has_value(); })) return;
   const float h = markerHalfSize();
   for (std::optional<KRouletteStart>& laid : starts) {

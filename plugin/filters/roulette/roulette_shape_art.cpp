@@ -1,5 +1,5 @@
-#include "plugin/filters/roulette/roulette_shapes.h"
-#include "plugin/geometry/check.h"
+#include "plugin/filters/roulette/roulette_shape_art.h"
+
 #include "plugin/paths/path_art.h"
 
 namespace {
@@ -19,14 +19,6 @@ HostRect boundsOf(HostArt art) {
 
 }  // namespace
 
-KRouletteSelectedItem::KRouletteSelectedItem(HostArt art) : KRouletteSelectedItem(anchorsOf(art), boundsOf(art)) {}
-
-void makeRouletteShape(const RouletteParams& params, KPathListR& destination) {
-  if (params.curveType != kRouletteSelectedItem) {
-    makeRouletteShape(params, nullptr, destination);
-    return;
-  }
-  check(params.itemArt != 0);
-  const KRouletteSelectedItem item(params.itemArt);
-  makeRouletteShape(params, &item, destination);
+std::unique_ptr<KRouletteSelectedItem> readRouletteItem(HostArt art) {
+  return std::make_unique<KRouletteSelectedItem>(anchorsOf(art), boundsOf(art));
 }

@@ -49,8 +49,6 @@ class KRouletteSelectedItem : public KRouletteDefs {
   // extent (the scale would be infinite) or when every curve collapses to a point (nothing is
   // left to roll), and 1010 as roundCorners does.
   KRouletteSelectedItem(const KArray<HostPathSegment>& anchors, HostRect bounds);
-  // From the path object. Throws the host's error codes, and as above.
-  explicit KRouletteSelectedItem(HostArt art);
 };
 
 // Cuts off every corner of the closed chain (a join that is not smooth): the last tenth of
@@ -63,6 +61,3 @@ void roundCorners(KArray<KBezier>& chain);
 // point-sized curves: 1 the circle, 2 the crescent, 3 the selected item given. Throws 1010
 // when the destination is not empty, for another curveType, and for 3 without an item.
 void makeRouletteShape(const RouletteParams& params, const KRouletteDefs* selectedItem, KPathListR& destination);
-// As above; curveType 3 reads the path object params.itemArt. Throws 1010 for 3 when itemArt
-// is 0, and as KRouletteSelectedItem does.
-void makeRouletteShape(const RouletteParams& params, KPathListR& destination);

@@ -2,8 +2,9 @@
 
 #include <iterator>
 
-#include "plugin/filters/roulette/roulette.h"
-#include "plugin/geometry/check.h"
+#include "plugin/failure/failure.h"
+#include "plugin/filters/roulette/roulette_apply.h"
+#include "plugin/filters/roulette/roulette_preview.h"
 #include "plugin/host/suites.h"
 
 namespace {
@@ -128,8 +129,6 @@ void VRouletteUI::setUp() {
   line.top = line.bottom + 1;
   separator->setBounds(line);
 
-  updatePreview();
-  placeDialog();
 }
 
 void VRouletteUI::changed(int32_t itemId) {
@@ -258,8 +257,8 @@ void VRouletteUI::updatePreview() {
   if (!params_->preview && !params_->previewRoulette) return;
   preview([&] {
     // The outline first, laid on the paths as they were before the filter replaces them.
-    if (params_->previewRoulette) VRoulette(*params_).drawRoulettePreview(selection());
-    if (params_->preview) VRoulette(*params_).apply(selection());
+    if (params_->previewRoulette) drawRoulettePreview(*params_, selection());
+    if (params_->preview) applyToSelection(*params_, selection());
   });
 }
 

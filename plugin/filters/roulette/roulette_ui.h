@@ -58,7 +58,7 @@ class VRouletteUI : public KFilterDialog {
   void toggleOptions();
   // While either preview is on: undo the last preview, draw the roulette preview, apply the
   // filter, redraw.
-  void updatePreview();
+  void updatePreview() override;
   // The preview boxes into the record, then the preview, or with both off none.
   void previewsChanged();
 

@@ -4,28 +4,11 @@
 // when it has fewer curves than the run.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-#include "platform/sdk/types.h"
-#include "plugin/paths/karray.h"
+#include "plugin/filters/simplify/simplify_params.h"
 #include "plugin/paths/path_list.h"
 #include "plugin/paths/path_selection.h"
-
-// The parameters of "Simplify...", as the host's parameter block keeps them.
-struct SimplifyParams {
-  // The fitting tolerance in squared units (a fit holds while every sample lies closer than
-  // its square root) and five times the sampling step. The dialog offers 1 to 25.
-  float error;
-  uint8_t preview;  // the dialog's preview box: 0 off, anything else on
-  int32_t dialogX;  // the dialog's last position; -1 = not yet placed
-  int32_t dialogY;
-};
-static_assert(sizeof(SimplifyParams) == 16);
-static_assert(offsetof(SimplifyParams, preview) == 4 && offsetof(SimplifyParams, dialogX) == 8 &&
-              offsetof(SimplifyParams, dialogY) == 12);
-
-inline constexpr SimplifyParams kDefaultSimplifyParams{5.0f, 1, -1, -1};
 
 class VSimplify {
  public:
@@ -42,7 +25,6 @@ class VSimplify {
 
   // Keeps the record. Throws kBadParameterCode unless error is finite and positive.
   explicit VSimplify(const SimplifyParams& params);
-  virtual ~VSimplify() = default;
 
   const SimplifyParams& params() const { return params_; }
 
@@ -57,11 +39,6 @@ class VSimplify {
   // is more than the path may take (or not a number); 1010 when the list has more curves than
   // the selection has Beziers.
   KPathList applyToList(const KPathList& in, const KPathSelectedList& sel) const;
-
-  // Simplifies every path object of the selection, in order (selection_order.h): every path
-  // is read and simplified, then written in order up to the first that failed, whose failure
-  // is thrown. Throws the host's error codes, kPathTooLongCode, and as applyToList.
-  void apply(const KArray<HostArt>& selection) const;
 
  private:
   // sampleCount with this error.

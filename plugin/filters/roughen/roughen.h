@@ -6,39 +6,11 @@
 // place with the same parameters always gives the same result.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-#include "platform/sdk/types.h"
-#include "plugin/paths/karray.h"
+#include "plugin/filters/roughen/roughen_params.h"
 #include "plugin/paths/path_list.h"
 #include "plugin/paths/path_selection.h"
-
-// Direction modes of `angleType`. Any other value moves as Fixed does.
-inline constexpr int32_t kAngleTangent = 1;
-inline constexpr int32_t kAngleCentre = 2;
-inline constexpr int32_t kAngleFixed = 3;
-
-// The parameters of "Roughen...", as the host's parameter block keeps them. The four flags
-// share one 32-bit slot; each is 0 for off and anything else for on.
-struct RoughenParams {
-  float size;           // the largest distance a sample moves, in points
-  float detail;         // spacing of the sampling grid and size of one noise cell, in points
-  int32_t angleType;    // kAngleTangent, kAngleCentre or kAngleFixed
-  float angleOffset;    // Fixed: direction of the move in degrees, counter-clockwise from +x
-  uint8_t centreVaries;  // Centre: scale the move by the distance from the centre
-  uint8_t smooth;        // rebuild with curves instead of straight lines
-  uint8_t preview;       // the dialog's "Preview" box
-  uint8_t selected;      // results stay selected; when off each rewritten path is deselected
-  int32_t dialogX;       // the dialog's last position; -1 = not yet placed
-  int32_t dialogY;
-};
-static_assert(sizeof(RoughenParams) == 28);
-static_assert(offsetof(RoughenParams, angleType) == 8 && offsetof(RoughenParams, centreVaries) == 16 &&
-              offsetof(RoughenParams, selected) == 19 && offsetof(RoughenParams, dialogX) == 20 &&
-              offsetof(RoughenParams, dialogY) == 24);
-
-inline constexpr RoughenParams kDefaultRoughenParams{100.0f, 3.0f, kAngleFixed, 90.0f, 0, 0, 1, 1, -1, -1};
 
 class VPolarNoise {
  public:
@@ -60,7 +32,6 @@ class VPolarNoise {
   // Keeps the record. Throws kBadParameterCode unless size, detail and angleOffset are
   // finite, |size| <= kMaxSize and detail > 0.
   explicit VPolarNoise(const RoughenParams& params);
-  virtual ~VPolarNoise() = default;
 
   const RoughenParams& params() const { return params_; }
 
@@ -80,13 +51,6 @@ class VPolarNoise {
   // may cross (or not a number); 1010 when the list has more curves than the selection has
   // Beziers.
   KPathList applyToList(const KPathList& in, const KPathSelectedList& sel, KPoint centre, float radius) const;
-
-  // Roughens every path object of the selection, in order, and deselects each one when
-  // `selected` is off. In Centre mode, when no path is selected or the selection's bounds are
-  // a point, nothing is changed. Every path is read and roughened, then written in order up
-  // to the first that failed, whose failure is thrown (selection_order.h). Throws the host's
-  // error codes, kPathTooLongCode, and as applyToList.
-  void apply(const KArray<HostArt>& selection) const;
 
  private:
   RoughenParams params_;

@@ -2,23 +2,15 @@
 // start. Every curve keeps its shape; only the direction changes. No parameters, no dialog.
 #pragma once
 
-#include "platform/sdk/types.h"
-#include "plugin/paths/karray.h"
 #include "plugin/paths/path_list.h"
 
 class VReversePath {
  public:
   VReversePath() = default;
-  virtual ~VReversePath() = default;
 
   // The path drawn the other way, with the closed flag kept: an open path A0 … An−1 becomes
   // An−1 … A0; a closed path keeps A0 first and runs A0, An−1, …, A1. At every anchor the
   // incoming and outgoing handles exchange roles. An empty list gives an empty list.
   KPathList applyToList(const KPathList& in) const;
 
-  // Reverses every path object of the selection, in order. A path that reads as no curve
-  // (fewer than two anchors) is left exactly as it was. Every path is read and reversed, then
-  // written in order up to the first that failed, whose failure is thrown
-  // (selection_order.h). Throws the host's error codes and kPathTooLongCode.
-  void apply(const KArray<HostArt>& selection) const;
 };

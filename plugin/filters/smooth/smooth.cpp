@@ -1,4 +1,4 @@
-#include "plugin/filters/cleanup/smooth.h"
+#include "plugin/filters/smooth/smooth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "plugin/failure/failure.h"
 #include "plugin/geometry/arc_length.h"
-#include "plugin/geometry/check.h"
 #include "plugin/geometry/curve_fitter.h"
 #include "plugin/geometry/tolerance.h"
 

@@ -1,7 +1,10 @@
-#include "plugin/dialogs/polar_noise_ui.h"
+#include "plugin/filters/roughen/roughen_ui.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "plugin/filters/roughen/roughen.h"
+#include "plugin/filters/roughen/roughen_apply.h"
 
 namespace {
 // The dialog's items by template number.
@@ -49,7 +52,9 @@ float sliderFromDetailEdit(float v) { return float(squareRoot(float(double(v) / 
 float sliderFromDetail(float v) { return float(squareRoot(float(double(v) / 50)) * 50); }
 }  // namespace
 
-VPolarNoiseUI::VPolarNoiseUI(HostPlugin plugin, RoughenParams* params) : KFilterDialog(plugin), params_(params) {}
+// The dialog opens even when the first preview fails (a grid too fine for the selection, say).
+VPolarNoiseUI::VPolarNoiseUI(HostPlugin plugin, RoughenParams* params)
+    : KFilterDialog(plugin, FailedFirstPreview::kOpensWithout), params_(params) {}
 
 void VPolarNoiseUI::setUp() {
   ok_ = wrap(kOkItem);
@@ -104,15 +109,6 @@ void VPolarNoiseUI::setUp() {
   centreVaries_->setBooleanValue(params_->centreVaries != 0);
 
   enableAngleItems();
-  // The dialog opens even when the first preview fails (a grid too fine for the selection,
-  // say); what that preview wrote before it failed is taken back.
-  try {
-    updatePreview();
-  } catch (...) {
-    undoPreview();
-    redrawDocument();
-  }
-  placeDialog();
 }
 
 void VPolarNoiseUI::changed(int32_t itemId) {
@@ -191,10 +187,7 @@ void VPolarNoiseUI::enableAngleItems() {
 
 void VPolarNoiseUI::updatePreview() {
   if (!params_->preview) return;
-  preview([&] {
-    const VPolarNoise filter(*params_);
-    filter.apply(selection());
-  });
+  preview([&] { applyToSelection(*params_, selection()); });
 }
 
 void VPolarNoiseUI::previewChanged() {

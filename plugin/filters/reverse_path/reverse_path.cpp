@@ -1,4 +1,4 @@
-#include "plugin/filters/cleanup/reverse_path.h"
+#include "plugin/filters/reverse_path/reverse_path.h"
 
 KPathList VReversePath::applyToList(const KPathList& in) const {
   KPathList out;

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "plugin/dialogs/filter_dialog.h"
-#include "plugin/filters/roughen/polar_noise.h"
+#include "plugin/filters/roughen/roughen_params.h"
 
 class VPolarNoiseUI : public KFilterDialog {
  public:
@@ -24,6 +24,8 @@ class VPolarNoiseUI : public KFilterDialog {
  protected:
   void setUp() override;
   void changed(int32_t itemId) override;
+  // While "Preview" is on: undo the last preview, roughen the selection, redraw.
+  void updatePreview() override;
   int32_t& dialogX() override { return params_->dialogX; }
   int32_t& dialogY() override { return params_->dialogY; }
 
@@ -31,8 +33,6 @@ class VPolarNoiseUI : public KFilterDialog {
   // The angle items serve the fixed direction only, "Centre varies" the centre mode only; an
   // unknown mode leaves them as they are.
   void enableAngleItems();
-  // While "Preview" is on: undo the last preview, roughen the selection, redraw.
-  void updatePreview();
   // "Preview" switched on or off.
   void previewChanged();
   // A check box of the record: its field becomes the box's state, then the preview.

@@ -1,3 +1,3 @@
-#include "plugin/geometry/check.h"
+#include "plugin/failure/failure.h"
 
 void throwCode(int32_t code) { throw KError(code); }

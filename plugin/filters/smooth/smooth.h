@@ -5,27 +5,11 @@
 // stretch's ends stay where they are.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-#include "platform/sdk/types.h"
-#include "plugin/paths/karray.h"
+#include "plugin/filters/smooth/smooth_params.h"
 #include "plugin/paths/path_list.h"
 #include "plugin/paths/path_selection.h"
-
-// The parameters of "Smooth...", as the host's parameter block keeps them.
-struct SmoothParams {
-  // Half-width of the averaging window along the path, in points. The dialog offers 0 to 100.
-  float radius;
-  uint8_t preview;  // the dialog's preview box: 0 off, anything else on
-  int32_t dialogX;  // the dialog's last position; -1 = not yet placed
-  int32_t dialogY;
-};
-static_assert(sizeof(SmoothParams) == 16);
-static_assert(offsetof(SmoothParams, preview) == 4 && offsetof(SmoothParams, dialogX) == 8 &&
-              offsetof(SmoothParams, dialogY) == 12);
-
-inline constexpr SmoothParams kDefaultSmoothParams{10.0f, 1, -1, -1};
 
 class VSmooth {
  public:
@@ -42,7 +26,6 @@ class VSmooth {
 
   // Keeps the record. Throws kBadParameterCode unless radius is finite and not negative.
   explicit VSmooth(const SmoothParams& params);
-  virtual ~VSmooth() = default;
 
   const SmoothParams& params() const { return params_; }
 
@@ -57,11 +40,6 @@ class VSmooth {
   // Throws kTooMuchWorkCode when sampleCount exceeds kMaxSamples (or is not a number),
   // before any work; 1010 when the list has more curves than the selection has Beziers.
   KPathList applyToList(const KPathList& in, const KPathSelectedList& sel) const;
-
-  // Smooths every path object of the selection, in order (selection_order.h): every path is
-  // read and smoothed, then written in order up to the first that failed, whose failure is
-  // thrown. Throws the host's error codes, kPathTooLongCode, and as applyToList.
-  void apply(const KArray<HostArt>& selection) const;
 
  private:
   SmoothParams params_;

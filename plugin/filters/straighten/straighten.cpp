@@ -1,9 +1,9 @@
-#include "plugin/filters/cleanup/straighten.h"
+#include "plugin/filters/straighten/straighten.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "plugin/geometry/check.h"
+#include "plugin/failure/failure.h"
 #include "plugin/geometry/tolerance.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "plugin/filters/cleanup/simplify.h"
+#include "plugin/filters/simplify/simplify.h"
 
 #include <cmath>
 #include <vector>
