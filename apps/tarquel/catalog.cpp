@@ -8,6 +8,7 @@
 #include "apps/tarquel/cli_front_end.h"
 #include "apps/tarquel/host_scopes.h"
 #include "apps/tarquel/names.h"
+#include "apps/tarquel/parameter_value.h"
 #include "platform/actions/four_char_code.h"
 #include "platform/dialogs/dialog_manager.h"
 #include "platform/host/host.h"
@@ -26,12 +27,15 @@ host::Document scratchDocument() {
   return document;
 }
 
+bool sharesName(const FilterEntry& filter, const Parameter& parameter) {
+  return std::count_if(filter.parameters.begin(), filter.parameters.end(),
+                       [&](const Parameter& q) { return q.name == parameter.name; }) > 1;
+}
+
 namespace {
 std::optional<actions::Value> recordedValue(const actions::RecordedEvent& event, uint32_t key) {
-  for (const auto& [k, value] : event.values) {
-    if (k == key) return value;
-  }
-  return std::nullopt;
+  const actions::Value* value = valueOf(event, key);
+  return value == nullptr ? std::nullopt : std::optional<actions::Value>(*value);
 }
 
 FilterEntry entryFor(const host::Filter& filter, bool hasDialog, const actions::EventInfo& info,
@@ -42,7 +46,8 @@ FilterEntry entryFor(const host::Filter& filter, bool hasDialog, const actions::
   for (const actions::KeyDeclaration& key : info.keys) {
     if (!key.shown) continue;
     entry.parameters.push_back({key.key, actions::fourCharText(key.key).value_or(actions::describeCode(key.key)),
-                                key.name, typedName(key.name), key.type, recordedValue(entry.defaults, key.key), {}, {}});
+                                key.name, typedName(key.name), key.type, recordedValue(entry.defaults, key.key), {}, {}, {}, 0, 1,
+                                std::nullopt});
   }
   return entry;
 }
@@ -53,7 +58,7 @@ bool hasWord(const std::string& name, const std::string& word) {
 }
 
 // What the dialog offers, into the entry's parameters (see Catalog::describe).
-void takeOffers(FilterEntry& entry, const std::map<uint32_t, DialogOffer>& offers) {
+void takeOffers(FilterEntry& entry, const DialogOffers& offers) {
   entry.described = true;
   const auto offerOf = [&](const Parameter& p) -> const DialogOffer* {
     const auto it = offers.find(p.key);
@@ -63,12 +68,15 @@ void takeOffers(FilterEntry& entry, const std::map<uint32_t, DialogOffer>& offer
     if (const DialogOffer* offer = offerOf(p)) {
       p.range = offer->choices.empty() ? offer->range : std::nullopt;
       p.choices = offer->choices;
+      p.selectionChoices = offer->selectionChoices;
+      p.item = offer->item;
+      p.scale = offer->scale;
+      p.usableWhen = offer->usableWhen;
     }
   }
   std::vector<std::string> renamed;
   for (const Parameter& p : entry.parameters) {
-    const bool shared = std::count_if(entry.parameters.begin(), entry.parameters.end(),
-                                      [&](const Parameter& q) { return q.name == p.name; }) > 1;
+    const bool shared = sharesName(entry, p);
     const DialogOffer* offer = offerOf(p);
     const std::string label = offer == nullptr ? std::string() : typedName(offer->label);
     renamed.push_back(shared && !label.empty() && !hasWord(p.name, label) ? p.name + "-" + label : p.name);
@@ -135,8 +143,7 @@ void Catalog::describe(const FilterEntry& filter, host::Host& host, CliFrontEnd&
   const auto i = static_cast<size_t>(&filter - filters_.data());
   FilterEntry& entry = filters_[i];
   if (!offers_[i]) {
-    offers_[i] = entry.hasDialog ? probeDialogOffers(host, frontEnd, dialogs, entry.handle)
-                                 : std::map<uint32_t, DialogOffer>();
+    offers_[i] = entry.hasDialog ? probeDialogOffers(host, frontEnd, dialogs, entry.handle) : DialogOffers();
   }
   takeOffers(entry, *offers_[i]);
 }

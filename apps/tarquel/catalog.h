@@ -30,7 +30,8 @@ namespace tarquel::cli {
 
 class CliFrontEnd;
 
-// A key of a filter's action that is shown to the user.
+// A key of a filter's action that is shown to the user, with what the filter's dialog offers
+// for it: every fact the tool holds of a parameter, all learnt from the plug-in.
 struct Parameter {
   uint32_t key;
   std::string keyText;      // the key's four characters, "crln"
@@ -43,6 +44,10 @@ struct Parameter {
   // item of the dialog sets.
   std::optional<ValueRange> range;
   std::vector<Choice> choices;
+  std::vector<Choice> selectionChoices;  // offered only with a second path selected (DialogOffer)
+  int32_t item = 0;                      // the dialog's item that sets it (DialogOffer)
+  double scale = 1;                      // the recorded value per unit of the item's value
+  std::optional<Condition> usableWhen;   // the check box its item waits for
 };
 
 struct FilterEntry {
@@ -59,6 +64,9 @@ struct FilterEntry {
   bool described = false;             // Catalog::describe has learnt its dialog's offers
 };
 
+// Whether another parameter of the filter has the same name: --set then takes the key only.
+bool sharesName(const FilterEntry& filter, const Parameter& parameter);
+
 // What the tool learns of one filter of the menu by running it on scratch documents; all it
 // keeps of a plug-in between runs.
 struct LearntFilter {
@@ -69,7 +77,7 @@ struct LearntFilter {
   std::optional<actions::RecordedEvent> run;
   bool hasDialog = false;  // the run from the menu showed a dialog
   // What its dialog offers (probeDialogOffers), once learnt; empty without a dialog.
-  std::optional<std::map<uint32_t, DialogOffer>> offers;
+  std::optional<DialogOffers> offers;
 
   friend bool operator==(const LearntFilter&, const LearntFilter&) = default;
 };
@@ -99,7 +107,7 @@ class Catalog {
   const FilterEntry& find(std::string_view name) const;
 
   // Learns what the filter's dialog offers (probeDialogOffers) into its parameters, once: their
-  // ranges and choices, and for parameters that share a name, names that tell them apart,
+  // ranges, choices and items, and for parameters that share a name, names that tell them apart,
   // made of the shared name and the dialog's text beside the parameter's item ("skew-x" and
   // "skew-x-end"), where that text is not in the name already. Offers kept from the
   // learning are taken as they are; otherwise they are probed, which leaves the host as
@@ -108,7 +116,7 @@ class Catalog {
 
  private:
   std::vector<FilterEntry> filters_;
-  std::vector<std::optional<std::map<uint32_t, DialogOffer>>> offers_;  // learnt, by filter
+  std::vector<std::optional<DialogOffers>> offers_;  // learnt, by filter
 };
 
 }  // namespace tarquel::cli

@@ -19,7 +19,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::string_view kHeader = "tarquel catalog 1 ";
+constexpr std::string_view kHeader = "tarquel catalog 2 ";
 constexpr size_t kHashDigits = 16;
 // A catalog takes a few kilobytes; a file far larger is not one.
 constexpr uintmax_t kLargestFile = 1 << 20;
@@ -73,14 +73,25 @@ Json runJson(const actions::RecordedEvent& run) {
   return {{"event", run.event}, {"dialog", run.dialogStatus}, {"values", std::move(values)}};
 }
 
-Json offersJson(const std::map<uint32_t, DialogOffer>& offers) {
+Json choicesJson(const std::vector<Choice>& choices) {
+  Json list = Json::array();
+  for (const Choice& c : choices) list.push_back({{"text", c.text}, {"value", valueJson(c.value)}, {"entry", c.entry}});
+  return list;
+}
+
+Json offersJson(const DialogOffers& offers) {
   Json list = Json::array();
   for (const auto& [key, offer] : offers) {
-    Json choices = Json::array();
-    for (const Choice& c : offer.choices) choices.push_back({{"text", c.text}, {"value", valueJson(c.value)}});
     Json range = offer.range ? Json::array({offer.range->minimum, offer.range->maximum}) : Json();
-    list.push_back(
-        {{"key", key}, {"label", offer.label}, {"range", std::move(range)}, {"choices", std::move(choices)}});
+    Json when = offer.usableWhen ? Json{{"key", offer.usableWhen->key}, {"on", offer.usableWhen->on}} : Json();
+    list.push_back({{"key", key},
+                    {"label", offer.label},
+                    {"range", std::move(range)},
+                    {"choices", choicesJson(offer.choices)},
+                    {"selection", choicesJson(offer.selectionChoices)},
+                    {"item", offer.item},
+                    {"scale", offer.scale},
+                    {"when", std::move(when)}});
   }
   return list;
 }
@@ -175,30 +186,52 @@ std::optional<actions::RecordedEvent> runOf(const Json& j) {
   return run;
 }
 
-std::optional<std::map<uint32_t, DialogOffer>> offersOf(const Json& j) {
+std::optional<std::vector<Choice>> choicesOf(const Json* j) {
+  if (j == nullptr || !j->is_array()) return std::nullopt;
+  std::vector<Choice> choices;
+  for (const Json& c : *j) {
+    const std::optional<std::string> text = stringOf(member(c, "text"));
+    const std::optional<actions::Value> value = valueOf(member(c, "value"));
+    const std::optional<int32_t> entry = integerOf<int32_t>(member(c, "entry"));
+    if (!text || !value || !entry) return std::nullopt;
+    choices.push_back({*text, *value, *entry});
+  }
+  return choices;
+}
+
+std::optional<DialogOffers> offersOf(const Json& j) {
   if (!j.is_array()) return std::nullopt;
-  std::map<uint32_t, DialogOffer> offers;
+  DialogOffers offers;
   for (const Json& o : j) {
     const std::optional<uint32_t> key = integerOf<uint32_t>(member(o, "key"));
     const std::optional<std::string> label = stringOf(member(o, "label"));
     const Json* range = member(o, "range");
-    const Json* choices = member(o, "choices");
-    if (!key || !label || range == nullptr || choices == nullptr || !choices->is_array() || offers.count(*key) > 0)
+    std::optional<std::vector<Choice>> choices = choicesOf(member(o, "choices"));
+    std::optional<std::vector<Choice>> selection = choicesOf(member(o, "selection"));
+    const std::optional<int32_t> item = integerOf<int32_t>(member(o, "item"));
+    const std::optional<double> scale = finiteOf(member(o, "scale"));
+    const Json* when = member(o, "when");
+    if (!key || !label || range == nullptr || !choices || !selection || !item || !scale || when == nullptr ||
+        offers.count(*key) > 0)
       return std::nullopt;
     DialogOffer& offer = offers[*key];
     offer.label = *label;
+    offer.choices = std::move(*choices);
+    offer.selectionChoices = std::move(*selection);
+    offer.item = *item;
+    offer.scale = *scale;
+    if (!when->is_null()) {
+      const std::optional<uint32_t> whenKey = integerOf<uint32_t>(member(*when, "key"));
+      const Json* on = member(*when, "on");
+      if (!whenKey || on == nullptr || !on->is_boolean()) return std::nullopt;
+      offer.usableWhen = Condition{*whenKey, on->get<bool>()};
+    }
     if (!range->is_null()) {
       if (!range->is_array() || range->size() != 2) return std::nullopt;
       const std::optional<double> low = finiteOf(&(*range)[0]);
       const std::optional<double> high = finiteOf(&(*range)[1]);
       if (!low || !high || *low > *high) return std::nullopt;
       offer.range = ValueRange{*low, *high};
-    }
-    for (const Json& c : *choices) {
-      const std::optional<std::string> text = stringOf(member(c, "text"));
-      const std::optional<actions::Value> value = valueOf(member(c, "value"));
-      if (!text || !value) return std::nullopt;
-      offer.choices.push_back({*text, *value});
     }
   }
   return offers;

@@ -2,7 +2,7 @@
 // again: one file per program and plug-in in the cache folder (cache_files.h), written whole
 // or not at all.
 //
-// The file is a line "tarquel catalog 1 HASH", HASH the contentHash of the rest in 16 hex
+// The file is a line "tarquel catalog 2 HASH", HASH the contentHash of the rest in 16 hex
 // digits, then JSON:
 //   {"program": {"size": 80000000, "modified": 1767000000123456789, "changed": ..., "device": ...,
 //                "inode": ...},
@@ -10,10 +10,13 @@
 //    "filters": [{"filter": "Tarquel crenellate", "title": "Crenellate...", "dialog": true,
 //                 "run": {"event": "ai_plugin_tarquel_crenellate", "dialog": 3,
 //                         "values": [[1718383730, {"long": 2}], [1668443246, {"real": 50}]]},
-//                 "offers": [{"key": 1668443246, "label": "", "range": [5, 500], "choices": []}]},
+//                 "offers": [{"key": 1668443246, "label": "", "range": [5, 500], "choices": [],
+//                             "selection": [], "item": 5, "scale": 1, "when": null}]},
 //                ...]}
 // Keys are numbers; a value is {"long": N}, {"real": X} or {"real": X, "unit": CODE}, or
-// {"bool": B}; "run" and "offers" are null where nothing was learnt.
+// {"bool": B}; a choice is {"text": T, "value": V, "entry": N}; "when" is null or
+// {"key": K, "on": B}; "run" and "offers" are null where nothing was learnt. A file of another
+// version is not read, so that what it lacks is learnt again.
 #pragma once
 
 #include <filesystem>

@@ -17,19 +17,17 @@
 #include <sstream>
 #include <string>
 #include <unordered_set>
-#include <variant>
 #include <vector>
 
 #include "apps/tarquel/cli_error.h"
 #include "apps/tarquel/commands.h"
-#include "apps/tarquel/dialog_ranges.h"
+#include "apps/tarquel/dialog_answers.h"
 #include "apps/tarquel/dialog_road.h"
 #include "apps/tarquel/dialog_script.h"
 #include "apps/tarquel/drawing.h"
 #include "apps/tarquel/inkscape_nodes.h"
 #include "apps/tarquel/isolation.h"
 #include "apps/tarquel/job.h"
-#include "apps/tarquel/parameter_value.h"
 #include "apps/tarquel/run_report.h"
 #include "apps/tarquel/session.h"
 #include "apps/tarquel/settings.h"
@@ -128,23 +126,6 @@ std::string titleOf(const FilterEntry& filter) {
   return title.empty() ? filter.name : title;
 }
 
-// Refuses a value that the filter's dialog would not give.
-void checkRanges(const FilterEntry& filter, const actions::RecordedEvent& event) {
-  for (const Parameter& p : filter.parameters) {
-    const DialogRange* range = dialogRange(filter.name, p.keyText);
-    if (range == nullptr) continue;
-    const auto recorded = std::find_if(event.values.begin(), event.values.end(),
-                                       [&](const auto& v) { return v.first == p.key; });
-    if (recorded == event.values.end()) continue;
-    const double value = std::visit([](auto n) { return static_cast<double>(n); }, recorded->second.number);
-    if (value < range->min || value > range->max) {
-      std::ostringstream bounds;
-      bounds << range->min << " and " << range->max;
-      throw UsageError(p.name + " must lie between " + bounds.str() + ", not " + formatValue(recorded->second));
-    }
-  }
-}
-
 std::string readDrawing(const std::string& file) {
   std::ifstream in(svg::utf8Path(file), std::ios::binary);
   if (!in) throw InputError("cannot read the drawing " + file + ": " + std::strerror(errno));
@@ -179,63 +160,6 @@ struct Failed {
   std::string reason;
 };
 
-// The value of the parameter with key text keyText as the run holds it.
-const actions::Value& valueOf(const FilterEntry& filter, const actions::RecordedEvent& event, std::string_view keyText) {
-  const Parameter& p = findParameter(filter, std::string(keyText));
-  const auto it = std::find_if(event.values.begin(), event.values.end(), [&](const auto& v) { return v.first == p.key; });
-  if (it == event.values.end()) throw UsageError(filter.name + " records no " + std::string(keyText));
-  return it->second;
-}
-
-bool isOn(const actions::Value& v) { return std::get<bool>(v.number); }
-
-// Crenellate's shape 8 ("Selected path") and Roulette's curve type 3 ("Selected Item") take a
-// path of the selection as the shape, which only the filter's dialog finds: a played action
-// takes them as 2 and 1. Such a run goes through the menu, its dialog answered with every
-// value of the run (items by the templates' numbers; the options area opened first, and a
-// value set only where its item is enabled). Nullopt for every other run.
-std::optional<std::string> dialogScriptFor(const FilterEntry& filter, const actions::RecordedEvent& event) {
-  const auto v = [&](std::string_view key) { return formatValue(valueOf(filter, event, key)); };
-  const auto on = [&](std::string_view key) { return isOn(valueOf(filter, event, key)); };
-  std::string script;
-  const auto line = [&](const std::string& text) { script += text + "\n"; };
-  if (filter.name == "crenellate" && v("crci") == "8") {
-    line("pick 21 8");
-    line("set 5 " + v("crln"));
-    line("set 8 " + v("crsx"));
-    line("set 11 " + v("crsy"));
-    line("set 14 " + v("crkx"));
-    line("toggle 17");
-    line("set 26 " + v("crox"));
-    line("set 29 " + v("crmi"));
-    line("pick 31 " + v("crsm"));
-    // Each variation: its check box, then its end value (items 34 and 37, 38 and 41, 42 and 45).
-    const std::pair<std::string_view, std::string_view> vary[] = {{"crvx", "crxe"}, {"crvy", "crye"}, {"crvk", "crke"}};
-    for (int i = 0; i < 3; ++i) {
-      line("set " + std::to_string(34 + 4 * i) + (on(vary[i].first) ? " 1" : " 0"));
-      if (on(vary[i].first)) line("set " + std::to_string(37 + 4 * i) + " " + v(vary[i].second));
-    }
-  } else if (filter.name == "roulette" && v("roci") == "3") {
-    line("toggle 9");
-    line("pick 13 3");
-    line("set 5 " + v("rosz"));
-    line("set 10 " + std::string(on("rofp") ? "1" : "0"));
-    line("set 16 " + v("rosp"));
-    line("set 17 " + std::string(on("ropr") ? "1" : "0"));
-    if (on("ropr")) {
-      line("set 20 " + v("ropl"));
-    } else {
-      line("set 23 " + v("ropx"));
-      line("set 26 " + v("ropy"));
-    }
-    line("pick 29 " + v("rore"));
-  } else {
-    return std::nullopt;
-  }
-  line("ok");
-  return script;
-}
-
 // The last line said, without the program's name before it.
 std::string lastSaid(const std::string& said) {
   std::string text = said;
@@ -250,10 +174,9 @@ std::string lastSaid(const std::string& said) {
 // UsageError and InputError for what it cannot use, Failed for a run that did not succeed.
 void runExtension(const ExtensionCall& call, const FilterEntry& filter, Session& session, const std::string& what,
                   std::ostream& out, std::ostream& err) {
-  const actions::RecordedEvent event = applySettings(filter, call.settings);
+  const actions::RecordedEvent event = applySettings(filter, call.settings, Road::Dialog);
   if (const std::optional<std::string> fault = session.host().actions().checkAgainstRegistration(event))
     throw UsageError(*fault);
-  checkRanges(filter, event);
 
   Drawing drawing = Drawing::parse(readDrawing(call.file), "the drawing");
   drawing.warn(err);
@@ -265,11 +188,14 @@ void runExtension(const ExtensionCall& call, const FilterEntry& filter, Session&
     const std::string& id = drawing.file().shapes()[a.shape].id;
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   }
-  if (const std::optional<std::string> script = dialogScriptFor(filter, event)) {
+  // A shape taken from the selection (Crenellate's "Selected path", Roulette's "Selected
+  // Item") is found by the filter's dialog only: a played action takes another. Such a run
+  // goes through the menu, its dialog answered with every value of the run.
+  if (needsDialog(filter, event)) {
     // The dialog takes the first path of the selection that can be the shape, in the
     // drawing's order.
     if (drawing.openIn(session.host(), ids, anchors) < 2) throw Failed{"the shape of the selection needs two selected paths"};
-    DialogScript answers(*script, "the extension's values");
+    DialogScript answers(dialogAnswers(filter, event), "the extension's values");
     Job job;
     job.input = svg::utf8Path(call.file);
     job.ids = ids;
@@ -315,7 +241,7 @@ int inkscapeCommand(std::span<const std::string> words, Console& console) {
     // The plug-ins' alerts and warnings are kept from Inkscape: the failure says it all.
     std::ostringstream quiet;
     Session session(call.plugins ? svg::utf8Path(*call.plugins) : defaultPluginFolder(), quiet);
-    const FilterEntry& filter = session.catalog().find(call.filter);
+    const FilterEntry& filter = session.filter(call.filter);
     what = "Tarquel " + titleOf(filter);
     runExtension(call, filter, session, what, console.out, console.err);
     return kExitDone;

@@ -11,7 +11,8 @@
 #include "apps/tarquel/dialog_road.h"
 #include "apps/tarquel/dialog_script.h"
 #include "apps/tarquel/job.h"
-#include "apps/tarquel/parameter_text.h"
+#include "apps/tarquel/parameter_value.h"
+#include "apps/tarquel/validate.h"
 #include "platform/actions/action_error.h"
 #include "platform/actions/action_set_file.h"
 #include "platform/actions/four_char_code.h"
@@ -109,7 +110,7 @@ std::string filterNameOf(Session& session, const std::string& event) {
 
 // What the plug-in would refuse without saying why: a key of the filter's action that the
 // event lacks (the plug-in reads every one), or a number outside the range that its filter's
-// dialog offers, as rangeFault says it. Choices are left to the plug-in: a run from the menu
+// dialog offers, as validate says it. Choices are left to the plug-in: a run from the menu
 // records entries that playback maps to others (Crenellate's "Selected path").
 std::optional<std::string> actionFault(Session& session, const actions::RecordedEvent& event) {
   const auto& filters = session.catalog().filters();
@@ -118,17 +119,14 @@ std::optional<std::string> actionFault(Session& session, const actions::Recorded
   const FilterEntry& filter = session.filter(it->name);
   std::string missing;
   for (const auto& [key, value] : filter.defaults.values) {
-    // The key captured by name: clang before 16 takes no structured binding into a lambda.
-    const bool given =
-        std::any_of(event.values.begin(), event.values.end(), [wanted = key](const auto& v) { return v.first == wanted; });
-    if (!given) missing += (missing.empty() ? "" : ", ") + actions::fourCharText(key).value_or(actions::describeCode(key));
+    if (valueOf(event, key) == nullptr) missing += (missing.empty() ? "" : ", ") + actions::fourCharText(key).value_or(actions::describeCode(key));
   }
   if (!missing.empty())
     return filter.name + ": the values lack " + missing + "; the filter reads every key of its action (see 'tarquel filters')";
   for (const auto& [key, value] : event.values) {
     for (const Parameter& p : filter.parameters) {
       if (p.key != key || !p.choices.empty()) continue;
-      if (const std::optional<std::string> fault = rangeFault(p, value)) return filter.name + ": " + *fault;
+      if (const std::optional<std::string> fault = validate(p, value)) return filter.name + ": " + *fault;
     }
   }
   return std::nullopt;

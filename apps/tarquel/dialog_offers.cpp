@@ -7,6 +7,7 @@
 #include "apps/tarquel/catalog.h"
 #include "apps/tarquel/cli_front_end.h"
 #include "apps/tarquel/host_scopes.h"
+#include "apps/tarquel/parameter_value.h"
 #include "platform/dialogs/dialog_error.h"
 #include "platform/dialogs/dialog_manager.h"
 #include "platform/dialogs/event_source.h"
@@ -102,10 +103,26 @@ struct ProbeRun {
   std::optional<actions::RecordedEvent> event;  // the run's one recorded event
 };
 
+// The scratch document with a second selected path, a closed square: a shape for the entries
+// of a popup list that take theirs from the selection.
+host::Document twoPathDocument() {
+  host::Document document = scratchDocument();
+  const HostArt square = document.newPath(document.firstArtOfLayer(0), true);
+  const HostPathSegment corners[] = {{{0, 20}, {0, 20}, {0, 20}, 1},
+                                     {{20, 20}, {20, 20}, {20, 20}, 1},
+                                     {{20, 40}, {20, 40}, {20, 40}, 1},
+                                     {{0, 40}, {0, 40}, {0, 40}, 1}};
+  document.setSegmentCount(square, 4);
+  document.setSegments(square, 0, corners);
+  document.setClosed(square, true);
+  document.setSelected(square, true);
+  return document;
+}
+
 ProbeRun runOnce(host::Host& host, dialogs::DialogManager& dialogs, HostFilter filter, std::vector<int32_t> toggles,
-                 std::function<void(UserSession&)> act) {
+                 std::function<void(UserSession&)> act, host::Document document = scratchDocument()) {
   forgetParameters(host, filter);
-  host.setDocument(scratchDocument());
+  host.setDocument(std::move(document));
   ProbingDriver driver(std::move(toggles), std::move(act));
   actions::ActionSet recorded;
   {
@@ -119,13 +136,6 @@ ProbeRun runOnce(host::Host& host, dialogs::DialogManager& dialogs, HostFilter f
   return run;
 }
 
-const actions::Value* valueOf(const actions::RecordedEvent& event, uint32_t key) {
-  for (const auto& [k, value] : event.values) {
-    if (k == key) return &value;
-  }
-  return nullptr;
-}
-
 // The keys whose values differ from the baseline's.
 std::vector<uint32_t> changedKeys(const actions::RecordedEvent& baseline, const actions::RecordedEvent& event) {
   std::vector<uint32_t> keys;
@@ -134,12 +144,6 @@ std::vector<uint32_t> changedKeys(const actions::RecordedEvent& baseline, const 
     if (before == nullptr || !(*before == value)) keys.push_back(key);
   }
   return keys;
-}
-
-std::optional<double> asNumber(const actions::Value& value) {
-  if (const auto* n = std::get_if<int32_t>(&value.number)) return *n;
-  if (const auto* x = std::get_if<float>(&value.number)) return *x;
-  return std::nullopt;
 }
 
 // The text of the label nearest to the item's left whose middle lies within the item's rows.
@@ -162,9 +166,19 @@ void widen(std::optional<ValueRange>& range, double a, double b) {
   }
 }
 
-void addChoice(DialogOffer& offer, std::string text, const actions::Value& value) {
-  const bool known = std::any_of(offer.choices.begin(), offer.choices.end(), [&](const Choice& c) { return c.value == value; });
-  if (!known) offer.choices.push_back({std::move(text), value});
+void addChoice(std::vector<Choice>& choices, Choice choice) {
+  const bool known = std::any_of(choices.begin(), choices.end(), [&](const Choice& c) { return c.value == choice.value; });
+  if (!known) choices.push_back(std::move(choice));
+}
+
+// Which item a parameter is set through, where several set it: the first of these kinds.
+int itemRank(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::EditField: return 0;
+    case ItemKind::Slider: return 1;
+    case ItemKind::PopupList: return 2;
+    default: return 3;
+  }
 }
 
 class Prober {
@@ -172,7 +186,7 @@ class Prober {
   Prober(host::Host& host, dialogs::DialogManager& dialogs, HostFilter filter)
       : host_(host), dialogs_(dialogs), filter_(filter) {}
 
-  std::map<uint32_t, DialogOffer> run() {
+  DialogOffers run() {
     const ProbeRun first = runOnce(host_, dialogs_, filter_, {}, [](UserSession&) {});
     if (!first.revealed || !first.event) return {};
     probeItems({}, *first.revealed, *first.event);
@@ -181,7 +195,9 @@ class Prober {
     for (const ItemState& box : first.revealed->items) {
       if (box.kind != ItemKind::CheckBox || !box.visible || !box.enabled) continue;
       const ProbeRun toggled = runOnce(host_, dialogs_, filter_, {box.id}, [](UserSession&) {});
-      if (toggled.revealed && toggled.event) probeItems({box.id}, *toggled.revealed, *toggled.event);
+      if (!toggled.revealed || !toggled.event) continue;
+      probeItems({box.id}, *toggled.revealed, *toggled.event);
+      takeCheckBox(box, *first.revealed, *first.event, *toggled.revealed, *toggled.event);
     }
     placePendingRadios();
     for (auto& [key, offer] : offers_) {
@@ -190,6 +206,11 @@ class Prober {
       const auto slid = sliderRanges_.find(key);
       if (edited != editRanges_.end()) offer.range = edited->second;
       else if (slid != sliderRanges_.end()) offer.range = slid->second;
+      if (const auto item = items_.find(key); item != items_.end()) {
+        offer.item = item->second.id;
+        offer.scale = item->second.scale;
+        if (const auto when = conditions_.find(offer.item); when != conditions_.end()) offer.usableWhen = when->second;
+      }
     }
     forgetParameters(host_, filter_);
     host_.setDocument(host::Document());
@@ -215,8 +236,9 @@ class Prober {
 
   // The one key the action changes, with the event it recorded; nullopt when it changed none
   // or more than one.
-  std::optional<std::pair<uint32_t, actions::RecordedEvent>> keyChangedBy(std::function<void(UserSession&)> act) {
-    ProbeRun run = runOnce(host_, dialogs_, filter_, setup_, std::move(act));
+  std::optional<std::pair<uint32_t, actions::RecordedEvent>> keyChangedBy(std::function<void(UserSession&)> act,
+                                                                         host::Document document = scratchDocument()) {
+    ProbeRun run = runOnce(host_, dialogs_, filter_, setup_, std::move(act), std::move(document));
     if (!run.event) return std::nullopt;
     const std::vector<uint32_t> keys = changedKeys(baseline_, *run.event);
     if (keys.size() != 1) return std::nullopt;
@@ -237,47 +259,93 @@ class Prober {
     const uint32_t key = *keys.begin();
     const actions::Value* low = valueOf(ends[0], key);
     const actions::Value* high = valueOf(ends[1], key);
-    if (low == nullptr || high == nullptr || !asNumber(*low) || !asNumber(*high)) return;
+    if (low == nullptr || high == nullptr || !numberOf(*low) || !numberOf(*high)) return;
+    const double scale =
+        item.maximum == item.minimum ? 1 : (*numberOf(*high) - *numberOf(*low)) / (item.maximum - item.minimum);
+    takeItem(key, item, scale);
     DialogOffer& offer = offers_[key];
     std::optional<ValueRange> range;
     if (const auto it = ranges.find(key); it != ranges.end()) range = it->second;
-    widen(range, *asNumber(*low), *asNumber(*high));
+    widen(range, *numberOf(*low), *numberOf(*high));
     ranges[key] = *range;
     if (offer.label.empty()) offer.label = labelOf(state, item);
   }
 
   void probePopup(const ItemState& item) {
     std::optional<uint32_t> key;
-    std::vector<std::pair<std::string, actions::Value>> found;
+    std::vector<Choice> found;
+    std::vector<int32_t> disabled;
     for (size_t i = 0; i < item.entries.size(); ++i) {
       const dialogs::EntryState& entry = item.entries[i];
-      if (entry.separator || !entry.enabled || static_cast<int32_t>(i + 1) == item.activeEntry) continue;
-      const int32_t id = item.id;
       const auto number = static_cast<int32_t>(i + 1);
+      if (entry.separator || number == item.activeEntry) continue;
+      if (!entry.enabled) {
+        disabled.push_back(number);
+        continue;
+      }
+      const int32_t id = item.id;
       const auto changed = keyChangedBy([&](UserSession& s) { s.pick(id, number); });
       if (!changed || (key && *key != changed->first)) continue;
       key = changed->first;
-      found.emplace_back(entry.text, *valueOf(changed->second, *key));
+      found.push_back({entry.text, *valueOf(changed->second, *key), number});
     }
     if (!key) return;
     // The active entry records what the baseline did.
     if (item.activeEntry > 0 && static_cast<size_t>(item.activeEntry) <= item.entries.size()) {
       const size_t active = static_cast<size_t>(item.activeEntry - 1);
       found.insert(found.begin() + static_cast<std::ptrdiff_t>(std::min(active, found.size())),
-                   {item.entries[active].text, *valueOf(baseline_, *key)});
+                   {item.entries[active].text, *valueOf(baseline_, *key), item.activeEntry});
     }
-    for (auto& [text, value] : found) addChoice(offers_[*key], std::move(text), value);
+    takeItem(*key, item, 1);
+    DialogOffer& offer = offers_[*key];
+    for (Choice& choice : found) addChoice(offer.choices, std::move(choice));
+    for (const int32_t number : disabled) {
+      const int32_t id = item.id;
+      const auto changed = keyChangedBy([&](UserSession& s) { s.pick(id, number); }, twoPathDocument());
+      if (!changed || changed->first != *key) continue;
+      addChoice(offer.selectionChoices,
+                {item.entries[static_cast<size_t>(number - 1)].text, *valueOf(changed->second, *key), number});
+    }
+  }
+
+  // The key a check box sets (the one whose value switching it over changes) and the items it
+  // makes usable or unusable: usable only while the key has the value of the state they are
+  // usable in.
+  void takeCheckBox(const ItemState& box, const DialogState& before, const actions::RecordedEvent& beforeEvent,
+                    const DialogState& after, const actions::RecordedEvent& afterEvent) {
+    const std::vector<uint32_t> keys = changedKeys(beforeEvent, afterEvent);
+    if (keys.size() != 1) return;
+    const uint32_t key = keys.front();
+    const actions::Value* was = valueOf(beforeEvent, key);
+    const actions::Value* is = valueOf(afterEvent, key);
+    if (was == nullptr || is == nullptr || was->type() != actions::ValueType::Bool) return;
+    takeItem(key, box, 1);
+    offers_[key];
+    for (const ItemState& item : after.items) {
+      const bool usableBefore = usable(before, item.id);
+      const bool usableAfter = item.visible && item.enabled;
+      if (usableBefore == usableAfter || item.id == box.id) continue;
+      const bool on = std::get<bool>((usableBefore ? was : is)->number);
+      conditions_.emplace(item.id, Condition{key, on});
+    }
+  }
+
+  // The item as the one that sets key, where none of an earlier rank does.
+  void takeItem(uint32_t key, const ItemState& item, double scale) {
+    const auto it = items_.find(key);
+    if (it != items_.end() && it->second.rank <= itemRank(item.kind)) return;
+    items_[key] = {item.id, itemRank(item.kind), scale};
   }
 
   void probeRadio(const ItemState& item) {
     const int32_t id = item.id;
     const auto changed = keyChangedBy([&](UserSession& s) { s.click(id); });
     if (!changed) {
-      if (item.value != 0) pendingRadios_.emplace_back(item.text, baseline_);
+      if (item.value != 0) pendingRadios_.push_back({item.text, item.id, baseline_});
       return;
     }
     radioKeys_.insert(changed->first);
-    addChoice(offers_[changed->first], item.text, *valueOf(changed->second, changed->first));
+    addChoice(offers_[changed->first].choices, {item.text, *valueOf(changed->second, changed->first), item.id});
   }
 
   // A radio button that was on already records the baseline's value, for the one key that
@@ -286,11 +354,12 @@ class Prober {
     if (pendingRadios_.size() != 1 || radioKeys_.size() != 1) return;
     const uint32_t key = *radioKeys_.begin();
     DialogOffer& offer = offers_[key];
-    const actions::Value* value = valueOf(pendingRadios_.front().second, key);
+    const PendingRadio& pending = pendingRadios_.front();
+    const actions::Value* value = valueOf(pending.baseline, key);
     if (value == nullptr) return;
-    addChoice(offer, pendingRadios_.front().first, *value);
+    addChoice(offer.choices, {pending.text, *value, pending.item});
     std::sort(offer.choices.begin(), offer.choices.end(), [](const Choice& a, const Choice& b) {
-      return asNumber(a.value).value_or(0) < asNumber(b.value).value_or(0);
+      return numberOf(a.value).value_or(0) < numberOf(b.value).value_or(0);
     });
   }
 
@@ -303,8 +372,20 @@ class Prober {
   std::map<uint32_t, ValueRange> editRanges_;
   std::map<uint32_t, ValueRange> sliderRanges_;
   std::map<uint32_t, DialogOffer> offers_;
-  std::vector<std::pair<std::string, actions::RecordedEvent>> pendingRadios_;  // with their setup's baseline
+  struct PendingRadio {
+    std::string text;
+    int32_t item;
+    actions::RecordedEvent baseline;  // its setup's
+  };
+  std::vector<PendingRadio> pendingRadios_;
   std::set<uint32_t> radioKeys_;
+  struct ItemOf {
+    int32_t id;
+    int rank;  // itemRank
+    double scale;
+  };
+  std::map<uint32_t, ItemOf> items_;  // by key
+  std::map<int32_t, Condition> conditions_;  // by item
 };
 }  // namespace
 
@@ -315,10 +396,10 @@ void forgetParameters(host::Host& host, HostFilter filter) {
   kept.parameters = 0;
 }
 
-std::map<uint32_t, DialogOffer> probeDialogOffers(host::Host& host, CliFrontEnd& frontEnd,
-                                                  dialogs::DialogManager& dialogs, HostFilter filter) {
+DialogOffers probeDialogOffers(host::Host& host, CliFrontEnd& frontEnd, dialogs::DialogManager& dialogs,
+                               HostFilter filter) {
   QuietScope quiet(frontEnd);
-  std::map<uint32_t, DialogOffer> offers = Prober(host, dialogs, filter).run();
+  DialogOffers offers = Prober(host, dialogs, filter).run();
   frontEnd.clearAlerts();
   return offers;
 }

@@ -29,11 +29,6 @@ const std::vector<std::string>& parameterHeader() {
   return header;
 }
 
-bool sharesName(const FilterEntry& filter, const Parameter& parameter) {
-  return std::count_if(filter.parameters.begin(), filter.parameters.end(),
-                       [&](const Parameter& q) { return q.name == parameter.name; }) > 1;
-}
-
 std::vector<std::string> parameterCells(const FilterEntry& filter, const Parameter& parameter) {
   return {parameter.keyText, parameter.name + (sharesName(filter, parameter) ? "*" : ""), typeWords(parameter),
           parameter.defaultValue ? valueText(parameter, *parameter.defaultValue) : "-", valuesText(parameter)};

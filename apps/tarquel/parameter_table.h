@@ -26,9 +26,6 @@ class Table {
 // The header row of the parameters' columns.
 const std::vector<std::string>& parameterHeader();
 
-// Whether another parameter of the filter has the same name: --set then takes the key only.
-bool sharesName(const FilterEntry& filter, const Parameter& parameter);
-
 // The parameter's row: its name marked * when it shares it.
 std::vector<std::string> parameterCells(const FilterEntry& filter, const Parameter& parameter);
 

@@ -19,8 +19,7 @@ std::string valueText(const Parameter& parameter, const actions::Value& value);
 // choices, "yes or no" for on/off; empty when nothing is known.
 std::string valuesText(const Parameter& parameter);
 
-// "--set NAME (KEY) is out of range" sentences: "distance (crln) takes 5 to 500, not 3".
-// Nullopt when value lies within what the parameter takes (or nothing is known of that).
-std::optional<std::string> rangeFault(const Parameter& parameter, const actions::Value& value);
+// Whether two values are the same of the same type (the unit aside).
+bool sameNumber(const actions::Value& a, const actions::Value& b);
 
 }  // namespace tarquel::cli

@@ -73,4 +73,25 @@ std::string formatValue(const actions::Value& value) {
   return {};
 }
 
+std::optional<double> numberOf(const actions::Value& value) {
+  if (const auto* n = std::get_if<int32_t>(&value.number)) return *n;
+  if (const auto* x = std::get_if<float>(&value.number)) return *x;
+  return std::nullopt;
+}
+
+namespace {
+// The event's value for key, as const as the event.
+template <typename Event>
+auto* keyedValue(Event& event, uint32_t key) {
+  decltype(&event.values.front().second) found = nullptr;
+  for (auto& [k, value] : event.values) {
+    if (k == key && found == nullptr) found = &value;
+  }
+  return found;
+}
+}  // namespace
+
+const actions::Value* valueOf(const actions::RecordedEvent& event, uint32_t key) { return keyedValue(event, key); }
+actions::Value* valueOf(actions::RecordedEvent& event, uint32_t key) { return keyedValue(event, key); }
+
 }  // namespace tarquel::cli

@@ -1,10 +1,12 @@
-// Parameter values typed on the command line, and values as the tool shows them.
+// Parameter values typed on the command line, values as the tool shows them, and the value an
+// event holds for a key.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/actions/action_set.h"
 #include "platform/actions/value.h"
 
 namespace tarquel::cli {
@@ -18,5 +20,12 @@ std::optional<actions::Value> parseValue(std::string_view text, const actions::V
 // The value as it reads back with parseValue: an integer, the shortest decimal text of the
 // float, or true/false.
 std::string formatValue(const actions::Value& value);
+
+// The number a long or a real holds; nullopt for a bool.
+std::optional<double> numberOf(const actions::Value& value);
+
+// The value the event holds for key; nullptr when it holds none.
+const actions::Value* valueOf(const actions::RecordedEvent& event, uint32_t key);
+actions::Value* valueOf(actions::RecordedEvent& event, uint32_t key);
 
 }  // namespace tarquel::cli

@@ -6,6 +6,7 @@
 #include "apps/tarquel/names.h"
 #include "apps/tarquel/parameter_text.h"
 #include "apps/tarquel/parameter_value.h"
+#include "apps/tarquel/validate.h"
 
 namespace tarquel::cli {
 
@@ -58,7 +59,7 @@ const Parameter& findParameter(const FilterEntry& filter, const std::string& par
                    helpOf(filter));
 }
 
-actions::RecordedEvent applySettings(const FilterEntry& filter, const std::vector<std::string>& settings) {
+actions::RecordedEvent applySettings(const FilterEntry& filter, const std::vector<std::string>& settings, Road road) {
   actions::RecordedEvent event = filter.defaults;
   for (const std::string& setting : settings) {
     const size_t eq = setting.find('=');
@@ -66,9 +67,8 @@ actions::RecordedEvent applySettings(const FilterEntry& filter, const std::vecto
     const Parameter& parameter = findParameter(filter, setting.substr(0, eq));
     const std::string text = setting.substr(eq + 1);
 
-    const auto recorded = std::find_if(event.values.begin(), event.values.end(),
-                                       [&](const auto& v) { return v.first == parameter.key; });
-    const actions::Value& like = recorded != event.values.end() ? recorded->second : plainValue(parameter.type);
+    actions::Value* recorded = valueOf(event, parameter.key);
+    const actions::Value like = recorded != nullptr ? *recorded : plainValue(parameter.type);
     std::optional<actions::Value> value = choiceNamed(parameter, text);
     if (!value) value = parseValue(text, like);
     if (!value) {
@@ -80,9 +80,10 @@ actions::RecordedEvent applySettings(const FilterEntry& filter, const std::vecto
                            text + "'",
                        helpOf(filter));
     }
-    if (const std::optional<std::string> fault = rangeFault(parameter, *value)) throw UsageError(filter.name + ": " + *fault, helpOf(filter));
-    if (recorded != event.values.end()) {
-      recorded->second = *value;
+    if (const std::optional<std::string> fault = validate(parameter, *value, road))
+      throw UsageError(filter.name + ": " + *fault, helpOf(filter));
+    if (recorded != nullptr) {
+      *recorded = *value;
     } else {
       event.values.emplace_back(parameter.key, *value);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apps/tarquel/catalog.h"
+#include "apps/tarquel/validate.h"
 #include "platform/actions/action_set.h"
 
 namespace tarquel::cli {
@@ -15,10 +16,10 @@ namespace tarquel::cli {
 // ("distance", "Scale Y"); VALUE is a choice's text read through typedName ("spike") or is
 // read with parseValue, keeping the unit of the recorded value. Throws UsageError for a
 // setting without '=', a PARAM that names no parameter (the message lists them), a name two
-// parameters share (give the key), a VALUE that is not of the parameter's type, and one
-// outside the range or the choices the filter's dialog offers (Parameter::range, choices;
-// the message names the parameter by name and key, the value and what it takes).
-actions::RecordedEvent applySettings(const FilterEntry& filter, const std::vector<std::string>& settings);
+// parameters share (give the key), a VALUE that is not of the parameter's type, and one that
+// validate refuses for the road.
+actions::RecordedEvent applySettings(const FilterEntry& filter, const std::vector<std::string>& settings,
+                                     Road road = Road::Played);
 
 // The parameter a PARAM names; the errors of applySettings.
 const Parameter& findParameter(const FilterEntry& filter, const std::string& param);
