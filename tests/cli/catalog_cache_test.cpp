@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "apps/tarquel/cache_files.h"
-#include "apps/tarquel/catalog_cache.h"
-#include "apps/tarquel/parameter_value.h"
-#include "apps/tarquel/session.h"
+#include "apps/common/cache_files.h"
+#include "apps/tarquel/catalog/catalog_cache.h"
+#include "apps/tarquel/jobs/session.h"
+#include "apps/tarquel/parameters/parameter_value.h"
 #include "platform/actions/four_char_code.h"
 #include "platform/sdk/action_manager_suite.h"
 #include "tests/cli/tool_runner.h"

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "apps/tarquel/parameter_value.h"
-#include "apps/tarquel/session.h"
-#include "apps/tarquel/settings.h"
+#include "apps/tarquel/jobs/session.h"
+#include "apps/tarquel/parameters/parameter_value.h"
+#include "apps/tarquel/parameters/settings.h"
 #include "tests/cli/tool_runner.h"
 
 namespace tarquel::cli::testing {

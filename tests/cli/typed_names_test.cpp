@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "apps/tarquel/cli_error.h"
-#include "apps/tarquel/names.h"
-#include "apps/tarquel/parameter_value.h"
-#include "apps/tarquel/settings.h"
+#include "apps/common/errors.h"
+#include "apps/tarquel/catalog/names.h"
+#include "apps/tarquel/parameters/parameter_value.h"
+#include "apps/tarquel/parameters/settings.h"
 #include "platform/sdk/action_manager_suite.h"
 
 namespace tarquel::cli {
