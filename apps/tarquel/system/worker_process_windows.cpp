@@ -7,6 +7,7 @@
 #include <string>
 
 #include "apps/common/errors.h"
+#include "apps/common/windows_quoting.h"
 #include "apps/tarquel/jobs/worker_process.h"
 
 namespace tarquel::cli {
@@ -37,25 +38,6 @@ std::wstring wide(const std::string& text) {
   std::wstring converted(static_cast<size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), converted.data(), n);
   return converted;
-}
-
-// One word of a command line, quoted so that the C runtime's parser gives it back as it is:
-// backslashes are literal except before a quote, where they and the quote are escaped.
-std::wstring quoted(const std::wstring& word) {
-  if (!word.empty() && word.find_first_of(L" \t\n\v\"") == std::wstring::npos) return word;
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (const wchar_t c : word) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, L'\\');
-  return out + L"\"";
 }
 
 std::wstring programPath() {
@@ -109,8 +91,8 @@ struct WorkerProcess::Process {
 WorkerProcess::WorkerProcess(const std::vector<std::string>& words, const std::string& environment)
     : process_(std::make_unique<Process>()) {
   const std::wstring application = programPath();
-  std::wstring commandLine = quoted(application);
-  for (const std::string& word : words) commandLine += L" " + quoted(wide(word));
+  std::wstring commandLine = quotedWord(application);
+  for (const std::string& word : words) commandLine += L" " + quotedWord(wide(word));
   std::wstring block;
   if (!environment.empty()) block = environmentWith(wide(environment));
 
