@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "apps/common/run_report.h"
+#include "apps/common/play_outcome.h"
 
 namespace tarquel::cli {
 namespace {

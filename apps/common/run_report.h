@@ -16,16 +16,6 @@ namespace tarquel::cli {
 
 class Drawing;
 
-// Why a run, or the run on one shape, failed, as words that follow "as it was: " or "failed on
-// "x": ": the plug-in's alerts, each without what it says of the paths after the one it stopped
-// at (the tool says itself what became of them) and with its first letter small; its bare
-// "Error in Tarquel" as what that means; without an alert, what the plug-in's answer means.
-std::string failureText(const PlayOutcome& outcome);
-
-// What a result code of the plug-in means: "the plug-in answered ExTr, an exception inside
-// it". Empty for 0.
-std::string resultText(HostErr result);
-
 // The selected paths of a document as a run began, their anchors shared rather than copied:
 // after the run, which shapes it changed and why the others came back as they were.
 class SelectionBefore {

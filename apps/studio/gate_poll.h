@@ -7,14 +7,12 @@
 #include <span>
 #include <vector>
 
-#include "apps/studio/gate_sockets.h"
-
 namespace tarquel::studio {
 
-// poll(records, count, timeoutMs) is the system's call: the count of records ready, 0 when
-// the time ran out, negative when it failed.
-template <typename Record, typename Events, typename Poll>
-bool pollEntries(std::span<PollEntry> entries, int timeoutMs, Events readable, Events writable, Poll poll) {
+// Entry is gate_sockets.h's PollEntry. poll(records, count, timeoutMs) is the system's call:
+// the count of records ready, 0 when the time ran out, negative when it failed.
+template <typename Record, typename Events, typename Entry, typename Poll>
+bool pollEntries(std::span<Entry> entries, int timeoutMs, Events readable, Events writable, Poll poll) {
   std::vector<Record> polled;
   std::vector<size_t> from;
   for (size_t i = 0; i < entries.size(); ++i) {

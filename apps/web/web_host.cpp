@@ -11,6 +11,7 @@
 #include "apps/studio/state_json.h"
 #include "apps/tarquel/catalog/catalog.h"
 #include "apps/tarquel/catalog/names.h"
+#include "apps/tarquel/catalog/scratch_documents.h"
 #include "apps/tarquel/commands/action_fault.h"
 #include "apps/tarquel/dialogs/dialog_road.h"
 #include "apps/tarquel/dialogs/dialog_script.h"

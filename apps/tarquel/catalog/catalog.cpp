@@ -5,6 +5,7 @@
 
 #include "apps/common/errors.h"
 #include "apps/tarquel/catalog/names.h"
+#include "apps/tarquel/catalog/scratch_documents.h"
 #include "apps/tarquel/host/accepting_driver.h"
 #include "apps/tarquel/host/cli_front_end.h"
 #include "apps/tarquel/host/host_scopes.h"
@@ -14,18 +15,6 @@
 #include "platform/host/host.h"
 
 namespace tarquel::cli {
-
-host::Document scratchDocument() {
-  host::Document document;
-  const HostArt path = document.newPath(document.firstArtOfLayer(0), true);
-  const HostPathSegment anchors[] = {{{0, 0}, {0, 0}, {200.0f / 3, 0}, 0},
-                                     {{200, 0}, {400.0f / 3, 0}, {200, 0}, 0}};
-  document.setSegmentCount(path, 2);
-  document.setSegments(path, 0, anchors);
-  document.setClosed(path, false);
-  document.setSelected(path, true);
-  return document;
-}
 
 bool sharesName(const FilterEntry& filter, const Parameter& parameter) {
   return std::count_if(filter.parameters.begin(), filter.parameters.end(),

@@ -15,7 +15,6 @@
 #include "apps/tarquel/catalog/dialog_offers.h"
 #include "platform/actions/action_set.h"
 #include "platform/actions/value.h"
-#include "platform/host/document.h"
 #include "platform/sdk/types.h"
 
 namespace tarquel::dialogs {
@@ -90,10 +89,6 @@ struct LearntFilter {
 // would in a host that never probed. Throws what the host throws for a filter it cannot run.
 std::vector<LearntFilter> learnFilters(host::Host& host, CliFrontEnd& frontEnd, dialogs::DialogManager& dialogs,
                                        const std::vector<host::Filter>& menu, bool offers);
-
-// A document holding one selected open path, straight from (0, 0) to (200, 0): long enough
-// for every filter to do its work on it, and enough to enable every filter's menu item.
-host::Document scratchDocument();
 
 class Catalog {
  public:

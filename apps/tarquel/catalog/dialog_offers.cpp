@@ -4,7 +4,7 @@
 #include <functional>
 #include <set>
 
-#include "apps/tarquel/catalog/catalog.h"
+#include "apps/tarquel/catalog/scratch_documents.h"
 #include "apps/tarquel/host/cli_front_end.h"
 #include "apps/tarquel/host/host_scopes.h"
 #include "apps/tarquel/parameters/parameter_value.h"
@@ -102,22 +102,6 @@ struct ProbeRun {
   std::optional<DialogState> revealed;
   std::optional<actions::RecordedEvent> event;  // the run's one recorded event
 };
-
-// The scratch document with a second selected path, a closed square: a shape for the entries
-// of a popup list that take theirs from the selection.
-host::Document twoPathDocument() {
-  host::Document document = scratchDocument();
-  const HostArt square = document.newPath(document.firstArtOfLayer(0), true);
-  const HostPathSegment corners[] = {{{0, 20}, {0, 20}, {0, 20}, 1},
-                                     {{20, 20}, {20, 20}, {20, 20}, 1},
-                                     {{20, 40}, {20, 40}, {20, 40}, 1},
-                                     {{0, 40}, {0, 40}, {0, 40}, 1}};
-  document.setSegmentCount(square, 4);
-  document.setSegments(square, 0, corners);
-  document.setClosed(square, true);
-  document.setSelected(square, true);
-  return document;
-}
 
 ProbeRun runOnce(host::Host& host, dialogs::DialogManager& dialogs, HostFilter filter, std::vector<int32_t> toggles,
                  std::function<void(UserSession&)> act, host::Document document = scratchDocument()) {

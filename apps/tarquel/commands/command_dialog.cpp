@@ -7,6 +7,7 @@
 #include "apps/common/output_file.h"
 #include "apps/tarquel/catalog/catalog.h"
 #include "apps/tarquel/catalog/names.h"
+#include "apps/tarquel/catalog/scratch_documents.h"
 #include "apps/tarquel/command_line/commands.h"
 #include "apps/tarquel/dialogs/dialog_road.h"
 #include "apps/tarquel/dialogs/dialog_script.h"
