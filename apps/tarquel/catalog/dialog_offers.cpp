@@ -304,7 +304,7 @@ class Prober {
     const actions::Value* is = valueOf(afterEvent, key);
     if (was == nullptr || is == nullptr || was->type() != actions::ValueType::Bool) return;
     takeItem(key, box, 1);
-    offers_[key];
+    offers_.try_emplace(key);  // the parameter is offered, by its box
     for (const ItemState& item : after.items) {
       const bool usableBefore = usable(before, item.id);
       const bool usableAfter = item.visible && item.enabled;

@@ -1,7 +1,8 @@
 // What a filter's dialog offers for each of its parameters, learnt by running the filter from
 // the menu on the scratch document with the dialog answered item by item: the range of the
 // values its sliders and edit fields give, the entries of its popup lists and radio buttons
-// with the value each records, and the text the dialog shows beside an item.
+// with the value each records, the text the dialog shows beside an item, and which item sets
+// each parameter: all the tool knows of a dialog, so that nothing restates the dialogs' sources.
 #pragma once
 
 #include <cstdint>
@@ -64,14 +65,15 @@ struct DialogOffer {
 // What a filter's dialog offers, by action key.
 using DialogOffers = std::map<uint32_t, DialogOffer>;
 
-// Runs the filter from the menu once for its dialog as it opens (with the
-// options that buttons and check boxes reveal shown), then once for each end of each slider
-// and edit field and once for each popup entry and radio button, each on a new scratch
-// document with the filter's parameter block new (the defaults), the front end quiet and every
-// other dialog accepted; a parameter is the key whose recorded value the item changes (a popup
-// entry disabled there is tried on a document of two selected paths). The
-// host is left with an empty document and the filter's block new. Empty for a filter without
-// a dialog. Throws what the host throws for a filter it cannot run.
+// Runs the filter from the menu once for its dialog as it opens (with the options that buttons
+// and check boxes reveal shown), then once for each check box switched over (the key it sets,
+// the items it makes usable or not), once for each end of each slider and edit field and once
+// for each popup entry and radio button, each on a new scratch document with the filter's
+// parameter block new (the defaults), the front end quiet and every other dialog accepted; a
+// parameter is the key whose recorded value the item changes (a popup entry disabled there is
+// tried on a document of two selected paths). The host is left with an empty document and the
+// filter's block new. Empty for a filter without a dialog. Throws what the host throws for a
+// filter it cannot run.
 DialogOffers probeDialogOffers(host::Host& host, CliFrontEnd& frontEnd,
                                                   dialogs::DialogManager& dialogs, HostFilter filter);
 
