@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "apps/common/errors.h"
-#include "apps/tarquel/parameters/parameter_text.h"
 #include "apps/tarquel/parameters/parameter_value.h"
 
 namespace tarquel::cli {

@@ -10,12 +10,7 @@ std::string boundText(const Parameter& parameter, double bound) {
   if (parameter.type == actions::ValueType::Long) return formatValue(actions::Value::integer(static_cast<int32_t>(bound)));
   return formatValue(actions::Value::real(static_cast<float>(bound)));
 }
-
 }  // namespace
-
-bool sameNumber(const actions::Value& a, const actions::Value& b) {
-  return a.type() == b.type() && a.number == b.number;
-}
 
 std::string typeWords(const Parameter& parameter) {
   if (!parameter.choices.empty()) return "choice";

@@ -19,7 +19,4 @@ std::string valueText(const Parameter& parameter, const actions::Value& value);
 // choices, "yes or no" for on/off; empty when nothing is known.
 std::string valuesText(const Parameter& parameter);
 
-// Whether two values are the same of the same type (the unit aside).
-bool sameNumber(const actions::Value& a, const actions::Value& b);
-
 }  // namespace tarquel::cli

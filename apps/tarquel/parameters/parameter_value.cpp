@@ -73,6 +73,10 @@ std::string formatValue(const actions::Value& value) {
   return {};
 }
 
+bool sameNumber(const actions::Value& a, const actions::Value& b) {
+  return a.type() == b.type() && a.number == b.number;
+}
+
 std::optional<double> numberOf(const actions::Value& value) {
   if (const auto* n = std::get_if<int32_t>(&value.number)) return *n;
   if (const auto* x = std::get_if<float>(&value.number)) return *x;

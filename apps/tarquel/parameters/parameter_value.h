@@ -21,6 +21,9 @@ std::optional<actions::Value> parseValue(std::string_view text, const actions::V
 // float, or true/false.
 std::string formatValue(const actions::Value& value);
 
+// Whether two values are the same of the same type (the unit aside).
+bool sameNumber(const actions::Value& a, const actions::Value& b);
+
 // The number a long or a real holds; nullopt for a bool.
 std::optional<double> numberOf(const actions::Value& value);
 
