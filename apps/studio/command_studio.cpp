@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "apps/common/errors.h"
 #include "apps/studio/access.h"
 #include "apps/studio/browser.h"
 #include "apps/studio/drawing_lock.h"
@@ -13,10 +14,9 @@
 #include "apps/studio/server.h"
 #include "apps/studio/state_folder.h"
 #include "apps/studio/studio.h"
-#include "apps/tarquel/cli_error.h"
-#include "apps/tarquel/commands.h"
-#include "apps/tarquel/job.h"
-#include "apps/tarquel/options.h"
+#include "apps/tarquel/command_line/commands.h"
+#include "apps/tarquel/command_line/options.h"
+#include "apps/tarquel/jobs/job.h"
 #include "platform/svg/utf8_path.h"
 
 namespace tarquel::cli {

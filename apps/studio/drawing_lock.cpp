@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "apps/tarquel/cli_error.h"
+#include "apps/common/errors.h"
 #include "platform/svg/utf8_path.h"
 
 namespace tarquel::studio::detail {

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "apps/tarquel/cli_error.h"
+#include "apps/common/errors.h"
 
 namespace tarquel::studio {
 

@@ -8,23 +8,20 @@
 
 #include <cerrno>
 #include <stdexcept>
-#include <vector>
 
+#include "apps/studio/gate_poll.h"
 #include "apps/studio/gate_sockets.h"
 
 namespace tarquel::studio {
 
 bool pollSockets(std::span<PollEntry> entries, int timeoutMs) {
-  std::vector<pollfd> polled;
-  polled.reserve(entries.size());
-  for (const PollEntry& e : entries)
-    polled.push_back({e.socket, static_cast<short>((e.read ? POLLIN : 0) | (e.write ? POLLOUT : 0)), 0});
-  int got = 0;
-  do {
-    got = poll(polled.data(), polled.size(), timeoutMs);
-  } while (got < 0 && errno == EINTR);
-  for (size_t i = 0; i < entries.size(); ++i) entries[i].ready = got > 0 && polled[i].revents != 0;
-  return got >= 0;
+  return pollEntries<pollfd, short>(entries, timeoutMs, POLLIN, POLLOUT, [](pollfd* records, size_t count, int timeout) {
+    int got = 0;
+    do {
+      got = poll(records, count, timeout);
+    } while (got < 0 && errno == EINTR);
+    return got;
+  });
 }
 
 Socket listenOnLoopback(uint16_t& port) {

@@ -2,8 +2,8 @@
 #include <ws2tcpip.h>
 
 #include <stdexcept>
-#include <vector>
 
+#include "apps/studio/gate_poll.h"
 #include "apps/studio/gate_sockets.h"
 
 namespace tarquel::studio {
@@ -48,23 +48,15 @@ bool writable(SOCKET socket) {
 }  // namespace
 
 bool pollSockets(std::span<PollEntry> entries, int timeoutMs) {
-  // WSAPoll takes only entries that ask for something.
-  std::vector<WSAPOLLFD> polled;
-  std::vector<size_t> from;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    entries[i].ready = false;
-    if (!entries[i].read && !entries[i].write) continue;
-    polled.push_back({entries[i].socket,
-                      static_cast<SHORT>((entries[i].read ? POLLRDNORM : 0) | (entries[i].write ? POLLWRNORM : 0)), 0});
-    from.push_back(i);
-  }
-  if (polled.empty()) {
-    Sleep(timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
-    return true;
-  }
-  const int got = WSAPoll(polled.data(), static_cast<ULONG>(polled.size()), timeoutMs);
-  for (size_t k = 0; k < polled.size(); ++k) entries[from[k]].ready = got > 0 && polled[k].revents != 0;
-  return got >= 0;
+  return pollEntries<WSAPOLLFD, SHORT>(entries, timeoutMs, POLLRDNORM, POLLWRNORM,
+                                       [](WSAPOLLFD* records, size_t count, int timeout) {
+                                         // WSAPoll takes no empty list.
+                                         if (count == 0) {
+                                           Sleep(timeout < 0 ? INFINITE : static_cast<DWORD>(timeout));
+                                           return 0;
+                                         }
+                                         return WSAPoll(records, static_cast<ULONG>(count), timeout);
+                                       });
 }
 
 Socket listenOnLoopback(uint16_t& port) {

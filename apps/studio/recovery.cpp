@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/common/cache_files.h"
 #include "apps/studio/state_folder.h"
-#include "apps/tarquel/cache_files.h"
 #include "platform/svg/atomic_write.h"
 #include "platform/svg/utf8_path.h"
 

@@ -1,5 +1,5 @@
+#include "apps/common/cache_files.h"
 #include "apps/studio/state_folder.h"
-#include "apps/tarquel/cache_files.h"
 
 namespace tarquel::studio {
 

@@ -1,7 +1,7 @@
 #include <cstdlib>
 
+#include "apps/common/cache_files.h"
 #include "apps/studio/state_folder.h"
-#include "apps/tarquel/cache_files.h"
 
 namespace tarquel::studio {
 

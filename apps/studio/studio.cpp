@@ -8,12 +8,12 @@
 #include <span>
 #include <variant>
 
+#include "apps/common/errors.h"
+#include "apps/common/isolation.h"
+#include "apps/common/run_report.h"
 #include "apps/studio/command_fields.h"
 #include "apps/studio/folder_file.h"
 #include "apps/studio/state_json.h"
-#include "apps/tarquel/isolation.h"
-#include "apps/tarquel/run_report.h"
-#include "apps/tarquel/cli_error.h"
 #include "platform/actions/action_error.h"
 #include "platform/actions/action_set_file.h"
 #include "platform/actions/four_char_code.h"

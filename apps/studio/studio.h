@@ -18,11 +18,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/common/drawing.h"
 #include "apps/studio/file_stamp.h"
 #include "apps/studio/publisher.h"
 #include "apps/studio/recovery.h"
 #include "apps/studio/requests.h"
-#include "apps/tarquel/drawing.h"
 #include "platform/actions/action_set.h"
 #include "platform/dialogs/dialog_manager.h"
 #include "platform/dialogs/event_source.h"

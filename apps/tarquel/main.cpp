@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "apps/tarquel/cli_error.h"
-#include "apps/tarquel/commands.h"
-#include "apps/tarquel/options.h"
-#include "apps/tarquel/program_arguments.h"
-#include "apps/tarquel/standard_streams.h"
+#include "apps/common/errors.h"
+#include "apps/tarquel/command_line/commands.h"
+#include "apps/tarquel/command_line/options.h"
+#include "apps/tarquel/system/program_arguments.h"
+#include "apps/tarquel/system/standard_streams.h"
 
 namespace {
 using namespace tarquel::cli;

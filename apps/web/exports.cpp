@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "apps/tarquel/cli_error.h"
+#include "apps/common/errors.h"
 #include "apps/web/web_host.h"
 
 namespace tarquel::web {

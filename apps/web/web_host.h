@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "apps/tarquel/job.h"
-#include "apps/tarquel/session.h"
+#include "apps/tarquel/jobs/job.h"
+#include "apps/tarquel/jobs/session.h"
 
 namespace tarquel::web {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "apps/tarquel/session.h"
+#include "apps/tarquel/jobs/session.h"
 #include "tests/cli/tool_runner.h"
 
 namespace tarquel::cli::testing {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "apps/tarquel/cache_files.h"
-#include "apps/tarquel/catalog_cache.h"
-#include "apps/tarquel/parameter_value.h"
-#include "apps/tarquel/session.h"
+#include "apps/common/cache_files.h"
+#include "apps/tarquel/catalog/catalog_cache.h"
+#include "apps/tarquel/jobs/session.h"
+#include "apps/tarquel/parameters/parameter_value.h"
 #include "platform/actions/four_char_code.h"
 #include "platform/sdk/action_manager_suite.h"
 #include "tests/cli/tool_runner.h"
@@ -226,9 +226,15 @@ CachedCatalog sample() {
   c.program = {80000000, 1767000000123456789, 1767000000987654321, 2049, 131, 0};
   c.plugin = {3495600, -5, 7, 0, 1, 0xCDB0F4329D3675C4};
   std::map<uint32_t, DialogOffer> offers;
-  offers[0x63726C6E] = {ValueRange{5, 500}, {}, "Distance"};
-  offers[0x63726369] = {std::nullopt, {{"Spike", actions::Value::integer(2)}, {"Bump \xC3\xA9", actions::Value::integer(-7)}}, ""};
-  offers[0x6372736B] = {ValueRange{-0.1f, 3.4028234663852886e38}, {}, "End"};
+  offers[0x63726C6E] = {ValueRange{5, 500}, {}, {}, "Distance", 5, 0.01, std::nullopt};
+  offers[0x63726369] = {std::nullopt,
+                        {{"Spike", actions::Value::integer(2), 2}, {"Bump \xC3\xA9", actions::Value::integer(-7), 1}},
+                        {{"Selected path", actions::Value::integer(8), 8}},
+                        "",
+                        21,
+                        1,
+                        std::nullopt};
+  offers[0x6372736B] = {ValueRange{-0.1f, 3.4028234663852886e38}, {}, {}, "End", 37, 1, Condition{0x63727679, true}};
   c.learnt.push_back({"Tarquel crenellate", "Crenellate...",
                       actions::RecordedEvent{"ai_plugin_tarquel_crenellate", 3,
                                              {{0x66746C72, actions::Value::integer(2)},
@@ -268,7 +274,7 @@ std::string withHeader(const std::string& body) {
   hash.add(body);
   char digits[17];
   std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash.value()));
-  return std::string("tarquel catalog 1 ") + digits + "\n" + body;
+  return std::string("tarquel catalog 2 ") + digits + "\n" + body;
 }
 
 TEST(CatalogCacheText, RefusesEveryFieldThatIsNotAsWritten) {
@@ -280,7 +286,9 @@ TEST(CatalogCacheText, RefusesEveryFieldThatIsNotAsWritten) {
            R"(, "offers": )" + offers + "}]}";
   };
   const std::string run = R"({"event": "e", "dialog": 3, "values": [[1, {"long": 2}]]})";
-  const std::string offers = R"([{"key": 1, "label": "", "range": [0, 1], "choices": []}])";
+  const std::string rest = R"("selection": [], "item": 4, "scale": 1, "when": null)";
+  const auto offer = [&](const std::string& fields) { return "[{" + fields + ", " + rest + "}]"; };
+  const std::string offers = offer(R"("key": 1, "label": "", "range": [0, 1], "choices": [])");
   ASSERT_TRUE(parseCatalogText(withHeader(filter(run, offers))));
 
   const auto withValue = [&](const std::string& value) {
@@ -307,10 +315,15 @@ TEST(CatalogCacheText, RefusesEveryFieldThatIsNotAsWritten) {
       withValue(R"({"bool": 1})"),
       withValue(R"({"long": 1, "bool": true})"),
       withValue(R"({})"),
-      filter(run, R"([{"key": 1, "label": "", "range": [1, 0], "choices": []}])"),
-      filter(run, R"([{"key": 1, "label": "", "range": [0], "choices": []}])"),
-      filter(run, R"([{"key": 1, "label": "", "range": null, "choices": [{"text": "a"}]}])"),
-      filter(run, R"([{"key": 1, "label": "", "range": null, "choices": []}, {"key": 1, "label": "", "range": null, "choices": []}])"),
+      filter(run, offer(R"("key": 1, "label": "", "range": [1, 0], "choices": [])")),
+      filter(run, offer(R"("key": 1, "label": "", "range": [0], "choices": [])")),
+      filter(run, offer(R"("key": 1, "label": "", "range": null, "choices": [{"text": "a"}])")),
+      filter(run, offer(R"("key": 1, "label": "", "range": null, "choices": [{"text": "a", "value": {"long": 1}}])")),
+      filter(run, "[{" + std::string(R"("key": 1, "label": "", "range": null, "choices": [], )") + rest + "}, {" +
+                      R"("key": 1, "label": "", "range": null, "choices": [], )" + rest + "}]"),
+      filter(run, R"([{"key": 1, "label": "", "range": null, "choices": []}])"),
+      filter(run, R"([{"key": 1, "label": "", "range": null, "choices": [], "selection": [], "item": 4, "scale": 1,)"
+                  R"( "when": {"key": 2}}])"),
       filter(run, R"({"key": 1})"),
       "{" + stamps + R"( "filters": [{"filter": "F", "title": "F", "dialog": true, "run": null, "offers": null},)" +
           R"( {"filter": "F", "title": "F", "dialog": true, "run": null, "offers": null}]})",

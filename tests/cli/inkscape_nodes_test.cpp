@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "apps/tarquel/cli_error.h"
-#include "apps/tarquel/dialog_road.h"
-#include "apps/tarquel/dialog_script.h"
-#include "apps/tarquel/drawing.h"
-#include "apps/tarquel/session.h"
-#include "apps/tarquel/settings.h"
+#include "apps/common/drawing.h"
+#include "apps/common/errors.h"
+#include "apps/tarquel/dialogs/dialog_road.h"
+#include "apps/tarquel/dialogs/dialog_script.h"
+#include "apps/tarquel/jobs/session.h"
+#include "apps/tarquel/parameters/settings.h"
 #include "tests/cli/tool_runner.h"
 
 namespace tarquel::cli::testing {

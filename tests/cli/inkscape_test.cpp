@@ -1,5 +1,5 @@
 // tarquel inkscape: a filter run as Inkscape runs its extensions, and the .inx files that
-// describe them to Inkscape, checked against what the plug-in registered.
+// describe them to Inkscape, checked against what the tool learns of the plug-in's dialogs.
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -9,10 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "apps/tarquel/dialog_ranges.h"
-#include "apps/tarquel/parameter_value.h"
-#include "apps/tarquel/session.h"
-#include "apps/tarquel/settings.h"
+#include "apps/tarquel/jobs/session.h"
+#include "apps/tarquel/parameters/parameter_value.h"
+#include "apps/tarquel/parameters/settings.h"
 #include "tests/cli/tool_runner.h"
 
 namespace tarquel::cli::testing {
@@ -22,12 +21,16 @@ constexpr const char* kShapes = "fixtures/shapes.svg";
 const std::filesystem::path kExtensions = "../../extensions/inkscape";
 
 TEST(CliInkscape, GivesTheWholeDrawingAsRunGivesItAndNothingOnStandardError) {
+  // A parameter by any name run --set takes: its key, its name, the name the dialog's text
+  // tells apart from another's (skew-x-end).
   const ToolRun run = runTarquel({"run", "crenellate", kShapes, "--select", "arc,pair", "--set", "distance=20",
-                                  "--set", "crkx=0.5", "--set", "vary-scale-y=true"});
+                                  "--set", "crkx=0.5", "--set", "vary-scale-y=true", "--set", "vary-skew-x=true",
+                                  "--set", "skew-x-end=0.5"});
   ASSERT_EQ(run.status, 0) << run.err;
   // Inkscape's order: the ids, the parameters, the file; an object without a path is passed over.
   const ToolRun ink = runTarquel({"inkscape", "--id=arc", "--id=pair", "--id=title", "--filter=crenellate",
-                                  "--distance=20.0", "--crkx=0.5", "--vary-scale-y=true", kShapes});
+                                  "--distance=20.0", "--crkx=0.5", "--vary-scale-y=true", "--vary-skew-x=true",
+                                  "--skew-x-end=0.5", kShapes});
   ASSERT_EQ(ink.status, 0) << ink.err;
   EXPECT_EQ(ink.err, "");
   EXPECT_EQ(ink.out, run.out);
@@ -121,11 +124,15 @@ TEST(CliInkscape, AFailureIsOneSentenceOnStandardErrorAndNoDrawing) {
     int status;
     const char* sentence;
   } cases[] = {
+      // Refused as run --set refuses them.
       {{"--filter=straighten", "--degree=150"}, 2,
-       "Tarquel Straighten cannot run: degree must lie between 0 and 100, not 150.\n"},
-      {{"--filter=roughen", "--angle-type=4"}, 2, "Tarquel Roughen cannot run: angle-type must lie between 1 and 3, not 4.\n"},
+       "Tarquel Straighten cannot run: straighten: degree (stdg) takes 0 to 100, not 150.\n"},
+      {{"--filter=roughen", "--angle-type=4"}, 2,
+       "Tarquel Roughen cannot run: roughen: angle-type (pnat) is one of Tangent (1), Centre (2), Fixed (3), not 4.\n"},
+      {{"--filter=crenellate", "--skew-x-end=3"}, 2,
+       "Tarquel Crenellate cannot run: crenellate: skew-x-end (crke) takes -2 to 2, not 3.\n"},
       {{"--filter=straighten", "--degree=much"}, 2,
-       "Tarquel Straighten cannot run: straighten: degree (stdg) is a number, not 'much'.\n"},
+       "Tarquel Straighten cannot run: straighten: degree (stdg) is a number (0 to 100), not 'much'.\n"},
       {{"--filter=straighten", "--id=title"}, 1,
        "Tarquel Straighten changed nothing: none of the selected objects is a path.\n"},
       {{"--filter=sharpen"}, 2, nullptr},
@@ -145,12 +152,13 @@ TEST(CliInkscape, AFailureIsOneSentenceOnStandardErrorAndNoDrawing) {
 }
 
 // Every .inx: its hidden filter names a filter; each parameter names one of the filter's by
-// key or name, with the plug-in's default, the dialog's range and, for choices, the entries
-// within it, and has a tooltip; a number's label gives its unit or scale; no parameter of the
-// filter is left out.
+// key or name, with the plug-in's default, the range its dialog offers and, for choices, its
+// entries (with those it takes from the selection), as the catalog learns them, and has a
+// tooltip; a number's label gives its unit or scale; no parameter of the filter is left out.
 TEST(CliInkscape, ExtensionsOfferWhatTheDialogsOffer) {
   std::ostringstream quiet;
-  Session session(std::filesystem::path(TARQUEL_PROGRAM).parent_path() / "plugins", quiet);
+  Session session(std::filesystem::path(TARQUEL_PROGRAM).parent_path() / "plugins", quiet, std::nullopt);
+  session.describedCatalog();
   size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kExtensions)) {
     if (entry.path().extension() != ".inx") continue;
@@ -183,23 +191,23 @@ TEST(CliInkscape, ExtensionsOfferWhatTheDialogsOffer) {
       ASSERT_TRUE(value) << inx << " " << name << ": " << text;
       EXPECT_EQ(formatValue(*value), formatValue(*p.defaultValue)) << inx << " " << name << ": the default";
 
-      const DialogRange* range = dialogRange(filter.name, p.keyText);
       if (type == "bool") {
-        EXPECT_EQ(range, nullptr) << inx << " " << name;
+        EXPECT_EQ(p.type, actions::ValueType::Bool) << inx << " " << name;
         continue;
       }
-      ASSERT_NE(range, nullptr) << inx << " " << name;
       if (type == "optiongroup") {
-        for (const pugi::xml_node option : param.children("option")) {
-          const double v = option.attribute("value").as_double();
-          EXPECT_TRUE(v >= range->min && v <= range->max) << inx << " " << name << " offers " << v;
-        }
-        EXPECT_EQ(static_cast<double>(std::distance(param.children("option").begin(), param.children("option").end())),
-                  range->max - range->min + 1)
-            << inx << " " << name << ": every entry";
+        std::vector<Choice> choices = p.choices;
+        choices.insert(choices.end(), p.selectionChoices.begin(), p.selectionChoices.end());
+        std::vector<std::string> offers, inxOffers;
+        for (const Choice& c : choices) offers.push_back(formatValue(c.value));
+        for (const pugi::xml_node option : param.children("option")) inxOffers.push_back(option.attribute("value").value());
+        std::sort(offers.begin(), offers.end());
+        std::sort(inxOffers.begin(), inxOffers.end());
+        EXPECT_EQ(inxOffers, offers) << inx << " " << name << ": every entry, and no other";
       } else {
-        EXPECT_EQ(param.attribute("min").as_double(), range->min) << inx << " " << name;
-        EXPECT_EQ(param.attribute("max").as_double(), range->max) << inx << " " << name;
+        ASSERT_TRUE(p.range) << inx << " " << name;
+        EXPECT_EQ(param.attribute("min").as_double(), p.range->minimum) << inx << " " << name;
+        EXPECT_EQ(param.attribute("max").as_double(), p.range->maximum) << inx << " " << name;
       }
     }
     for (const Parameter& p : filter.parameters)

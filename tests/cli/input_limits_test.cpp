@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "apps/tarquel/cli_error.h"
-#include "apps/tarquel/dialog_script.h"
-#include "apps/tarquel/drawing.h"
+#include "apps/common/drawing.h"
+#include "apps/common/errors.h"
+#include "apps/tarquel/dialogs/dialog_script.h"
 #include "tests/cli/tool_runner.h"
 
 namespace tarquel::cli::testing {

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "apps/common/windows_quoting.h"
 #include "tests/cli/tool_runner.h"
 
 namespace tarquel::cli::testing {
@@ -14,25 +15,6 @@ std::wstring wide(const std::string& utf8) {
   std::wstring text(static_cast<size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), n);
   return text;
-}
-
-// One word of a command line, quoted so that the C runtime's parser gives it back as it is:
-// backslashes are literal except before a quote, where they and the quote are escaped.
-std::wstring quoted(const std::wstring& word) {
-  if (!word.empty() && word.find_first_of(L" \t\n\v\"") == std::wstring::npos) return word;
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (const wchar_t c : word) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, L'\\');
-  return out + L"\"";
 }
 
 // Closes a handle when it goes.
@@ -58,8 +40,8 @@ void readAll(HANDLE from, std::string& into) {
 
 ToolRun runProgram(const std::string& program, const std::vector<std::string>& args) {
   const std::wstring application = std::filesystem::absolute(std::filesystem::path(wide(program))).wstring();
-  std::wstring commandLine = quoted(application);
-  for (const std::string& arg : args) commandLine += L" " + quoted(wide(arg));
+  std::wstring commandLine = quotedWord(application);
+  for (const std::string& arg : args) commandLine += L" " + quotedWord(wide(arg));
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   Handle outRead, outWrite, errRead, errWrite, input;

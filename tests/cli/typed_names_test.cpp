@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "apps/tarquel/cli_error.h"
-#include "apps/tarquel/names.h"
-#include "apps/tarquel/parameter_value.h"
-#include "apps/tarquel/settings.h"
+#include "apps/common/errors.h"
+#include "apps/tarquel/catalog/names.h"
+#include "apps/tarquel/parameters/parameter_value.h"
+#include "apps/tarquel/parameters/settings.h"
 #include "platform/sdk/action_manager_suite.h"
 
 namespace tarquel::cli {
@@ -84,9 +84,9 @@ FilterEntry skewFilter() {
                  {HOST_FOURCC('s', 'k', 'a', 'x'), actions::Value::real(1, kActionUnitAngle)},
                  {HOST_FOURCC('s', 'k', 'b', 'x'), actions::Value::real(2, kActionUnitNone)}}};
   f.parameters = {{HOST_FOURCC('s', 'k', 'a', 'x'), "skax", "Skew X", "skew-x", actions::ValueType::Real,
-                   f.defaults.values[1].second, {}, {}},
+                   f.defaults.values[1].second, {}, {}, {}, 0, 1, std::nullopt},
                   {HOST_FOURCC('s', 'k', 'b', 'x'), "skbx", "Skew x ", "skew-x", actions::ValueType::Real,
-                   f.defaults.values[2].second, {}, {}}};
+                   f.defaults.values[2].second, {}, {}, {}, 0, 1, std::nullopt}};
   return f;
 }
 

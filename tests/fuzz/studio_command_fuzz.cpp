@@ -22,9 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "apps/common/errors.h"
 #include "apps/studio/studio.h"
 #include "apps/studio/submit.h"
-#include "apps/tarquel/cli_error.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

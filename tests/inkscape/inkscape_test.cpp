@@ -365,7 +365,7 @@ TEST(InkscapeFailure, IsOneSentenceAndLeavesTheDrawingAsItWas) {
   writeFile(launcher, original);
   writeFile(inx, readFile(kSource / "extensions/inkscape/tarquel_straighten.inx"));
 
-  EXPECT_EQ(readFile(said), "Tarquel Straighten cannot run: degree must lie between 0 and 100, not 150.\n");
+  EXPECT_EQ(readFile(said), "Tarquel Straighten cannot run: straighten: degree (stdg) takes 0 to 100, not 150.\n");
   ASSERT_EQ(result.status, 0) << result.err;
   ASSERT_TRUE(fs::exists(out)) << result.err;
   expectSameAnchors(anchorsById(readFile(out), out.string()), anchorsById(readFile(kDrawing), "drawing"), kIds,

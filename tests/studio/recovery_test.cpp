@@ -3,12 +3,12 @@
 
 #include <fstream>
 
+#include "apps/common/errors.h"
 #include "apps/studio/drawing_lock.h"
 #include "apps/studio/file_stamp.h"
 #include "apps/studio/recovery.h"
 #include "apps/studio/state_folder.h"
 #include "platform/svg/utf8_path.h"
-#include "apps/tarquel/cli_error.h"
 
 namespace tarquel::studio {
 namespace {

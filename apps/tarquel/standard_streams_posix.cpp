@@ -1,9 +1,0 @@
-#include "apps/tarquel/standard_streams.h"
-
-namespace tarquel::cli {
-
-void useBinaryStandardStreams() {}
-
-void showUtf8OnConsoles() {}
-
-}  // namespace tarquel::cli

@@ -1,9 +1,0 @@
-#include <unistd.h>
-
-#include "apps/tarquel/batch.h"
-
-namespace tarquel::cli {
-
-bool errorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
-
-}  // namespace tarquel::cli
