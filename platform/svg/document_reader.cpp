@@ -228,13 +228,6 @@ void expandAttributes(pugi::xml_document& doc, const Entities& entities, std::st
 
 }  // namespace
 
-std::string located(std::string_view text, std::string_view source, size_t offset,
-                    std::string_view fault) {
-  const size_t end = std::min(offset, text.size());
-  const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(end), '\n');
-  return std::string(source) + ":" + std::to_string(line) + ": " + std::string(fault);
-}
-
 std::string describe(std::string_view tag, std::string_view id) {
   std::string s(tag);
   if (!id.empty()) s += " '" + std::string(id) + "'";

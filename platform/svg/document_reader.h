@@ -65,10 +65,6 @@ struct DocumentShapes {
   }
 };
 
-// "<source>:<line>: <fault>", the line being that of offset in text.
-std::string located(std::string_view text, std::string_view source, size_t offset,
-                    std::string_view fault);
-
 // An element for messages: "rect 'r1'", or "rect" when it has no id.
 std::string describe(std::string_view tag, std::string_view id);
 

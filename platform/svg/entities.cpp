@@ -6,7 +6,6 @@
 #include <limits>
 #include <optional>
 
-#include "platform/svg/document_reader.h"
 #include "platform/svg/svg_error.h"
 
 namespace tarquel::svg {

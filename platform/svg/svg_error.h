@@ -1,10 +1,12 @@
 // The one error of SVG reading and writing.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace tarquel::svg {
 
@@ -14,6 +16,13 @@ class SvgError : public std::runtime_error {
 public:
   explicit SvgError(const std::string& message) : std::runtime_error(message) {}
 };
+
+// "<source>:<line>: <fault>", the line being that of offset in text.
+inline std::string located(std::string_view text, std::string_view source, size_t offset, std::string_view fault) {
+  const size_t end = std::min(offset, text.size());
+  const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n');
+  return std::string(source) + ":" + std::to_string(line) + ": " + std::string(fault);
+}
 
 // A size for messages: "200 bytes", "1.5 KiB", "16 MiB".
 inline std::string sizeText(size_t bytes) {
