@@ -9,13 +9,20 @@ $('tq-record').addEventListener('click', () => command({ do: 'record', on: !stat
 $('tq-play').addEventListener('click', () => command({ do: 'playActions', place: openingPlace() }));
 $('tq-actions-clear').addEventListener('click', () => command({ do: 'clearActions' }));
 $('tq-actions-load').addEventListener('click', async () => {
+  // A transport that reads files itself (the static studio's, from the disk) gives the set.
+  if (state.transport.readFile) {
+    const file = await state.transport.readFile('.json,application/json');
+    if (file) command({ do: 'loadActions', name: file.name, text: file.text });
+    return;
+  }
   const reply = await showPageBox({ title: 'Load Actions', text: 'The action set to load, from the folder ' + state.ui.folder + ':',
                                     input: '', buttons: ['Load', 'Cancel'] });
   if (reply.button === 'Load') command({ do: 'loadActions', name: reply.value });
 });
 $('tq-actions-save').addEventListener('click', async () => {
   const stem = state.ui.file.replace(/\.svg$/i, '');
-  const reply = await showPageBox({ title: 'Save Actions', text: 'A name for the action set, in the folder ' + state.ui.folder + ':',
+  const where = state.ui.folder ? ', in the folder ' + state.ui.folder : '';
+  const reply = await showPageBox({ title: 'Save Actions', text: 'A name for the action set' + where + ':',
                                     input: stem + '-actions.json', buttons: ['Save', 'Cancel'] });
   if (reply.button === 'Save') sendReplacing('Save Actions', { do: 'saveActions', name: reply.value });
 });

@@ -7,7 +7,7 @@ import { applyDocument, showDrawing } from './document.js';
 import { applyView, fitDrawing, zoomAbout } from './view.js';
 import { drawOverlay, previewing } from './overlay.js';
 import { setTool } from './select.js';
-import { renderModal } from './modal.js';
+import { renderModal, showPageBox } from './modal.js';
 import { renderActions } from './actions.js';
 import { updateStatus } from './status.js';
 import { toScreen } from './space.js';
@@ -62,7 +62,8 @@ async function receive(event) {
   const arrived = performance.now();
   if (event.doc.generation > model.generation) {
     const started = performance.now();
-    const drawing = await state.transport.drawing();
+    // A push may carry its drawing; else the transport reads it.
+    const drawing = event.drawing || await state.transport.drawing();
     if (drawing) showDrawing(drawing, started);
   }
   state.ui = event.ui;
@@ -110,5 +111,6 @@ export function startStudio(transport) {
       showLost(lost);
     },
     finished: () => !!state.ui && state.ui.closed,
+    failed: (message) => showPageBox({ title: 'Tarquel Studio', icon: 'error', text: message }),
   });
 }

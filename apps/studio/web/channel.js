@@ -4,9 +4,10 @@
 //
 // A transport has transmit(command), which resolves with the host's answer; drawing(), which
 // resolves with the drawing the host shows (null when there is none to read); and is started
-// by start({push, lost, finished}): push(event) for each state the host publishes, in order;
-// lost(whether) when the host goes away and comes back; finished() says whether the host has
-// quit (and said so), when the page no longer looks for it.
+// by start({push, lost, finished, failed}): push(event) for each state the host publishes, in
+// order (with the drawing, when a transport has it at hand); lost(whether) when the host goes
+// away and comes back; finished() says whether the host has quit (and said so), when the page
+// no longer looks for it; failed(message) when the host cannot start.
 
 const TOKEN = new URLSearchParams(location.search).get('token') || '';
 const api = (path) => path + (path.includes('?') ? '&' : '?') + 'token=' + encodeURIComponent(TOKEN);

@@ -24,7 +24,8 @@ export async function save() {
 
 export async function saveAs() {
   const ui = state.ui;
-  const reply = await showPageBox({ title: 'Save As', text: 'A name for the drawing, in its folder ' + ui.folder + ':',
+  const where = ui.folder ? ', in its folder ' + ui.folder : '';
+  const reply = await showPageBox({ title: 'Save As', text: 'A name for the drawing' + where + ':',
                                     input: ui.file, buttons: ['Save', 'Cancel'] });
   return reply.button === 'Save' && sendReplacing('Save As', { do: 'saveAs', name: reply.value });
 }
@@ -48,6 +49,7 @@ export async function revert() {
 }
 
 export async function quit() {
+  if (state.transport.quits === false) return;
   let discard = false;
   if (state.ui.dirty) {
     const reply = await showPageBox({ title: 'Quit', icon: 'message', text: 'Save the changes to ' + state.ui.file + ' before closing?',

@@ -48,12 +48,14 @@ function menuItems(name) {
   const ui = state.ui || {};
   const idle = !isModal();
   switch (name) {
+    // A transport that opens drawings itself (the static studio's, from the disk) offers
+    // Open; one whose host cannot be quit, no Quit.
     case 'File': return [
+      ...(state.transport.openDrawing ? [{ label: 'Open\u2026', enabled: idle, run: state.transport.openDrawing }, '-'] : []),
       { label: 'Save', keys: 'Ctrl+S', enabled: idle, run: save },
       { label: 'Save As\u2026', keys: 'Ctrl+Shift+S', enabled: idle, run: saveAs },
       { label: 'Revert', enabled: idle && ui.dirty, run: revert },
-      '-',
-      { label: 'Quit', keys: 'Ctrl+Q', enabled: idle, run: quit },
+      ...(state.transport.quits === false ? [] : ['-', { label: 'Quit', keys: 'Ctrl+Q', enabled: idle, run: quit }]),
     ];
     case 'Edit': return [
       { label: 'Undo', keys: 'Ctrl+Z', enabled: idle && ui.canUndo, run: () => command({ do: 'undo' }) },
