@@ -65,12 +65,15 @@ async function shot(name) {
   await page.screenshot({ path: path.join(SHOTS, name + '.png') });
 }
 
-// File > Open with the fixture picked, the drawing shown.
+// File > Open with the fixture picked, the drawing shown; changes not saved are let go when
+// the page asks.
 async function openFixture() {
   const shown = await page.evaluate(() => window.tarquelStudio.model.generation);
+  const dirty = (await ui()).dirty;
   const chooser = page.waitForEvent('filechooser');
   await menu('File', 'Open\u2026');
   await (await chooser).setFiles(FIXTURE);
+  if (dirty) await page.click('.window.box button:text-is("Open")');
   await until((before) => window.tarquelStudio.model.generation > before && window.tarquelStudio.ui.file === 'fixture.svg' &&
                           !window.tarquelStudio.ui.dirty && !window.tarquelStudio.ui.canUndo, shown);
 }
@@ -155,6 +158,33 @@ test('each filter through its dialog saves what tarquel run writes with the valu
     assert.equal(text, ran.stdout.toString(), `${filter.name} with ${sets.join(' ')}`);
   }
   await shot('static-studio-after');
+});
+
+test('an action set recorded plays on another selection, and saves as tarquel play reads it', async () => {
+  await page.click('#tq-actions-clear');
+  await until(() => window.tarquelStudio.ui.actions.length === 0 && window.tarquelStudio.ui.recording);
+  await openFixture();
+  await selectElement('bump');
+  await menu('Filter', 'Tarquel', 'Smooth...');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 1);
+  await page.fill('.window.dialog input[type=text]:not([disabled]) >> nth=0', '15');
+  await page.keyboard.press('Tab');
+  await page.click('.window.dialog button:text-is("OK")');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 0 && window.tarquelStudio.ui.actions.length === 1);
+  await page.click('#tq-record');
+  await until(() => !window.tarquelStudio.ui.recording);
+  const download = page.waitForEvent('download');
+  await page.click('#tq-actions-save');
+  await page.click('.window.box button:text-is("Save")');
+  const actions = await (await download).path();
+
+  await openFixture();
+  await selectElement('box');
+  await page.click('#tq-play');
+  await until(() => window.tarquelStudio.ui.dirty);
+  const played = native(['play', actions, FIXTURE, '--select', 'box']);
+  assert.equal(played.status, 0, played.stderr);
+  assert.equal(await saved(), played.stdout.toString());
 });
 
 test('undo takes a run back; changes not saved are offered back on the next visit', async () => {
