@@ -35,6 +35,7 @@ const host = {
   boxes: [],
   lastBox: 0,
   recovery: null,    // changes kept from a visit before, offered until answered
+  queue: null,       // the start, then each command in turn
 };
 
 class Refused extends Error {}
@@ -411,8 +412,7 @@ const commands = {
   },
 };
 
-async function answer(command) {
-  await started;
+function answer(command) {
   const perform = commands[command.do];
   if (!perform) return { ok: false, status: 400, message: `there is no command "${command.do}"` };
   if (command.do !== 'dismiss' && command.do !== 'dialog' && host.boxes.length) {
@@ -432,9 +432,6 @@ async function answer(command) {
   }
 }
 
-let begin;
-const started = new Promise((resolve) => { begin = resolve; });
-
 async function start({ open: given, recovery }) {
   host.tarquel = await loadTarquel();
   host.catalog = host.tarquel.filters();
@@ -452,13 +449,17 @@ async function start({ open: given, recovery }) {
               text: `The changes made to ${recovery.name} on an earlier visit were not saved; this browser kept them. ` +
                     'Restore them, or discard them?' });
   }
-  begin();
   publish();
 }
 
-// Commands are answered one after another, in order.
-let queue = Promise.resolve();
+// The start comes first, then the commands, each answered once the one before it is.
 self.addEventListener('message', ({ data }) => {
-  if (data.start) { start(data.start).catch((error) => postMessage({ failed: error.message })); return; }
-  queue = queue.then(() => answer(data.command)).then((reply) => postMessage({ id: data.id, answer: reply }));
+  if (data.start) {
+    host.queue = start(data.start).catch((error) => {
+      postMessage({ failed: error.message });
+      throw error;
+    });
+    return;
+  }
+  host.queue = host.queue.then(() => postMessage({ id: data.id, answer: answer(data.command) }));
 });
