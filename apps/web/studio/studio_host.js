@@ -227,7 +227,8 @@ function scriptOf(dialog, extra = []) {
 function viewDialog(dialog) {
   const view = host.tarquel.dialog(dialog.filter.name, host.doc.svg, scriptOf(dialog), { select: dialog.select, name: host.doc.name });
   dialog.state = view.state;
-  show(view.preview);
+  // Most steps leave the preview as it was (a slider is previewed when let go): it stays shown.
+  if (view.preview !== host.shown.svg) show(view.preview);
 }
 
 function openDialog(filter) {
