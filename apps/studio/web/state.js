@@ -1,6 +1,6 @@
 // The page's state, in one object that every module reads and writes: what the host last
 // published, the document as the page draws it, the view, the tool and the gestures going on,
-// the page's own questions. The test hook (studio.js) reads it.
+// the page's own questions. The test hook (app.js) reads it.
 
 export const SVG_NS = 'http://www.w3.org/2000/svg';
 export const CAPTION_HEIGHT = 22;
