@@ -7,7 +7,10 @@
 // by start({push, lost, finished, failed}): push(event) for each state the host publishes, in
 // order (with the drawing, when a transport has it at hand); lost(whether) when the host goes
 // away and comes back; finished() says whether the host has quit (and said so), when the page
-// no longer looks for it; failed(message) when the host cannot start.
+// no longer looks for it; failed(message) when the host cannot start. A transport may also
+// have openDrawing() (File > Open asks for a drawing), readFile(accept) (a file the person
+// picks, as {name, text}, for Load in the Actions window) and quits false (a host that cannot
+// be quit: no Quit).
 
 const TOKEN = new URLSearchParams(location.search).get('token') || '';
 const api = (path) => path + (path.includes('?') ? '&' : '?') + 'token=' + encodeURIComponent(TOKEN);
