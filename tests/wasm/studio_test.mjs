@@ -2,7 +2,7 @@
 // `tarquel studio --static`: a drawing opened through the file picker, each filter run through
 // its dialog (Reverse Path from its menu entry), the drawing saved by download and compared
 // with what `tarquel run` writes with the values the run recorded; the changes not saved
-// offered back on the next visit; a drawing handed over by another page. Run by CTest in the
+// offered back on the next visit; a drawing handed over by another page, and one dropped. Run by CTest in the
 // WebAssembly build with TARQUEL, SITE, CHROMIUM, SHOTS and playwright-core on NODE_PATH.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -217,4 +217,14 @@ test('a drawing handed over in sessionStorage ("tarquel-open") is opened, and th
   await until(() => window.tarquelStudio.ui && window.tarquelStudio.ui.file === 'handed.svg' && window.tarquelStudio.documentDrawn > 0);
   assert.equal(await page.evaluate(() => sessionStorage.getItem('tarquel-open')), null);
   assert.equal(await page.evaluate(() => window.tarquelStudio.model.order.length), 4);
+});
+
+test('a drawing dropped on the page is opened', async () => {
+  const svg = fs.readFileSync(FIXTURE, 'utf8').replace('id="dot"', 'id="dropped-dot"');
+  await page.evaluate((text) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([text], 'dropped.svg', { type: 'image/svg+xml' }));
+    document.querySelector('#tq-work').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, svg);
+  await until(() => window.tarquelStudio.ui.file === 'dropped.svg' && window.tarquelStudio.pathsOf('dropped-dot').length === 1);
 });
