@@ -2,8 +2,9 @@
 // `tarquel studio --static`: a drawing opened through the file picker, each filter run through
 // its dialog (Reverse Path from its menu entry), the drawing saved by download and compared
 // with what `tarquel run` writes with the values the run recorded; the changes not saved
-// offered back on the next visit; a drawing handed over by another page, and one dropped. Run by CTest in the
-// WebAssembly build with TARQUEL, SITE, CHROMIUM, SHOTS and playwright-core on NODE_PATH.
+// offered back on the next visit; a drawing handed over by another page, and one dropped.
+// Run by CTest in the WebAssembly build with TARQUEL, SITE, CHROMIUM, SHOTS and
+// playwright-core on NODE_PATH.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
