@@ -86,7 +86,10 @@ void Server::route() {
   for (const PageFile& page : pageFiles()) {
     const PageFile* file = &page;
     const std::string type(file->contentType);
-    http.Get(std::string(file->path), [this, file, type](const httplib::Request&, httplib::Response& response) {
+    // The library routes by regular expressions: a name's dots match only dots.
+    std::string pattern;
+    for (const char c : file->path) pattern += c == '.' ? std::string("\\.") : std::string(1, c);
+    http.Get(pattern, [this, file, type](const httplib::Request&, httplib::Response& response) {
       const std::string text = file->path == "/" ? filledIn(filledIn(file->text, "{{TOKEN}}", token_), "{{CHANNEL}}",
                                                             std::to_string(channelPort_))
                                                  : std::string(file->text);
