@@ -12,6 +12,7 @@
 #include "apps/studio/interrupts.h"
 #include "apps/studio/recovery.h"
 #include "apps/studio/server.h"
+#include "apps/studio/static_server.h"
 #include "apps/studio/state_folder.h"
 #include "apps/studio/studio.h"
 #include "apps/tarquel/command_line/commands.h"
@@ -23,6 +24,7 @@ namespace tarquel::cli {
 
 namespace {
 constexpr const char* kHelp = R"(Usage: tarquel studio DRAWING.svg [--open] [--port PORT] [--plugins DIR]
+       tarquel studio --static [FOLDER] [--open] [--port PORT]
 
 Opens DRAWING.svg in Tarquel Studio, a page in your web browser: select paths (or, with the
 direct-selection tool, anchors), run the filters of the plug-ins through their dialogs with
@@ -42,9 +44,14 @@ reconnects. One studio at a time shows a drawing.
   --plugins DIR  load the plug-ins of DIR instead of those next to the program
 
 Quit from the page's File menu, or press Ctrl-C here (twice while changes are unsaved).
+
+With --static, serves the files of FOLDER (the current folder when absent) to this computer
+alone, for trying the static studio that the WebAssembly build writes (build/wasm/site/studio):
+the studio running wholly in the browser, on drawings opened from your disk. Any static web
+server serves that folder as well. Press Ctrl-C to stop.
 )";
 
-constexpr OptionSpec kOptions[] = {{"--port", true, false}, {"--open", false, false}, kPluginsOption};
+constexpr OptionSpec kOptions[] = {{"--port", true, false}, {"--open", false, false}, {"--static", false, false}, kPluginsOption};
 
 uint16_t portOf(const std::string& text) {
   unsigned value = 0;
@@ -77,6 +84,30 @@ std::unique_ptr<studio::Server> startServer(studio::Studio& studio, const std::o
   return server;
 }
 
+// tarquel studio --static [FOLDER]: the folder's files on 127.0.0.1 until the process ends.
+int staticCommand(const Arguments& args, uint16_t port, Console& console) {
+  args.expectPositional({"FOLDER"}, 0);
+  const std::filesystem::path given = args.positional().empty() ? std::filesystem::path(".") : svg::utf8Path(args.positional()[0]);
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::canonical(given, ec);
+  if (ec || !std::filesystem::is_directory(folder, ec))
+    throw InputError(svg::utf8Name(given) + ": no such folder to serve");
+  if (!std::filesystem::exists(folder / "index.html", ec))
+    console.err << "tarquel studio: warning: " << svg::utf8Name(given) << " holds no index.html; is it the static studio's folder?\n";
+  try {
+    studio::serveStatic(folder, port, [&](const std::string& url) {
+      console.out << "Serving " << svg::utf8Name(folder) << " at\n\n    " << url << "\n\nPress Ctrl-C to stop.\n";
+      console.out.flush();
+      if (!args.has("--open")) return;
+      const std::string why = studio::openInBrowser(url);
+      if (!why.empty()) console.err << "tarquel studio: cannot open a web browser: " << why << '\n';
+    });
+  } catch (const std::runtime_error& e) {
+    throw InputError(e.what());
+  }
+  return kExitDone;
+}
+
 }  // namespace
 
 int studioCommand(std::span<const std::string> words, Console& console) {
@@ -85,8 +116,9 @@ int studioCommand(std::span<const std::string> words, Console& console) {
     console.out << kHelp;
     return kExitDone;
   }
-  args.expectPositional({"DRAWING.svg"}, 1);
   const uint16_t port = args.has("--port") ? portOf(*args.value("--port")) : 0;
+  if (args.has("--static")) return staticCommand(args, port, console);
+  args.expectPositional({"DRAWING.svg"}, 1);
 
   const std::filesystem::path drawing = svg::utf8Path(args.positional()[0]);
   const std::filesystem::path drawingFile = std::filesystem::weakly_canonical(std::filesystem::absolute(drawing));

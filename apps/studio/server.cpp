@@ -26,9 +26,10 @@ constexpr size_t kKeepAliveMax = 100;
 
 // The page runs only its own scripts (so a drawing's script or event attribute cannot) and
 // connects only to the server and its channel; the drawing's own style attributes and elements
-// are allowed.
-std::string contentPolicy(uint16_t channelPort) {
-  return "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
+// are allowed. The page's import map, which gives each of its modules the token, is the one
+// script in the page: it carries the token as its nonce.
+std::string contentPolicy(uint16_t channelPort, const std::string& token) {
+  return "default-src 'none'; script-src 'self' 'nonce-" + token + "'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
          "connect-src 'self' ws://127.0.0.1:" + std::to_string(channelPort) +
          "; font-src 'self' data:; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 }
@@ -82,10 +83,13 @@ void Server::route() {
     return httplib::Server::HandlerResponse::Handled;
   });
 
-  for (const char* path : {"/", "/studio.css", "/studio.js"}) {
-    const PageFile* file = findPageFile(path);
+  for (const PageFile& page : pageFiles()) {
+    const PageFile* file = &page;
     const std::string type(file->contentType);
-    http.Get(path, [this, file, type](const httplib::Request&, httplib::Response& response) {
+    // The library routes by regular expressions: a name's dots match only dots.
+    std::string pattern;
+    for (const char c : file->path) pattern += c == '.' ? std::string("\\.") : std::string(1, c);
+    http.Get(pattern, [this, file, type](const httplib::Request&, httplib::Response& response) {
       const std::string text = file->path == "/" ? filledIn(filledIn(file->text, "{{TOKEN}}", token_), "{{CHANNEL}}",
                                                             std::to_string(channelPort_))
                                                  : std::string(file->text);
@@ -124,7 +128,7 @@ uint16_t Server::start(uint16_t port, uint16_t channelPort) {
   http_->set_default_headers({{"Cache-Control", "no-store"},
                               {"X-Content-Type-Options", "nosniff"},
                               {"Referrer-Policy", "no-referrer"},
-                              {"Content-Security-Policy", contentPolicy(channelPort_)}});
+                              {"Content-Security-Policy", contentPolicy(channelPort_, token_)}});
   gate_.start();
   return port_;
 }

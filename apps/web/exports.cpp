@@ -131,6 +131,20 @@ EMSCRIPTEN_KEEPALIVE int tarquel_play(const char* request, size_t requestSize, c
   });
 }
 
+// request: {"name", "generation"}; the drawing's bytes beside it. The reply: {"warnings",
+// "paths", "drawing"}, the drawing as Tarquel Studio's page reads it and its paths; their
+// coordinates as the drawing's bytes.
+EMSCRIPTEN_KEEPALIVE int tarquel_show(const char* request, size_t requestSize, const char* drawing, size_t drawingSize) {
+  return answer([&] {
+    const json r = json::parse(std::string_view(request, requestSize));
+    ShownDocument shown = theHost().show({std::string(drawing, drawingSize), r.at("name").get<std::string>(), {}},
+                                         r.at("generation").get<uint64_t>());
+    // The drawing's and the paths' texts are JSON already, and large: put in as they are.
+    reply = {"{\"warnings\": " + textOf(shown.warnings) + ", \"paths\": " + shown.paths + ", \"drawing\": " + shown.drawing + "}",
+             std::move(shown.segments)};
+  });
+}
+
 EMSCRIPTEN_KEEPALIVE const char* tarquel_reply_text() { return reply.text.data(); }
 EMSCRIPTEN_KEEPALIVE size_t tarquel_reply_text_size() { return reply.text.size(); }
 EMSCRIPTEN_KEEPALIVE const char* tarquel_reply_drawing() { return reply.drawing.data(); }

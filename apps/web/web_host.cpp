@@ -22,6 +22,7 @@
 #include "platform/actions/action_error.h"
 #include "platform/actions/action_set_file.h"
 #include "platform/dialogs/scripted_driver.h"
+#include "platform/host/document.h"
 #include "platform/svg/entities.h"
 #include "platform/svg/gzip.h"
 #include "platform/svg/svg_error.h"
@@ -330,6 +331,42 @@ DialogView WebHost::dialog(const std::string& name, const std::string& actions, 
   }
   view.warnings = takeLines(said_);
   return view;
+}
+
+ShownDocument WebHost::show(const DrawingInput& drawing, uint64_t generation) {
+  said_.str({});
+  const Prepared prepared(drawing, workFolder_);
+  cli::Drawing opened = cli::Drawing::load(prepared.job.input);
+  opened.warn(said_);
+  studio::ShownDrawing shown;
+  try {
+    shown = studio::showDrawing(opened.file());
+  } catch (const svg::SvgError& e) {
+    throw cli::InputError(e.what());
+  }
+  opened.openIn(session_.host(), {});
+  host::Document& document = session_.host().document();
+  document.deselectAll();
+  // The paths come in the file's order, one per subpath of each shape.
+  const std::vector<HostArt> paths = document.paths();
+  const std::vector<svg::Shape>& shapes = opened.file().shapes();
+  std::vector<std::vector<HostArt>> shapePaths(shapes.size());
+  size_t next = 0;
+  for (size_t s = 0; s < shapes.size(); ++s) {
+    for (size_t k = 0; k < shapes[s].subpaths.size() && next < paths.size(); ++k) shapePaths[s].push_back(paths[next++]);
+  }
+  ShownDocument out;
+  out.drawing = studio::drawingJson(std::move(shown), shapePaths, drawing.name, generation);
+  out.paths = "[";
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const host::Art& art = document.art(paths[i]);
+    if (i > 0) out.paths += ',';
+    out.paths += studio::pathJson(paths[i], art, i >= next);
+    out.segments += studio::segmentBytes(art.segments);
+  }
+  out.paths += ']';
+  out.warnings = takeLines(said_);
+  return out;
 }
 
 }  // namespace tarquel::web

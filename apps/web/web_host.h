@@ -5,6 +5,7 @@
 // output byte for byte.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -56,6 +57,17 @@ struct DialogView {
   std::vector<std::string> warnings;
 };
 
+// A drawing as Tarquel Studio's page shows it, nothing selected: the drawing's JSON
+// (studio::drawingJson), its document's paths as a JSON array (each studio::pathJson) and
+// their coordinates one path after the other (studio::segmentBytes), and what the tool would
+// have said of reading it.
+struct ShownDocument {
+  std::string drawing;
+  std::string paths;
+  std::string segments;
+  std::vector<std::string> warnings;
+};
+
 // The run or play failed as the tool's exit status 1 says (the filter failed on every path,
 // no path was selected): what the tool said, without its "tarquel: ".
 class RunFailed : public std::runtime_error {
@@ -103,6 +115,10 @@ class WebHost {
   // that the dialog refuses, and actions that close the dialog; RunFailed when no path is
   // selected.
   DialogView dialog(const std::string& filter, const std::string& actions, const DrawingInput* drawing);
+
+  // Reads the drawing as the studio opens one, for a page that shows it (the static studio,
+  // whose host is this module), numbering it generation. Throws cli::InputError.
+  ShownDocument show(const DrawingInput& drawing, uint64_t generation);
 
  private:
   // The drawing written into the work folder for a run, and the job that reads it; the file

@@ -99,6 +99,21 @@ for (const name of names) {
   over = over || ratio > TARGET;
   console.log(`${name.padEnd(14)} ${n.toFixed(2).padStart(16)} ${w.toFixed(2).padStart(13)} ${ratio.toFixed(2).padStart(6)}${ratio > TARGET ? ' over' : ''}`);
 }
+// The static studio shows each state of the drawing (a preview, a run's result) by reading it
+// anew for its page, and each step in a dialog by opening the dialog again with the steps so
+// far: what one state and one step of Smooth's dialog (its radius typed) cost on this drawing.
+const shown = [], stepped = [];
+for (let round = 0; round < REPEATS; round++) {
+  let start = performance.now();
+  tarquel.studioDrawing(svg, round + 1);
+  shown.push(performance.now() - start);
+  start = performance.now();
+  const view = tarquel.dialog('smooth', svg, 'type 5 20');
+  tarquel.studioDrawing(view.preview, round + 1);
+  stepped.push(performance.now() - start);
+}
+console.log(`Static studio, medians, ms: a state read for the page ${median(shown).toFixed(2)}, ` +
+            `a dialog step with its preview read ${median(stepped).toFixed(2)}`);
 const moduleFolder = path.dirname(path.resolve(MODULE));
 for (const part of ['tarquel.wasm', 'tarquel.js']) {
   const bytes = fs.readFileSync(path.join(moduleFolder, part));

@@ -6,12 +6,13 @@
 
 const { test, before, after, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
-const { spawn, execFileSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
+
+const driver = require('./studio_driver.js');
 
 const TARQUEL = process.env.TARQUEL;
 const SHOTS = process.env.SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), 'studio-shots-'));
@@ -22,33 +23,10 @@ let folder, drawing, studio, url, browser, page;
 let stateHome;
 
 function startStudio(file) {
-  const child = spawn(TARQUEL, ['studio', file], { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, XDG_STATE_HOME: stateHome } });
-  child.stderrText = '';
-  child.stderr.on('data', (d) => { child.stderrText += d; });
-  child.exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
-  const address = new Promise((resolve, reject) => {
-    let out = '';
-    child.stdout.on('data', (d) => {
-      out += d;
-      const found = out.match(/http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]{64}/);
-      if (found) resolve(found[0]);
-    });
-    child.exited.then((code) => reject(new Error(`the studio ended with ${code}: ${child.stderrText}`)));
-  });
-  return { child, address };
+  return driver.startStudio(TARQUEL, ['studio', file], { env: { ...process.env, XDG_STATE_HOME: stateHome } });
 }
 
-// The ui state and document as the page last received them.
-const ui = () => page.evaluate(() => window.tarquelStudio.ui);
-const segmentsOf = (id) => page.evaluate((i) => window.tarquelStudio.segments(i), id);
-const pathsOf = (elementId) => page.evaluate((e) => window.tarquelStudio.pathsOf(e), elementId);
-const until = (predicate, arg) => page.waitForFunction(predicate, arg, { timeout: 15000 });
-
-async function menu(...labels) {
-  await page.click(`.menu-title:text-is("${labels[0]}")`);
-  for (const label of labels.slice(1, -1)) await page.hover(`.menu-item:has-text("${label}")`);
-  await page.click(`.menu-item:has(span:text-is("${labels[labels.length - 1]}"))`);
-}
+const { ui, segmentsOf, pathsOf, until, menu } = driver.pageSteps(() => page, 15000);
 
 async function openFilter(title) {
   await menu('Filter', 'Tarquel', title);
@@ -124,8 +102,7 @@ before(async () => {
   fs.copyFileSync(FIXTURE, drawing);
   studio = startStudio(drawing);
   url = await studio.address;
-  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'];
-  browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args });
+  browser = await driver.launchChromium();
   page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   page.setDefaultTimeout(10000);
   page.on('pageerror', (error) => { throw error; });

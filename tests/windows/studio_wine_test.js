@@ -7,12 +7,13 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { spawn, execFileSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
+
+const driver = require('../studio/studio_driver.js');
 
 const FIXTURE = path.join(__dirname, '..', 'studio', 'fixture.svg');
 // Wine starts slowly, and more slowly the first time in a prefix.
@@ -21,34 +22,10 @@ const START_WAIT = 120000;
 let folder, drawing, studio, url, browser, page;
 let wineWorks = true;
 
-const ui = () => page.evaluate(() => window.tarquelStudio.ui);
-const segmentsOf = (id) => page.evaluate((i) => window.tarquelStudio.segments(i), id);
-const pathsOf = (elementId) => page.evaluate((e) => window.tarquelStudio.pathsOf(e), elementId);
-const until = (predicate, arg) => page.waitForFunction(predicate, arg, { timeout: 30000 });
-
-async function menu(...labels) {
-  await page.click(`.menu-title:text-is("${labels[0]}")`);
-  for (const label of labels.slice(1, -1)) await page.hover(`.menu-item:has-text("${label}")`);
-  await page.click(`.menu-item:has(span:text-is("${labels[labels.length - 1]}"))`);
-}
+const { ui, segmentsOf, pathsOf, until, menu } = driver.pageSteps(() => page, 30000);
 
 // The studio under Wine on the drawing, named as a Windows user would type it.
-function startStudio(cwd, name) {
-  const child = spawn(process.env.WINE, [process.env.TARQUEL, 'studio', name], { cwd, stdio: ['ignore', 'pipe', 'pipe'] });
-  child.stderrText = '';
-  child.stderr.on('data', (d) => { child.stderrText += d; });
-  child.exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
-  const address = new Promise((resolve, reject) => {
-    let out = '';
-    child.stdout.on('data', (d) => {
-      out += d;
-      const found = out.match(/http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]{64}/);
-      if (found) resolve(found[0]);
-    });
-    child.exited.then((code) => reject(new Error(`the studio ended with ${code}: ${child.stderrText}`)));
-  });
-  return { child, address };
-}
+const startStudio = (cwd, name) => driver.startStudio(process.env.WINE, [process.env.TARQUEL, 'studio', name], { cwd });
 
 before(async () => {
   // Where Wine runs no program at all (no 32-bit loader, no display of its own needed here),
@@ -65,8 +42,7 @@ before(async () => {
   fs.copyFileSync(FIXTURE, drawing);
   studio = startStudio(folder, '图纸\\草图 1.svg');
   url = await studio.address;
-  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'];
-  browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args });
+  browser = await driver.launchChromium();
   page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   page.setDefaultTimeout(30000);
   page.on('pageerror', (error) => { throw error; });

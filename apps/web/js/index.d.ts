@@ -111,6 +111,37 @@ export interface DialogView<D extends Drawing = Drawing> {
   warnings: string[];
 }
 
+/** A path of a drawing as Tarquel Studio's page reads it. */
+export interface StudioPath {
+  id: number;
+  closed: boolean;
+  selected: boolean;
+  changed: boolean;
+  anchors: number;
+  /** Each anchor's selection. */
+  states: number[];
+  /** The SVG style of a path that no shape of the file holds. */
+  style?: string;
+  /** Six numbers to an anchor: point, incoming handle, outgoing handle, x before y. */
+  segments: Float32Array;
+}
+
+/** A drawing as Tarquel Studio's page reads it. */
+export interface StudioDrawing {
+  drawing: {
+    generation: number;
+    name: string;
+    /** The attribute that marks each shape's start tag in svg. */
+    mark: string;
+    svg: string;
+    root: number[];
+    maps: (number[] | null)[];
+    shapes: { map: number; paths: number[] }[];
+  };
+  paths: StudioPath[];
+  warnings: string[];
+}
+
 export interface RunOptions {
   /** The elements whose paths to work on, by their ids or those of groups around them; every path when absent. */
   select?: string | string[];
@@ -140,6 +171,12 @@ export interface Tarquel {
   run<D extends Drawing>(filter: string, drawing: D, values: {} | undefined, options: DialogRunOptions): DialogRunResult<D>;
   /** Plays an action set (its JSON text, or the object) on the drawing. Throws TarquelError. */
   play<D extends Drawing>(actionSet: string | object, drawing: D, options?: PlayOptions): RunResult<D>;
+  /**
+   * The drawing as Tarquel Studio's page shows it (for the static studio): the drawing's
+   * marked text, shapes and maps, and its paths, nothing selected, each with its anchors'
+   * coordinates. Throws TarquelError.
+   */
+  studioDrawing(drawing: Drawing, generation: number, options?: { name?: string }): StudioDrawing;
   /**
    * Opens the filter's dialog on the drawing, takes actions (dialog commands: set, type, drag,
    * click, toggle, pick), and gives its state and preview; then closes it with Cancel, so that

@@ -162,6 +162,22 @@ class Tarquel {
     };
   }
 
+  // The drawing as Tarquel Studio's page shows it, numbered generation: the drawing (its
+  // text marked, its shapes and their paths) and its paths, nothing selected, each with its
+  // anchors' coordinates (segments: six numbers to an anchor). For the static studio.
+  studioDrawing(drawing, generation, options = {}) {
+    if (!Number.isInteger(generation) || generation < 1) throw new TypeError('generation: a whole number from 1');
+    const request = { generation, name: nameOf(options.name, 'drawing.svg', 'options.name') };
+    const call = this.#call('_tarquel_show', request, bytesOf(drawing));
+    const coordinates = new Float32Array(call.drawing.buffer, call.drawing.byteOffset, call.drawing.byteLength / 4);
+    let at = 0;
+    for (const path of call.reply.paths) {
+      path.segments = coordinates.slice(at, at + path.anchors * 6);
+      at += path.anchors * 6;
+    }
+    return call.reply;
+  }
+
   // `tarquel play actions.json drawing.svg --select ID,...`.
   play(actionSet, drawing, options = {}) {
     const actions = typeof actionSet === 'string' ? actionSet : JSON.stringify(actionSet);

@@ -1,0 +1,466 @@
+// The static studio's host: a module Web Worker that runs the plug-in in WebAssembly (the
+// module of apps/web) for Tarquel Studio's page, answering the page's commands as the server
+// studio does and publishing the same state. What the module allows sets what differs:
+// - a dialog cannot be held open, so each of its states is the dialog opened anew with the
+//   actions taken so far played on it (the module's dialog()), and OK runs the filter with
+//   those actions as its dialog script;
+// - the module selects shapes by their ids (or every path): a shape is selected whole, and a
+//   selection of some shapes, not all, may hold only shapes with an id;
+// - the drawing is the file's text, each state of it (a run, a preview, undo) read anew.
+// Messages: from the page {command, id} answered {id, answer}, and {start: {open, recovery}}
+// once; to the page {push} after every change and {keep} with what to keep between visits.
+import { loadTarquel } from './tarquel/index.js';
+
+const BLANK = { name: 'untitled.svg', svg: '<svg xmlns="http://www.w3.org/2000/svg" width="612" height="792" viewBox="0 0 612 792"/>\n' };
+const CATEGORY = 'Tarquel';
+const DIALOG_ON = 3;
+const DIALOG_NONE = 0;
+
+const host = {
+  tarquel: null,
+  catalog: [],
+  generation: 0,
+  version: 0,
+  // The document: its file's name and text, the text last opened or saved, and the shapes
+  // selected (by their number in the file).
+  doc: { ...BLANK, saved: BLANK.svg, blank: true, selected: new Set() },
+  shown: null,       // what the page shows now: {drawing, paths, warnings, ids, svg}
+  pushDrawing: false,  // the page is to read it anew
+  undo: [],          // earlier texts, the latest last
+  redo: [],
+  recording: false,
+  actions: [],       // recorded events, as an action set holds them
+  lastRun: null,     // {title, event}: the last filter run, for Apply Last Filter
+  dialog: null,      // the open dialog: {filter, steps, drag, state}
+  boxes: [],
+  lastBox: 0,
+  recovery: null,    // changes kept from a visit before, offered until answered
+  queue: null,       // the start, then each command in turn
+};
+
+class Refused extends Error {}
+
+// ---- what the page shows
+
+// The ids of the shapes in the marked text: shape N's start tag carries mark="N".
+function shapeIds(marked, mark, count) {
+  const ids = new Array(count).fill(null);
+  const pattern = new RegExp(` ${mark}="(\\d+)"`, 'g');
+  for (const found of marked.matchAll(pattern)) {
+    const start = marked.lastIndexOf('<', found.index);
+    let end = found.index;
+    for (let quote = null; end < marked.length; end++) {
+      const c = marked[end];
+      if (quote) { if (c === quote) quote = null; } else if (c === '"' || c === "'") quote = c; else if (c === '>') break;
+    }
+    const id = /\sid\s*=\s*(?:"([^"]*)"|'([^']*)')/.exec(marked.slice(start, end));
+    if (id) ids[Number(found[1])] = decodeEntities(id[1] ?? id[2]);
+  }
+  return ids;
+}
+
+function decodeEntities(text) {
+  const named = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
+  return text.replace(/&(#x[0-9a-f]+|#\d+|\w+);/gi, (all, name) => {
+    if (name[0] === '#') return String.fromCodePoint(name[1] === 'x' || name[1] === 'X' ? parseInt(name.slice(2), 16) : Number(name.slice(1)));
+    return named[name] ?? all;
+  });
+}
+
+// Reads svg for the page as a new generation; the drawing's warnings are said once, when it
+// is opened.
+function show(svg) {
+  const read = host.tarquel.studioDrawing(svg, ++host.generation, { name: host.doc.name });
+  read.ids = shapeIds(read.drawing.svg, read.drawing.mark, read.drawing.shapes.length);
+  read.svg = svg;
+  host.shown = read;
+  host.pushDrawing = true;
+}
+
+const shapeOfPath = () => {
+  const of = new Map();
+  host.shown.drawing.shapes.forEach((shape, index) => { for (const id of shape.paths) of.set(id, index); });
+  return of;
+};
+
+function publish() {
+  const shown = host.shown;
+  const of = shapeOfPath();
+  const paths = [];
+  for (const path of shown.paths) {
+    const selected = host.doc.selected.has(of.get(path.id));
+    if (!host.pushDrawing && path.selected === selected) continue;
+    path.selected = selected;
+    path.states = new Array(path.anchors).fill(selected ? 1 : 0);
+    paths.push(path);
+  }
+  const event = {
+    version: ++host.version,
+    ui: uiState(),
+    doc: { generation: shown.drawing.generation, full: !!host.pushDrawing, paths, order: shown.paths.map((p) => p.id) },
+  };
+  if (host.pushDrawing) event.drawing = shown.drawing;
+  host.pushDrawing = false;
+  postMessage({ push: event });
+  // Changes of an earlier visit, offered and not answered yet, stay kept until they are.
+  const dirty = host.doc.svg !== host.doc.saved;
+  if (dirty || !host.recovery) postMessage({ keep: dirty ? { name: host.doc.name, svg: host.doc.svg, saved: host.doc.saved } : null });
+}
+
+function selectedPaths() {
+  let count = 0;
+  for (const shape of host.doc.selected) count += host.shown.drawing.shapes[shape]?.paths.length ?? 0;
+  return count;
+}
+
+function uiState() {
+  const idle = !host.dialog && host.boxes.length === 0;
+  const selected = selectedPaths();
+  return {
+    file: host.doc.name,
+    folder: null,
+    blank: host.doc.blank,
+    dirty: host.doc.svg !== host.doc.saved,
+    canUndo: host.undo.length > 0,
+    canRedo: host.redo.length > 0,
+    selectedPaths: selected,
+    filters: host.catalog.map((f) => ({ handle: f.name, category: CATEGORY, title: f.menuTitle, enabled: idle && selected > 0 })),
+    repeat: host.lastRun ? { title: host.lastRun.title, enabled: idle && selected > 0 } : null,
+    recording: host.recording,
+    actions: host.actions.map(describeAction),
+    dialogs: host.dialog ? [host.dialog.state] : [],
+    boxes: host.boxes,
+    closed: false,
+    recovery: null,
+    lastPlay: null,
+  };
+}
+
+// A recorded event as the Actions window lists it: the filter's title, its shown values.
+function describeAction(event) {
+  const filter = host.catalog.find((f) => f.event === event.event);
+  const values = [];
+  for (const value of event.values) {
+    const parameter = filter?.parameters.find((p) => p.key === value.key);
+    if (parameter) values.push({ key: value.key, name: parameter.displayName, type: value.type, value: value.value });
+  }
+  return { event: event.event, name: filter ? filter.title : event.event, dialog: event.dialog, values };
+}
+
+function showBox(box) {
+  host.boxes.push({ id: ++host.lastBox, ...box });
+}
+
+// ---- the document
+
+// The ids to select the selected shapes by: none for every path. Throws Refused when some
+// shape selected, not all, has no id.
+function selection() {
+  const shapes = host.shown.drawing.shapes;
+  if (host.doc.selected.size === 0) throw new Refused('Nothing is selected: select a path first.');
+  const all = shapes.every((shape, index) => host.doc.selected.has(index) || shape.paths.length === 0);
+  if (all) return [];
+  const ids = [];
+  for (const index of [...host.doc.selected].sort((a, b) => a - b)) {
+    const id = host.shown.ids[index];
+    if (id === null) {
+      throw new Refused('In the browser a filter works on the shapes selected by their ids, and a shape selected has none. ' +
+                        'Select every path (Ctrl+A), or give the shape an id.');
+    }
+    ids.push(id);
+  }
+  return ids;
+}
+
+// The document's text becomes svg (a run's result, undo, redo), the selection kept where the
+// drawing keeps its shapes.
+function change(svg, { undoable = true } = {}) {
+  if (undoable) {
+    host.undo.push(host.doc.svg);
+    host.redo = [];
+  }
+  const count = host.shown.drawing.shapes.length;
+  host.doc.svg = svg;
+  show(svg);
+  if (host.shown.drawing.shapes.length !== count) host.doc.selected = new Set();
+}
+
+function open(name, svg, saved = svg) {
+  const before = host.doc;
+  host.doc = { name, svg, saved, blank: false, selected: new Set() };
+  try {
+    show(svg);
+  } catch (error) {
+    host.doc = before;
+    show(before.svg);
+    throw new Refused(error.message);
+  }
+  host.undo = [];
+  host.redo = [];
+  if (host.shown.warnings.length) showBox({ kind: 'message', text: `Reading ${name}:`, lines: host.shown.warnings });
+}
+
+// Warnings of a run that reading the drawing did not give already.
+function runWarnings(warnings) {
+  const seen = new Set(host.shown.warnings);
+  const fresh = warnings.filter((w) => !seen.has(w));
+  if (fresh.length) showBox({ kind: 'message', text: 'The filter said:', lines: fresh });
+}
+
+function record(actionSet) {
+  if (!host.recording) return;
+  for (const event of JSON.parse(actionSet).actions) host.actions.push(event);
+}
+
+function actionSetOf(events) {
+  return JSON.stringify({ name: 'actions', actions: events });
+}
+
+// ---- the filters and their dialogs
+
+function scriptOf(dialog, extra = []) {
+  return [...dialog.steps, ...(dialog.drag ? [dialog.drag] : []), ...extra].join('\n');
+}
+
+// The dialog as the steps leave it, its preview shown; throws (and leaves all as it was) when
+// the module refuses the steps.
+function viewDialog(dialog) {
+  const view = host.tarquel.dialog(dialog.filter.name, host.doc.svg, scriptOf(dialog), { select: dialog.select, name: host.doc.name });
+  dialog.state = view.state;
+  // Most steps leave the preview as it was (a slider is previewed when let go): it stays shown.
+  if (view.preview !== host.shown.svg) show(view.preview);
+}
+
+function openDialog(filter) {
+  const dialog = { filter, select: selection(), steps: [], drag: null, state: null };
+  viewDialog(dialog);
+  host.dialog = dialog;
+}
+
+// OK: the filter runs with the steps as its dialog script.
+function finishDialog(closing) {
+  const dialog = host.dialog;
+  host.dialog = null;
+  let result;
+  try {
+    result = host.tarquel.run(dialog.filter.name, host.doc.svg, {}, { select: dialog.select, name: host.doc.name,
+                                                                        dialog: scriptOf(dialog, [closing]) });
+  } catch (error) {
+    show(host.doc.svg);
+    // A dialog ended by Cancel (or one of its own buttons that cancels) runs nothing.
+    if (/ cancelled: /.test(error.message)) return;
+    throw error;
+  }
+  change(result.drawing);
+  record(result.actionSet);
+  host.lastRun = { title: dialog.filter.title, actionSet: result.actionSet };
+  runWarnings(result.warnings);
+}
+
+function cancelDialog() {
+  host.dialog = null;
+  show(host.doc.svg);
+}
+
+function runFilter(filter) {
+  if (filter.hasDialog) {
+    openDialog(filter);
+    return;
+  }
+  const result = host.tarquel.run(filter.name, host.doc.svg, {}, { select: selection(), name: host.doc.name });
+  change(result.drawing);
+  const actionSet = actionSetOf([{ event: filter.event, dialog: DIALOG_NONE, values: [] }]);
+  record(actionSet);
+  host.lastRun = { title: filter.title, actionSet };
+  runWarnings(result.warnings);
+}
+
+function play(actionSet) {
+  const result = host.tarquel.play(actionSet, host.doc.svg, { select: selection(), name: host.doc.name });
+  change(result.drawing);
+  runWarnings(result.warnings);
+}
+
+function dialogStep(command) {
+  const dialog = host.dialog;
+  if (!dialog || command.dialog !== dialog.state.templateId) throw new Refused('that dialog is no longer open');
+  const { action } = command;
+  if (action === 'move') return;
+  if (action === 'enter') { finishDialog('ok'); return; }
+  if (action === 'escape' || action === 'close') { cancelDialog(); return; }
+  const item = dialog.state.items.find((i) => i.id === command.item);
+  if (!item) throw new Refused(`the dialog has no item ${command.item}`);
+  if (action === 'click' && item.id === dialog.state.defaultItem) { finishDialog('ok'); return; }
+  if (action === 'click' && item.id === dialog.state.cancelItem) { cancelDialog(); return; }
+  const steps = {
+    click: () => `click ${item.id}`,
+    type: () => `type ${item.id} ${String(command.text).replace(/[\r\n]/g, ' ')}`,
+    set: () => `set ${item.id} ${Number(command.value)}`,
+    drag: () => `drag ${item.id} ${Number(command.value)}`,
+    pick: () => `pick ${item.id} ${Number(command.entry)}`,
+  };
+  if (!steps[action]) throw new Refused(`there is no dialog action "${action}"`);
+  const before = { steps: dialog.steps, drag: dialog.drag };
+  // A drag in progress is shown, and kept only until the slider is let go or another step.
+  if (action === 'drag') dialog.drag = steps.drag(); else { dialog.steps = [...dialog.steps, steps[action]()]; dialog.drag = null; }
+  try {
+    viewDialog(dialog);
+  } catch (error) {
+    // A step that closes the dialog (a button of its own) ends it as the dialog says.
+    if (action === 'click' && /closed the dialog/.test(error.message)) {
+      dialog.steps = before.steps;
+      dialog.drag = before.drag;
+      finishDialog(steps.click());
+      return;
+    }
+    Object.assign(dialog, before);
+    throw new Refused(error.message);
+  }
+}
+
+// ---- selecting
+
+function select(shapes, mode) {
+  const selected = host.doc.selected;
+  if (mode === 'replace') selected.clear();
+  for (const shape of shapes) {
+    if (mode === 'toggle' && selected.has(shape)) selected.delete(shape); else selected.add(shape);
+  }
+}
+
+function shapesOfPaths(ids) {
+  const of = shapeOfPath();
+  return ids.map((id) => of.get(id)).filter((shape) => shape !== undefined);
+}
+
+// ---- the commands
+
+function download(name, text, type) {
+  return { ok: true, status: 200, download: { name, text, type } };
+}
+
+const commands = {
+  select: (c) => select(shapesOfPaths(c.paths), c.mode),
+  // An anchor selects its whole shape: the module selects shapes.
+  selectAnchors: (c) => select(shapesOfPaths(c.anchors.map(([id]) => id)), c.mode),
+  selectAll: () => select(host.shown.drawing.shapes.map((_, index) => index), 'replace'),
+  deselect: () => host.doc.selected.clear(),
+  filter: (c) => {
+    const filter = host.catalog.find((f) => f.name === c.handle);
+    if (!filter) throw new Refused(`there is no filter ${c.handle}`);
+    runFilter(filter);
+  },
+  repeat: () => { if (host.lastRun) play(host.lastRun.actionSet); },
+  dialog: dialogStep,
+  undo: () => {
+    if (!host.undo.length) return;
+    host.redo.push(host.doc.svg);
+    change(host.undo.pop(), { undoable: false });
+  },
+  redo: () => {
+    if (!host.redo.length) return;
+    host.undo.push(host.doc.svg);
+    change(host.redo.pop(), { undoable: false });
+  },
+  revert: () => {
+    host.undo = [];
+    host.redo = [];
+    change(host.doc.saved, { undoable: false });
+  },
+  save: () => {
+    host.doc.saved = host.doc.svg;
+    return download(host.doc.name, host.doc.svg, 'image/svg+xml');
+  },
+  saveAs: (c) => {
+    const name = String(c.name || '').trim();
+    if (!name || /[/\\]/.test(name)) throw new Refused(`"${name}" is not a file name`);
+    host.doc.name = /\.svg$/i.test(name) ? name : name + '.svg';
+    host.doc.saved = host.doc.svg;
+    show(host.doc.svg);
+    return download(host.doc.name, host.doc.svg, 'image/svg+xml');
+  },
+  open: (c) => open(String(c.name), String(c.svg)),
+  record: (c) => { host.recording = !!c.on; },
+  playActions: () => { if (host.actions.length) play(actionSetOf(host.actions)); },
+  clearActions: () => { host.actions = []; },
+  actionDialog: (c) => {
+    const event = host.actions[c.index];
+    if (!event) throw new Refused(`there is no action ${c.index}`);
+    event.dialog = c.on ? DIALOG_ON : DIALOG_NONE;
+  },
+  saveActions: (c) => download(String(c.name || 'actions.json'), JSON.stringify({ name: 'actions', actions: host.actions }, null, 2) + '\n',
+                               'application/json'),
+  loadActions: (c) => {
+    let set;
+    try {
+      set = JSON.parse(c.text);
+    } catch (error) {
+      throw new Refused(`${c.name}: not an action set (${error.message})`);
+    }
+    if (!set || !Array.isArray(set.actions)) throw new Refused(`${c.name}: not an action set: it has no "actions"`);
+    host.actions = set.actions;
+  },
+  about: () => showBox({ kind: 'about', plugin: 'Tarquel',
+                         text: 'Tarquel\u2019s path filters, running in this browser (WebAssembly).',
+                         text2: 'Nothing leaves this computer: drawings are opened from it and saved to it.' }),
+  dismiss: (c) => {
+    const box = host.boxes.find((b) => b.id === c.box);
+    host.boxes = host.boxes.filter((b) => b.id !== c.box);
+    if (box && box.kind === 'recovery') {
+      if (c.button === 'Restore') open(host.recovery.name, host.recovery.svg, host.recovery.saved);
+      host.recovery = null;
+    }
+  },
+};
+
+function answer(command) {
+  const perform = commands[command.do];
+  if (!perform) return { ok: false, status: 400, message: `there is no command "${command.do}"` };
+  if (command.do !== 'dismiss' && command.do !== 'dialog' && host.boxes.length) {
+    return { ok: false, status: 409, message: 'a message box is open' };
+  }
+  try {
+    return perform(command) || { ok: true, status: 200 };
+  } catch (error) {
+    if (!(error instanceof Refused)) {
+      // What the filter refused or failed on, as the server studio's alert says it.
+      showBox({ kind: 'error', text: error.message });
+      return { ok: true, status: 200 };
+    }
+    return { ok: false, status: command.do === 'dialog' ? 409 : 400, message: error.message };
+  } finally {
+    publish();
+  }
+}
+
+async function start({ open: given, recovery }) {
+  host.tarquel = await loadTarquel();
+  host.catalog = host.tarquel.filters();
+  show(host.doc.svg);
+  if (given) {
+    try {
+      open(given.name, given.svg);
+    } catch (error) {
+      showBox({ kind: 'error', text: `${given.name}: ${error.message}` });
+    }
+  }
+  if (recovery) {
+    host.recovery = recovery;
+    showBox({ kind: 'recovery', buttons: ['Restore', 'Discard'],
+              text: `The changes made to ${recovery.name} on an earlier visit were not saved; this browser kept them. ` +
+                    'Restore them, or discard them?' });
+  }
+  publish();
+}
+
+// The start comes first, then the commands, each answered once the one before it is.
+self.addEventListener('message', ({ data }) => {
+  if (data.start) {
+    host.queue = start(data.start).catch((error) => {
+      postMessage({ failed: error.message });
+      throw error;
+    });
+    return;
+  }
+  host.queue = host.queue.then(() => postMessage({ id: data.id, answer: answer(data.command) }));
+});
