@@ -171,8 +171,13 @@ test('"Open in the studio" hands the card\'s drawing to the studio', async () =>
   const drawing = await page.evaluate(() => window.showcase.cards.find((c) => c.filter.name === 'roulette').drawing);
   await page.locator('#roulette .studio').click();
   await page.waitForURL(base + 'studio/index.html');
-  const handed = JSON.parse(await page.evaluate(() => sessionStorage.getItem('tarquel-open')));
-  assert.deepEqual(handed, { name: 'showcase-roulette.svg', svg: drawing });
+  // The studio takes the drawing from the key, removes the key, and draws the card's paths.
+  await page.waitForFunction(() => window.tarquelStudio?.ui?.file === 'showcase-roulette.svg' &&
+                                   window.tarquelStudio.documentDrawn > 0, null, { timeout: 20000 });
+  assert.equal(await page.evaluate(() => sessionStorage.getItem('tarquel-open')), null);
+  const paths = (drawing.match(/<(path|rect|circle|polyline|line)\b/g) ?? []).length;
+  assert.equal(await page.evaluate(() => window.tarquelStudio.model.order.length), paths);
+  await page.screenshot({ path: path.join(shots, 'showcase-opened-in-studio.png') });
   await page.close();
 });
 
