@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "apps/common/errors.h"
 #include "apps/studio/access.h"
@@ -16,6 +17,7 @@
 #include "apps/studio/state_folder.h"
 #include "apps/studio/studio.h"
 #include "apps/tarquel/command_line/commands.h"
+#include "apps/tarquel/commands/action_fault.h"
 #include "apps/tarquel/command_line/options.h"
 #include "apps/tarquel/jobs/job.h"
 #include "platform/svg/utf8_path.h"
@@ -108,6 +110,20 @@ int staticCommand(const Arguments& args, uint16_t port, Console& console) {
   return kExitDone;
 }
 
+// The values out of their dialogs' ranges that `tarquel play` refuses, for the sets the studio
+// loads (a missing key the plug-in's own check finds as it plays): learnt from the
+// plug-ins (their catalog, cached as the tool caches it) by a session that ends before the
+// studio starts them, so that no two hosts hold a plug-in at once.
+studio::Studio::ActionCheck playChecks(const std::filesystem::path& plugins) {
+  std::ostream silent(nullptr);  // the studio's own start says what a plug-in's failure is
+  std::vector<FilterEntry> filters;
+  {
+    Session session(plugins, silent);
+    filters = session.describedCatalog().filters();
+  }
+  return [filters = std::move(filters)](const actions::RecordedEvent& event) { return rangeFault(filters, event); };
+}
+
 }  // namespace
 
 int studioCommand(std::span<const std::string> words, Console& console) {
@@ -139,7 +155,8 @@ int studioCommand(std::span<const std::string> words, Console& console) {
                 << ") to keep the changes in until they are saved; they are lost if the studio is killed\n";
   }
 
-  studio::Studio studio(drawing, pluginFolder(args), console.err, std::move(recovery));
+  const std::filesystem::path plugins = pluginFolder(args);
+  studio::Studio studio(drawing, plugins, console.err, std::move(recovery), playChecks(plugins));
   const studio::InterruptWatch interrupts(studio);
   const std::unique_ptr<studio::Server> server = startServer(studio, lock ? lock->previous() : std::nullopt, port);
   if (lock) {

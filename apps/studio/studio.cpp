@@ -116,9 +116,9 @@ json valueJson(const actions::Value& value) {
 }  // namespace
 
 Studio::Studio(std::filesystem::path drawing, const std::filesystem::path& pluginFolder, std::ostream& err,
-               std::optional<RecoveryFile> recovery)
+               std::optional<RecoveryFile> recovery, ActionCheck actionCheck)
     : err_(err), dialogs_([this](HostPlugin plugin) { return host_.resources(plugin); }), host_(*this),
-      recovery_(std::move(recovery)) {
+      recovery_(std::move(recovery)), actionCheck_(std::move(actionCheck)) {
   dialogs_.registerSuites([this](std::string name, int32_t version, const void* suite) {
     host_.suites().add(std::move(name), version, suite);
   });
@@ -850,11 +850,18 @@ void Studio::loadActions(const json& command) {
   } catch (const NameError& e) {
     throw BadRequest(e.what());
   }
+  actions::ActionSet set;
   try {
-    recorded_ = actions::loadActionSet(source).events;
+    set = actions::loadActionSet(source);
   } catch (const actions::ActionError& e) {
     throw BadRequest(e.what());
   }
+  const std::string file = svg::utf8Name(source.filename());
+  for (size_t i = 0; i < set.events.size(); ++i) {
+    if (const std::optional<std::string> fault = actionCheck_ ? actionCheck_(set.events[i]) : std::nullopt)
+      throw BadRequest(file + ": action " + std::to_string(i + 1) + ": " + *fault);
+  }
+  recorded_ = std::move(set.events);
 }
 
 // ---- modal: message boxes and dialogs

@@ -39,9 +39,12 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
   // change not saved is kept there (the drawing as Save would write it) until it is saved,
   // reverted or discarded; a recovery found newer than the drawing's file is offered to the
   // page first thing (restore it, or discard it), and an older one is set aside with a
-  // warning on err.
+  // warning on err. An action set loaded from a file is refused in the words of actionCheck
+  // (a value its filter's dialog does not offer, as `tarquel play` refuses it), and nothing of
+  // it kept.
+  using ActionCheck = std::function<std::optional<std::string>(const actions::RecordedEvent&)>;
   Studio(std::filesystem::path drawing, const std::filesystem::path& pluginFolder, std::ostream& err,
-         std::optional<RecoveryFile> recovery = std::nullopt);
+         std::optional<RecoveryFile> recovery = std::nullopt, ActionCheck actionCheck = {});
   ~Studio() override;
   Studio(const Studio&) = delete;
   Studio& operator=(const Studio&) = delete;
@@ -177,6 +180,7 @@ class Studio : public host::FrontEnd, public dialogs::EventSource {
   std::vector<actions::RecordedEvent> recorded_;
 
   std::optional<RecoveryFile> recovery_;
+  ActionCheck actionCheck_;
   std::optional<Recovered> found_;  // a recovery to offer
   bool discarded_ = false;          // the page quit without saving: no recovery is kept
   bool warnedJournal_ = false;

@@ -658,6 +658,23 @@ test('a played action set that the plug-in cannot read ends in an error naming t
   await until(() => window.tarquelStudio.ui.boxes.length === 0);
 });
 
+test('a loaded action set with a value its dialog does not offer is refused as tarquel play refuses it', async () => {
+  const actionsBefore = (await ui()).actions.length;
+  fs.writeFileSync(path.join(folder, 'too-far.json'), JSON.stringify({
+    name: 'too far', actions: [{ event: 'ai_plugin_tarquel_straighten', dialog: 0,
+                                 values: [{ key: 'fltr', type: 'long', value: 7 }, { key: 'stdg', type: 'real', unit: '#Ang', value: 150 }] }],
+  }));
+  await page.click('#tq-actions-load');
+  await page.fill('.window.box input[type=text]', 'too-far.json');
+  await page.click('.window.box button:text-is("Load")');
+  await page.waitForSelector('.window.box .message:has-text("too-far.json")');
+  assert.match(await page.textContent('.window.box .message'),
+               /too-far\.json: action 1: straighten: degree \(stdg\) takes 0 to 100, not 150/);
+  await shot('actions-load-refused');
+  await page.click('.window.box button:text-is("OK")');
+  assert.equal((await ui()).actions.length, actionsBefore, 'nothing of the set is kept');
+});
+
 test('the about box', async () => {
   await menu('Help', 'About Tarquel\u2026');
   await until(() => window.tarquelStudio.ui.boxes.length === 1);

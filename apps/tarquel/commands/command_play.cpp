@@ -108,30 +108,6 @@ std::string filterNameOf(Session& session, const std::string& event) {
 
 }  // namespace
 
-// What the plug-in would refuse without saying why: a key of the filter's action that the
-// event lacks (the plug-in reads every one), or a number outside the range that its filter's
-// dialog offers, as validate says it. Choices are left to the plug-in: a run from the menu
-// records entries that playback maps to others (Crenellate's "Selected path").
-std::optional<std::string> actionFault(Session& session, const actions::RecordedEvent& event) {
-  const auto& filters = session.catalog().filters();
-  const auto it = std::find_if(filters.begin(), filters.end(), [&](const FilterEntry& f) { return f.event == event.event; });
-  if (it == filters.end()) return std::nullopt;
-  const FilterEntry& filter = session.filter(it->name);
-  std::string missing;
-  for (const auto& [key, value] : filter.defaults.values) {
-    if (valueOf(event, key) == nullptr) missing += (missing.empty() ? "" : ", ") + actions::fourCharText(key).value_or(actions::describeCode(key));
-  }
-  if (!missing.empty())
-    return filter.name + ": the values lack " + missing + "; the filter reads every key of its action (see 'tarquel filters')";
-  for (const auto& [key, value] : event.values) {
-    for (const Parameter& p : filter.parameters) {
-      if (p.key != key || !p.choices.empty()) continue;
-      if (const std::optional<std::string> fault = validate(p, value)) return filter.name + ": " + *fault;
-    }
-  }
-  return std::nullopt;
-}
-
 namespace {
 constexpr OptionSpec kOptions[] = {kJobOptions[0],   kJobOptions[1],   kJobOptions[2],   kJobOptions[3],
                                    kBatchOptions[0], kBatchOptions[1], kBatchOptions[2], kBatchOptions[3],
