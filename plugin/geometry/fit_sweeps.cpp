@@ -30,33 +30,110 @@ struct TermsShared {
         t2Length(length(r.t2)) {}
 };
 
-// The least-squares terms of a block of points at parameters u, tangents scaled to each point's
-// Bernstein weight (withLength, for tangents whose length is known) unless too short to scale,
-// summed into s in order for the first m of them. The terms are worked out for the whole block
-// in loops without branches, for the compiler to vectorise: the float work of every point
-// first, then the products in double, so that neither loop needs more registers than there
-// are. The sums are then one float addition a point on each of five chains, as a single loop
-// over the points gives them.
-template <bool scale1, bool scale2>
+// The terms of a whole block summed in order: four of the five sums as the lanes of one vector,
+// one vector addition a point, each lane the same float addition as alone. The points' vectors
+// come from a transpose of each four points' terms (addInFours) or, where one vector holds a
+// whole block of floats, of the whole block at once, two rounds of interleaving within each
+// group of four lanes (addInBlocks).
+using Lanes4 = float __attribute__((vector_size(16)));
+using LanesBlock = float __attribute__((vector_size(4 * kBlock)));
+static_assert(kBlock == 16, "the transposes below are written for blocks of sixteen");
+
+[[gnu::always_inline]] inline void addInFours(const float* c00, const float* c01, const float* c11, const float* x0,
+                                              const float* x1, KFitSums& s) {
+  Lanes4 sum = {s.c00, s.c01, s.c11, s.x0};
+  float sumX1 = s.x1;
+  for (int32_t g = 0; g < kBlock; g += 4) {
+    Lanes4 a, b, c, d;
+    std::memcpy(&a, c00 + g, sizeof a);
+    std::memcpy(&b, c01 + g, sizeof b);
+    std::memcpy(&c, c11 + g, sizeof c);
+    std::memcpy(&d, x0 + g, sizeof d);
+    const Lanes4 abLow = __builtin_shufflevector(a, b, 0, 4, 1, 5), abHigh = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const Lanes4 cdLow = __builtin_shufflevector(c, d, 0, 4, 1, 5), cdHigh = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    sum += __builtin_shufflevector(abLow, cdLow, 0, 1, 4, 5);
+    sumX1 += x1[g];
+    sum += __builtin_shufflevector(abLow, cdLow, 2, 3, 6, 7);
+    sumX1 += x1[g + 1];
+    sum += __builtin_shufflevector(abHigh, cdHigh, 0, 1, 4, 5);
+    sumX1 += x1[g + 2];
+    sum += __builtin_shufflevector(abHigh, cdHigh, 2, 3, 6, 7);
+    sumX1 += x1[g + 3];
+  }
+  s = {sum[0], sum[1], sum[2], sum[3], sumX1};
+}
+
+[[gnu::always_inline]] inline void addInBlocks(const float* c00, const float* c01, const float* c11, const float* x0,
+                                               const float* x1, KFitSums& s) {
+  LanesBlock a, b, c, d;
+  std::memcpy(&a, c00, sizeof a);
+  std::memcpy(&b, c01, sizeof b);
+  std::memcpy(&c, c11, sizeof c);
+  std::memcpy(&d, x0, sizeof d);
+  // Within each group of four lanes: ab = a0 b0 a1 b1, then a2 b2 a3 b3; cd the same.
+  const LanesBlock abLow = __builtin_shufflevector(a, b, 0, 16, 1, 17, 4, 20, 5, 21, 8, 24, 9, 25, 12, 28, 13, 29);
+  const LanesBlock abHigh = __builtin_shufflevector(a, b, 2, 18, 3, 19, 6, 22, 7, 23, 10, 26, 11, 27, 14, 30, 15, 31);
+  const LanesBlock cdLow = __builtin_shufflevector(c, d, 0, 16, 1, 17, 4, 20, 5, 21, 8, 24, 9, 25, 12, 28, 13, 29);
+  const LanesBlock cdHigh = __builtin_shufflevector(c, d, 2, 18, 3, 19, 6, 22, 7, 23, 10, 26, 11, 27, 14, 30, 15, 31);
+  // Point 4g + j of the block in group g of point[j]: its a, b, c and d.
+  const LanesBlock point[4] = {
+      __builtin_shufflevector(abLow, cdLow, 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25, 12, 13, 28, 29),
+      __builtin_shufflevector(abLow, cdLow, 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31),
+      __builtin_shufflevector(abHigh, cdHigh, 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25, 12, 13, 28, 29),
+      __builtin_shufflevector(abHigh, cdHigh, 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31)};
+  Lanes4 sum = {s.c00, s.c01, s.c11, s.x0};
+  float sumX1 = s.x1;
+  for (int32_t g = 0; g < kBlock / 4; ++g) {
+    for (int32_t j = 0; j < 4; ++j) {
+      Lanes4 lanes;
+      std::memcpy(&lanes, reinterpret_cast<const float*>(&point[j]) + 4 * g, sizeof lanes);
+      sum += lanes;
+      sumX1 += x1[4 * g + j];
+    }
+  }
+  s = {sum[0], sum[1], sum[2], sum[3], sumX1};
+}
+
+// How a tangent is scaled to a point's Bernstein weight w (withLength, for a tangent whose
+// length is known): by w over its length; by w itself when its length is exactly 1, w / 1 being
+// w bit for bit; or, for a tangent that may be too short to scale, by the choice made for every
+// point, 1 for one too short, which gives it back bit for bit.
+enum class Scaling { divide, unit, any };
+
+Scaling scalingOf(float length) {
+  if (!(length > kTolerance)) return Scaling::any;
+  return length == 1.0f ? Scaling::unit : Scaling::divide;
+}
+
+template <Scaling scaling>
+[[gnu::always_inline]] inline float scaleFactor(float w, float length) {
+  if constexpr (scaling == Scaling::divide) {
+    return w / length;
+  } else if constexpr (scaling == Scaling::unit) {
+    return w;
+  } else {
+    return length > kTolerance ? w / length : 1.0f;
+  }
+}
+
+// The least-squares terms of a block of points at parameters u, summed into s in order for the
+// first m of them. The terms are worked out for the whole block in loops without branches (but
+// for Scaling::any, which tangents too short to scale alone take), for the compiler to
+// vectorise: the float work of every point first, then the products in double, so that neither
+// loop needs more registers than there are. The sums are then one float addition a point on
+// each of five chains, as a single loop over the points gives them.
+template <bool blockVectors, Scaling scaling1, Scaling scaling2>
 [[gnu::always_inline]] inline void addTermsOf(const TermsShared& c, const float* u, const float* px, const float* py,
                                               int32_t m, KFitSums& s) {
   float a1x[kBlock], a1y[kBlock], a2x[kBlock], a2y[kBlock], dx[kBlock], dy[kBlock];
   for (int32_t k = 0; k < kBlock; ++k) {
     const float ui = u[k];
     const float w0 = b0(ui), w1 = b1(ui), w2 = b2(ui), w3 = b3(ui);
-    KPoint a1 = c.t1, a2 = c.t2;
-    if constexpr (scale1) {
-      const float f = w1 / c.t1Length;
-      a1 = {c.t1.x * f, c.t1.y * f};
-    }
-    if constexpr (scale2) {
-      const float f = w2 / c.t2Length;
-      a2 = {c.t2.x * f, c.t2.y * f};
-    }
-    a1x[k] = a1.x;
-    a1y[k] = a1.y;
-    a2x[k] = a2.x;
-    a2y[k] = a2.y;
+    const float f1 = scaleFactor<scaling1>(w1, c.t1Length), f2 = scaleFactor<scaling2>(w2, c.t2Length);
+    a1x[k] = c.t1.x * f1;
+    a1y[k] = c.t1.y * f1;
+    a2x[k] = c.t2.x * f2;
+    a2y[k] = c.t2.y * f2;
     const KPoint d = KPoint{px[k], py[k]} - (c.p3 * w3 + c.p3 * w2 + c.p0 * w1 + c.p0 * w0);
     dx[k] = d.x;
     dy[k] = d.y;
@@ -70,35 +147,44 @@ template <bool scale1, bool scale2>
     x0[k] = dot(a1, d);
     x1[k] = dot(a2, d);
   }
-  const auto add = [&](int32_t k) {
-    s.c00 += c00[k];
-    s.c01 += c01[k];
-    s.c11 += c11[k];
-    s.x0 += x0[k];
-    s.x1 += x1[k];
-  };
   if (m == kBlock) {
-    for (int32_t k = 0; k < kBlock; ++k) add(k);
+    if constexpr (blockVectors) {
+      addInBlocks(c00, c01, c11, x0, x1, s);
+    } else {
+      addInFours(c00, c01, c11, x0, x1, s);
+    }
   } else {
-    for (int32_t k = 0; k < m; ++k) add(k);
+    for (int32_t k = 0; k < m; ++k) {
+      s.c00 += c00[k];
+      s.c01 += c01[k];
+      s.c11 += c11[k];
+      s.x0 += x0[k];
+      s.x1 += x1[k];
+    }
   }
 }
 
 // The choice of scaling made once a block, a branch that always goes the same way for a range.
+template <bool blockVectors>
 [[gnu::always_inline]] inline void addTerms(const TermsShared& c, const float* u, const float* px, const float* py,
                                             int32_t m, KFitSums& s) {
-  const bool scale1 = c.t1Length > kTolerance, scale2 = c.t2Length > kTolerance;
-  if (scale1 && scale2) {
-    addTermsOf<true, true>(c, u, px, py, m, s);
-  } else if (scale1) {
-    addTermsOf<true, false>(c, u, px, py, m, s);
-  } else if (scale2) {
-    addTermsOf<false, true>(c, u, px, py, m, s);
+  const Scaling scaling1 = scalingOf(c.t1Length), scaling2 = scalingOf(c.t2Length);
+  if (scaling1 == Scaling::any || scaling2 == Scaling::any) {
+    addTermsOf<blockVectors, Scaling::any, Scaling::any>(c, u, px, py, m, s);
+  } else if (scaling1 == Scaling::divide) {
+    if (scaling2 == Scaling::divide) {
+      addTermsOf<blockVectors, Scaling::divide, Scaling::divide>(c, u, px, py, m, s);
+    } else {
+      addTermsOf<blockVectors, Scaling::divide, Scaling::unit>(c, u, px, py, m, s);
+    }
+  } else if (scaling2 == Scaling::divide) {
+    addTermsOf<blockVectors, Scaling::unit, Scaling::divide>(c, u, px, py, m, s);
   } else {
-    addTermsOf<false, false>(c, u, px, py, m, s);
+    addTermsOf<blockVectors, Scaling::unit, Scaling::unit>(c, u, px, py, m, s);
   }
 }
 
+template <bool blockVectors>
 [[gnu::always_inline]] inline KFitSums chordOf(const KFitRange& r, const float* sums, float* u) {
   const TermsShared shared(r);
   const float total = sums[r.last];
@@ -113,7 +199,7 @@ template <bool scale1, bool scale2>
     std::memcpy(u + start, uk, sizeof uk);
     std::memcpy(px, r.xs + start, sizeof px);
     std::memcpy(py, r.ys + start, sizeof py);
-    addTerms(shared, uk, px, py, m, s);
+    addTerms<blockVectors>(shared, uk, px, py, m, s);
   }
   return s;
 }
@@ -149,15 +235,20 @@ template <bool scale1, bool scale2>
       at[k] = take ? i : at[k];
     }
   }
-  // Any interior index keeps the split strictly inside, also when every distance is NaN.
-  KFitError e{0, (r.first + r.last) / 2};
-  bool found = false;
-  for (int32_t k = 0; k < kBlock; ++k) {
-    if (at[k] < 0) continue;
-    if (!found || largest[k] > e.max || (largest[k] == e.max && at[k] > e.split)) e = {largest[k], at[k]};
-    found = true;
+  // Halved in turn, each place keeping the larger of two and the later index of a tie (no
+  // distance kept is NaN; a place that kept none has 0 at index −1, which loses every tie).
+  for (int32_t half = kBlock / 2; half >= 1; half /= 2) {
+    for (int32_t k = 0; k < half; ++k) {
+      const float other = largest[k + half];
+      const int32_t otherAt = at[k + half];
+      const bool take = (other > largest[k]) | ((other == largest[k]) & (otherAt > at[k]));
+      largest[k] = take ? other : largest[k];
+      at[k] = take ? otherAt : at[k];
+    }
   }
-  return e;
+  // Any interior index keeps the split strictly inside, also when every distance is NaN.
+  if (at[0] < 0) return {0, (r.first + r.last) / 2};
+  return {largest[0], at[0]};
 }
 
 // Whether one of the first m values lies outside [0, 1] (or is NaN). A loop without branches,
@@ -168,6 +259,7 @@ template <bool scale1, bool scale2>
   return any != 0;
 }
 
+template <bool blockVectors>
 [[gnu::always_inline]] inline bool newtonOf(const KFitRange& r, const KBezier& b, const float* u, const float* offsetX,
                                             const float* offsetY, float* next, KFitSums& sums) {
   const TermsShared shared(r);
@@ -198,20 +290,22 @@ template <bool scale1, bool scale2>
     if (anyOutsideUnit(out, m)) return false;
     std::memcpy(px, r.xs + start, sizeof px);
     std::memcpy(py, r.ys + start, sizeof py);
-    addTerms(shared, out, px, py, m, s);
+    addTerms<blockVectors>(shared, out, px, py, m, s);
   }
   sums = s;
   return true;
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-[[gnu::flatten]] KFitSums chordSse2(const KFitRange& r, const float* sums, float* u) { return chordOf(r, sums, u); }
+[[gnu::flatten]] KFitSums chordSse2(const KFitRange& r, const float* sums, float* u) {
+  return chordOf<false>(r, sums, u);
+}
 [[gnu::flatten, gnu::target("avx2")]] KFitSums chordAvx2(const KFitRange& r, const float* sums, float* u) {
-  return chordOf(r, sums, u);
+  return chordOf<false>(r, sums, u);
 }
 [[gnu::flatten, gnu::target("avx512f,avx512vl,avx512dq,avx512bw")]] KFitSums chordAvx512(const KFitRange& r,
                                                                                          const float* sums, float* u) {
-  return chordOf(r, sums, u);
+  return chordOf<true>(r, sums, u);
 }
 
 [[gnu::flatten]] KFitError errorSse2(const KFitRange& r, const KBezier& b, const float* u, float* offsetX,
@@ -229,19 +323,19 @@ template <bool scale1, bool scale2>
 
 [[gnu::flatten]] bool newtonSse2(const KFitRange& r, const KBezier& b, const float* u, const float* offsetX,
                                  const float* offsetY, float* next, KFitSums& sums) {
-  return newtonOf(r, b, u, offsetX, offsetY, next, sums);
+  return newtonOf<false>(r, b, u, offsetX, offsetY, next, sums);
 }
 [[gnu::flatten, gnu::target("avx2")]] bool newtonAvx2(const KFitRange& r, const KBezier& b, const float* u,
                                                       const float* offsetX, const float* offsetY, float* next,
                                                       KFitSums& sums) {
-  return newtonOf(r, b, u, offsetX, offsetY, next, sums);
+  return newtonOf<false>(r, b, u, offsetX, offsetY, next, sums);
 }
 [[gnu::flatten, gnu::target("avx512f,avx512vl,avx512dq,avx512bw")]] bool newtonAvx512(const KFitRange& r,
                                                                                       const KBezier& b, const float* u,
                                                                                       const float* offsetX,
                                                                                       const float* offsetY, float* next,
                                                                                       KFitSums& sums) {
-  return newtonOf(r, b, u, offsetX, offsetY, next, sums);
+  return newtonOf<true>(r, b, u, offsetX, offsetY, next, sums);
 }
 #endif
 }  // namespace
@@ -257,7 +351,7 @@ KFitSums chordSweep(const KFitRange& r, const float* sums, float* u) {
       return chordSse2(r, sums, u);
   }
 #else
-  return chordOf(r, sums, u);
+  return chordOf<false>(r, sums, u);
 #endif
 }
 
@@ -288,6 +382,6 @@ bool newtonSweep(const KFitRange& r, const KBezier& b, const float* u, const flo
       return newtonSse2(r, b, u, offsetX, offsetY, next, sums);
   }
 #else
-  return newtonOf(r, b, u, offsetX, offsetY, next, sums);
+  return newtonOf<false>(r, b, u, offsetX, offsetY, next, sums);
 #endif
 }
