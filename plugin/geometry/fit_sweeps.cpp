@@ -266,10 +266,9 @@ template <bool blockVectors>
   // First and second derivative control points.
   const KPoint d1[3] = {(b.p1 - b.p0) * 3, (b.p2 - b.p1) * 3, (b.p3 - b.p2) * 3};
   const KPoint d2[2] = {(d1[1] - d1[0]) * 2, (d1[2] - d1[1]) * 2};
-  KFitSums s{0, 0, 0, 0, 0};
-  float uk[kBlock], vx[kBlock], vy[kBlock], den[kBlock], out[kBlock], px[kBlock], py[kBlock];
-  for (int32_t start = r.first; start <= r.last; start += kBlock) {
-    const int32_t m = std::min(kBlock, r.last - start + 1);
+  // The steps of the block from start into out.
+  const auto step = [&](int32_t start, float* steps) {
+    float uk[kBlock], vx[kBlock], vy[kBlock], den[kBlock];
     std::memcpy(uk, u + start, sizeof uk);
     std::memcpy(vx, offsetX + start, sizeof vx);
     std::memcpy(vy, offsetY + start, sizeof vy);
@@ -281,11 +280,24 @@ template <bool blockVectors>
       const KPoint diff{vx[k], vy[k]};
       const float num = dot(diff, q1);
       den[k] = dot(q1, q1) + dot(diff, q2);
-      out[k] = t - num / den[k];
+      steps[k] = t - num / den[k];
     }
     // A step with a vanishing denominator is none: -1 stops the iteration. In a loop of its
     // own, which has no division to keep from running ahead.
-    for (int32_t k = 0; k < kBlock; ++k) out[k] = std::fabs(den[k]) < 1e-10f ? -1.0f : out[k];
+    for (int32_t k = 0; k < kBlock; ++k) steps[k] = std::fabs(den[k]) < 1e-10f ? -1.0f : steps[k];
+  };
+  float out[kBlock], px[kBlock], py[kBlock];
+  // A step leaves [0, 1] most often at an end: the last block of a longer range is tried first,
+  // so that a sweep that fails there has not worked out every block's terms before it.
+  const int32_t lastStart = r.first + (r.last - r.first) / kBlock * kBlock;
+  if (lastStart > r.first + kBlock) {
+    step(lastStart, out);
+    if (anyOutsideUnit(out, r.last - lastStart + 1)) return false;
+  }
+  KFitSums s{0, 0, 0, 0, 0};
+  for (int32_t start = r.first; start <= r.last; start += kBlock) {
+    const int32_t m = std::min(kBlock, r.last - start + 1);
+    step(start, out);
     std::memcpy(next + start, out, sizeof out);
     if (anyOutsideUnit(out, m)) return false;
     std::memcpy(px, r.xs + start, sizeof px);
