@@ -54,27 +54,13 @@ class KCurveFitter {
     KPoint t1, t2;  // t1 at first pointing forward, t2 at last pointing back
     bool sumsKept;  // sums_ from first to last are this range's, left by the range it halves
   };
-  struct FitError {
-    float max;
-    int32_t split;
-  };
-
   // Fits one range; pushes the two halves onto the pending stack when it must split.
   void fitRange(const Range& r, std::vector<Range>& pending);
-  // The gaps summed from first on into sums_ (unless sumsKept), and each sum over the total.
-  void chordLengthParameters(int32_t first, int32_t last, bool sumsKept, float* u);
-  KBezier leastSquares(int32_t first, int32_t last, const float* u, KPoint t1, KPoint t2) const;
-  // Also keeps each interior point's offset from the curve for the reparameterisation of the
-  // same b and u that follows.
-  FitError maxError(const KBezier& b, int32_t first, int32_t last, const float* u);
-  // Newton steps of u against b into next, b and u being those of the last maxError; false,
-  // with next only partly written, as soon as a value leaves [0, 1].
-  bool reparameterise(const KBezier& b, int32_t first, int32_t last, const float* u, float* next);
 
   KArray<KBezier> beziers_;
   std::vector<KPoint> points_;
   // The arrays below, all in work_, taken once by fit: each is indexed like points_ and runs a
-  // block of eight further, so that every loop over a range works in whole blocks: the values
+  // block (kFitBlock) further, so that every loop over a range works in whole blocks: the values
   // past a range's last point are worked out and never used (each range writes its own
   // values before it reads them).
   std::vector<float> work_;
@@ -88,8 +74,7 @@ class KCurveFitter {
   float* gaps_ = nullptr;
   // sums_[i]: the gaps of the range being fitted summed from its first point to point i.
   float* sums_ = nullptr;
-  // b(u[i]) − point i for the interior points of the last maxError, and for the end points
-  // once reparameterise has begun.
+  // b(u[i]) − point i for every point of the range, left by the last errorSweep.
   float* offsetX_ = nullptr;
   float* offsetY_ = nullptr;
   float error_;

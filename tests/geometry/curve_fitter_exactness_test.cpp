@@ -1,7 +1,7 @@
 // The curve fitter's results on seeded point sets, hashed bit for bit against those recorded
 // before its loops were reworked for speed: every variant (end tangents estimated or joined,
 // split at the middle or at the worst point) on wavy runs of up to 20,000 points, noisy
-// circles and traced cycloids.
+// circles and traced cycloids. Run with the kernels of every vector width the processor has.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,9 +10,11 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "plugin/geometry/curve_fitter.h"
+#include "plugin/geometry/kernels.h"
 
 namespace {
 
@@ -69,30 +71,36 @@ constexpr bool kCirclesAsRecorded = false;
 constexpr bool kCirclesAsRecorded = true;
 #endif
 
-class CurveFitterExactness : public ::testing::TestWithParam<Case> {};
+class CurveFitterExactness : public ::testing::TestWithParam<std::tuple<Case, KVectorWidth>> {};
 
 TEST_P(CurveFitterExactness, GivesTheRecordedBeziersBitForBit) {
-  const Case& c = GetParam();
+  const auto& [c, width] = GetParam();
   if (c.tangents == Tangents::joined && !kCirclesAsRecorded) GTEST_SKIP() << "no recorded result for this C library";
+  if (!forceVectorWidth(width)) GTEST_SKIP() << "the processor lacks these vectors";
   const std::vector<KPoint> points = samples(c);
   KCurveFitter fitter(static_cast<int32_t>(points.size()), points.data(), c.error);
   fitter.setSplitAtMiddle(c.middle);
   if (c.tangents == Tangents::estimated) fitter.estimateEndTangents();
   if (c.tangents == Tangents::joined) fitter.joinEndTangents();
   fitter.fit();
+  forceVectorWidth(widestVectorWidth());
   EXPECT_EQ(hashOf(fitter.beziers()), c.hash);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     PointSets, CurveFitterExactness,
-    ::testing::Values(Case{"Wavy3", 3, 1.0f, Tangents::chords, false, "1:b180d97dc8896152"},
-                      Case{"Wavy200", 200, 1.0f, Tangents::chords, false, "16:b912ca91f33284ab"},
-                      Case{"Wavy5000", 5000, 2.5f, Tangents::chords, false, "364:d09f9e4d3ed80a72"},
-                      Case{"Wavy20000Estimated", 20000, 0.2f, Tangents::estimated, false, "1541:1fd4cd6801d897b7"},
-                      Case{"CycloidAtTheMiddle", 3000, 1.0f, Tangents::estimated, true, "102:487f9d0827bdbb13"},
-                      Case{"CycloidTight", 800, 0.01f, Tangents::chords, true, "41:6a81ae3158f86686"},
-                      Case{"ClosedCircle", 2001, 1.0f, Tangents::joined, true, "28:3780328ce7b392f7"},
-                      Case{"ClosedCircleWorstPoint", 501, 0.05f, Tangents::joined, false, "129:aacd5a66c1b11a19"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(Case{"Wavy3", 3, 1.0f, Tangents::chords, false, "1:b180d97dc8896152"},
+                          Case{"Wavy200", 200, 1.0f, Tangents::chords, false, "16:b912ca91f33284ab"},
+                          Case{"Wavy5000", 5000, 2.5f, Tangents::chords, false, "364:d09f9e4d3ed80a72"},
+                          Case{"Wavy20000Estimated", 20000, 0.2f, Tangents::estimated, false, "1541:1fd4cd6801d897b7"},
+                          Case{"CycloidAtTheMiddle", 3000, 1.0f, Tangents::estimated, true, "102:487f9d0827bdbb13"},
+                          Case{"CycloidTight", 800, 0.01f, Tangents::chords, true, "41:6a81ae3158f86686"},
+                          Case{"ClosedCircle", 2001, 1.0f, Tangents::joined, true, "28:3780328ce7b392f7"},
+                          Case{"ClosedCircleWorstPoint", 501, 0.05f, Tangents::joined, false, "129:aacd5a66c1b11a19"}),
+        ::testing::Values(KVectorWidth::sse2, KVectorWidth::avx2, KVectorWidth::avx512)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + vectorWidthName(std::get<1>(info.param));
+    });
 
 }  // namespace
