@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "apps/common/windows_handle.h"
 #include "apps/common/windows_quoting.h"
 #include "tests/cli/tool_runner.h"
 
@@ -16,19 +17,6 @@ std::wstring wide(const std::string& utf8) {
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), n);
   return text;
 }
-
-// Closes a handle when it goes.
-struct Handle {
-  HANDLE h = nullptr;
-  Handle() = default;
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() { close(); }
-  void close() {
-    if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    h = nullptr;
-  }
-};
 
 void readAll(HANDLE from, std::string& into) {
   char buffer[4096];

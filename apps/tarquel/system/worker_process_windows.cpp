@@ -7,25 +7,13 @@
 #include <string>
 
 #include "apps/common/errors.h"
+#include "apps/common/windows_handle.h"
 #include "apps/common/windows_quoting.h"
 #include "apps/tarquel/jobs/worker_process.h"
 
 namespace tarquel::cli {
 
 namespace {
-// Closes a handle when it goes.
-struct Handle {
-  HANDLE h = nullptr;
-  Handle() = default;
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() { close(); }
-  void close() {
-    if (h != nullptr && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    h = nullptr;
-  }
-};
-
 [[noreturn]] void cannotStart(const char* step) {
   throw InputError(std::string("cannot start a worker process: ") + step + " failed with error " +
                    std::to_string(GetLastError()));
