@@ -63,8 +63,9 @@ static_assert(kBlock == 16, "the transposes below are written for blocks of sixt
   s = {sum[0], sum[1], sum[2], sum[3], sumX1};
 }
 
-[[gnu::always_inline]] inline void addInBlocks(const float* c00, const float* c01, const float* c11, const float* x0,
-                                               const float* x1, KFitSums& s) {
+// Only the AVX-512 sweeps take it; a build for another processor has none of them.
+[[maybe_unused, gnu::always_inline]] inline void addInBlocks(const float* c00, const float* c01, const float* c11,
+                                                             const float* x0, const float* x1, KFitSums& s) {
   LanesBlock a, b, c, d;
   std::memcpy(&a, c00, sizeof a);
   std::memcpy(&b, c01, sizeof b);
