@@ -274,7 +274,7 @@ std::string withHeader(const std::string& body) {
   hash.add(body);
   char digits[17];
   std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash.value()));
-  return std::string("tarquel catalog 2 ") + digits + "\n" + body;
+  return std::string("tarquel catalog 3 ") + digits + "\n" + body;
 }
 
 TEST(CatalogCacheText, RefusesEveryFieldThatIsNotAsWritten) {
@@ -286,7 +286,7 @@ TEST(CatalogCacheText, RefusesEveryFieldThatIsNotAsWritten) {
            R"(, "offers": )" + offers + "}]}";
   };
   const std::string run = R"({"event": "e", "dialog": 3, "values": [[1, {"long": 2}]]})";
-  const std::string rest = R"("selection": [], "item": 4, "scale": 1, "when": null)";
+  const std::string rest = R"("selection": [], "item": 4, "scale": 1, "shownBy": 0, "when": null)";
   const auto offer = [&](const std::string& fields) { return "[{" + fields + ", " + rest + "}]"; };
   const std::string offers = offer(R"("key": 1, "label": "", "range": [0, 1], "choices": [])");
   ASSERT_TRUE(parseCatalogText(withHeader(filter(run, offers))));
@@ -323,7 +323,9 @@ TEST(CatalogCacheText, RefusesEveryFieldThatIsNotAsWritten) {
                       R"("key": 1, "label": "", "range": null, "choices": [], )" + rest + "}]"),
       filter(run, R"([{"key": 1, "label": "", "range": null, "choices": []}])"),
       filter(run, R"([{"key": 1, "label": "", "range": null, "choices": [], "selection": [], "item": 4, "scale": 1,)"
-                  R"( "when": {"key": 2}}])"),
+                  R"( "shownBy": 0, "when": {"key": 2}}])"),
+      filter(run, R"([{"key": 1, "label": "", "range": null, "choices": [], "selection": [], "item": 4, "scale": 1,)"
+                  R"( "shownBy": "9", "when": null}])"),
       filter(run, R"({"key": 1})"),
       "{" + stamps + R"( "filters": [{"filter": "F", "title": "F", "dialog": true, "run": null, "offers": null},)" +
           R"( {"filter": "F", "title": "F", "dialog": true, "run": null, "offers": null}]})",

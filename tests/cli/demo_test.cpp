@@ -55,7 +55,10 @@ TEST(CliDemo, ShowsTheDialogsAndTheRoadsOnlyTheyOffer) {
         << picture;
   }
   EXPECT_NE(page.find("--select merlon,square --dialog script.txt"), std::string::npos);
-  EXPECT_NE(page.find("pick 21 Selected path"), std::string::npos);
+  // The scripts come from the items the catalog learnt: Roulette's popup list of curves sits in
+  // the options area, which its script opens first, as a person would.
+  EXPECT_NE(page.find("script.txt:</p><pre>pick 21 Selected path\nset 5 120\nset 11 120\npicture"), std::string::npos);
+  EXPECT_NE(page.find("script.txt:</p><pre>toggle 9\npick 13 Selected Item\nset 5 80\npicture"), std::string::npos);
 
   // The wall has the user's battlements and the shape is left as it was; the same for the roll.
   const std::string before = readFile(demo / "before.svg");

@@ -61,6 +61,7 @@ void takeOffers(FilterEntry& entry, const DialogOffers& offers) {
       p.item = offer->item;
       p.scale = offer->scale;
       p.usableWhen = offer->usableWhen;
+      p.shownBy = offer->shownBy;
     }
   }
   std::vector<std::string> renamed;

@@ -47,6 +47,7 @@ struct Parameter {
   int32_t item = 0;                      // the dialog's item that sets it (DialogOffer)
   double scale = 1;                      // the recorded value per unit of the item's value
   std::optional<Condition> usableWhen;   // the check box its item waits for
+  int32_t shownBy = 0;                   // the item that shows its item (DialogOffer)
 };
 
 struct FilterEntry {

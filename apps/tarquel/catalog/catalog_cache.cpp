@@ -19,7 +19,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::string_view kHeader = "tarquel catalog 2 ";
+constexpr std::string_view kHeader = "tarquel catalog 3 ";
 constexpr size_t kHashDigits = 16;
 // A catalog takes a few kilobytes; a file far larger is not one.
 constexpr uintmax_t kLargestFile = 1 << 20;
@@ -91,6 +91,7 @@ Json offersJson(const DialogOffers& offers) {
                     {"selection", choicesJson(offer.selectionChoices)},
                     {"item", offer.item},
                     {"scale", offer.scale},
+                    {"shownBy", offer.shownBy},
                     {"when", std::move(when)}});
   }
   return list;
@@ -210,8 +211,9 @@ std::optional<DialogOffers> offersOf(const Json& j) {
     std::optional<std::vector<Choice>> selection = choicesOf(member(o, "selection"));
     const std::optional<int32_t> item = integerOf<int32_t>(member(o, "item"));
     const std::optional<double> scale = finiteOf(member(o, "scale"));
+    const std::optional<int32_t> shownBy = integerOf<int32_t>(member(o, "shownBy"));
     const Json* when = member(o, "when");
-    if (!key || !label || range == nullptr || !choices || !selection || !item || !scale || when == nullptr ||
+    if (!key || !label || range == nullptr || !choices || !selection || !item || !scale || !shownBy || when == nullptr ||
         offers.count(*key) > 0)
       return std::nullopt;
     DialogOffer& offer = offers[*key];
@@ -220,6 +222,7 @@ std::optional<DialogOffers> offersOf(const Json& j) {
     offer.selectionChoices = std::move(*selection);
     offer.item = *item;
     offer.scale = *scale;
+    offer.shownBy = *shownBy;
     if (!when->is_null()) {
       const std::optional<uint32_t> whenKey = integerOf<uint32_t>(member(*when, "key"));
       const Json* on = member(*when, "on");

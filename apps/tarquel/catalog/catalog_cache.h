@@ -2,7 +2,7 @@
 // again: one file per program and plug-in in the cache folder (cache_files.h), written whole
 // or not at all.
 //
-// The file is a line "tarquel catalog 2 HASH", HASH the contentHash of the rest in 16 hex
+// The file is a line "tarquel catalog 3 HASH", HASH the contentHash of the rest in 16 hex
 // digits, then JSON:
 //   {"program": {"size": 80000000, "modified": 1767000000123456789, "changed": ..., "device": ...,
 //                "inode": ...},

@@ -22,9 +22,20 @@ using dialogs::ItemKind;
 using dialogs::ItemState;
 using dialogs::UserSession;
 
+// Whether one sees the item: shown, and within the dialog as large as it is now (a dialog
+// shows its options by growing over them).
+bool seen(const DialogState& state, const ItemState& item) {
+  return item.visible && item.bounds.right <= state.bounds.width() && item.bounds.bottom <= state.bounds.height();
+}
+
 size_t usableItems(const DialogState& state) {
-  return static_cast<size_t>(
-      std::count_if(state.items.begin(), state.items.end(), [](const ItemState& i) { return i.visible && i.enabled; }));
+  return static_cast<size_t>(std::count_if(state.items.begin(), state.items.end(),
+                                           [&](const ItemState& i) { return seen(state, i) && i.enabled; }));
+}
+
+bool seenAtOpening(const DialogState& opening, int32_t id) {
+  return std::any_of(opening.items.begin(), opening.items.end(),
+                     [&](const ItemState& i) { return i.id == id && seen(opening, i); });
 }
 
 bool usable(const DialogState& state, int32_t id) {
@@ -37,9 +48,10 @@ bool usable(const DialogState& state, int32_t id) {
 // Opens what the dialog keeps out of sight: each text button and picture (a disclosure
 // triangle) is clicked once and each check box switched on, and kept so only when it made
 // more items usable; otherwise it is clicked again, back as it was. Twice over, since a
-// revealed item may reveal others.
-void reveal(UserSession& session) {
+// revealed item may reveal others. Gives the buttons and pictures kept clicked.
+std::vector<int32_t> reveal(UserSession& session) {
   std::set<int32_t> tried;
+  std::vector<int32_t> kept;
   for (int pass = 0; pass < 2; ++pass) {
     const DialogState opened = session.state();
     for (const ItemState& item : opened.items) {
@@ -47,20 +59,25 @@ void reveal(UserSession& session) {
       if (!button && item.kind != ItemKind::CheckBox) continue;
       if (item.id == opened.defaultItem || item.id == opened.cancelItem) continue;
       const DialogState before = session.state();
-      if (before.ended) return;
+      if (before.ended) return kept;
       if (!usable(before, item.id)) continue;
       if (button && !tried.insert(item.id).second) continue;
       if (!button && before.item(item.id).value != 0) continue;
       try {
         session.click(item.id);
         const DialogState after = session.state();
-        if (after.ended) return;
-        if (usableItems(after) <= usableItems(before)) session.click(item.id);
+        if (after.ended) return kept;
+        if (usableItems(after) <= usableItems(before)) {
+          session.click(item.id);
+        } else if (button) {
+          kept.push_back(item.id);
+        }
       } catch (const dialogs::DialogError&) {
         // An item that refuses the click reveals nothing.
       }
     }
   }
+  return kept;
 }
 
 // Answers the filter's dialog, the first to open: reveals its options, keeps its state, does
@@ -74,7 +91,8 @@ class ProbingDriver : public dialogs::EventSource {
     const DialogState state = session.state();
     if (state.ended || !answered_.insert(state.templateId).second) return false;
     if (answered_.size() == 1) {
-      reveal(session);
+      opening_ = state;
+      revealedBy_ = reveal(session);
       try {
         for (const int32_t id : toggles_) session.click(id);
         revealed_ = session.state();
@@ -88,6 +106,8 @@ class ProbingDriver : public dialogs::EventSource {
   }
 
   const std::optional<DialogState>& revealed() const { return revealed_; }
+  const std::optional<DialogState>& opening() const { return opening_; }
+  const std::vector<int32_t>& revealedBy() const { return revealedBy_; }
   bool acted() const { return acted_; }
 
  private:
@@ -95,12 +115,16 @@ class ProbingDriver : public dialogs::EventSource {
   std::function<void(UserSession&)> act_;
   std::set<int32_t> answered_;
   std::optional<DialogState> revealed_;
+  std::optional<DialogState> opening_;  // as it opened, before reveal
+  std::vector<int32_t> revealedBy_;
   bool acted_ = true;
 };
 
 struct ProbeRun {
   std::optional<DialogState> revealed;
   std::optional<actions::RecordedEvent> event;  // the run's one recorded event
+  std::optional<DialogState> opening;           // the dialog as it opened
+  std::vector<int32_t> revealedBy;              // what reveal kept clicked
 };
 
 ProbeRun runOnce(host::Host& host, dialogs::DialogManager& dialogs, HostFilter filter, std::vector<int32_t> toggles,
@@ -115,7 +139,7 @@ ProbeRun runOnce(host::Host& host, dialogs::DialogManager& dialogs, HostFilter f
     host.runFilter(filter);
     recorded = recording.stop();
   }
-  ProbeRun run{driver.revealed(), std::nullopt};
+  ProbeRun run{driver.revealed(), std::nullopt, driver.opening(), driver.revealedBy()};
   if (driver.acted() && driver.revealed() && recorded.events.size() == 1) run.event = std::move(recorded.events.front());
   return run;
 }
@@ -194,6 +218,8 @@ class Prober {
         offer.item = item->second.id;
         offer.scale = item->second.scale;
         if (const auto when = conditions_.find(offer.item); when != conditions_.end()) offer.usableWhen = when->second;
+        if (!first.revealedBy.empty() && first.opening && !seenAtOpening(*first.opening, offer.item))
+          offer.shownBy = first.revealedBy.front();
       }
     }
     forgetParameters(host_, filter_);

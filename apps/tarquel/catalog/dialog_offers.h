@@ -59,6 +59,9 @@ struct DialogOffer {
   int32_t item = 0;
   double scale = 1;                  // the recorded value per unit of the item's value
   std::optional<Condition> usableWhen;  // the item is usable only while the check box is so
+  // The button or disclosure triangle that shows the item (the dialog's options); 0 for an
+  // item shown as the dialog opens.
+  int32_t shownBy = 0;
   friend bool operator==(const DialogOffer&, const DialogOffer&) = default;
 };
 

@@ -10,6 +10,7 @@
 #include "apps/tarquel/demo/demo_page.h"
 #include "apps/tarquel/demo/demo_view.h"
 #include "apps/tarquel/dialogs/dialog_road.h"
+#include "apps/tarquel/dialogs/dialog_answers.h"
 #include "apps/tarquel/dialogs/dialog_script.h"
 #include "apps/common/drawing.h"
 #include "apps/tarquel/jobs/job.h"
@@ -90,20 +91,20 @@ struct Planned {
   std::vector<std::string> settings;
 };
 
-// Runs from the menu that a dialog script answers: what only the dialogs can do. The dialog's
-// picture is taken after the script, just before OK.
+// Runs from the menu that a dialog script answers: what only the dialogs can do. The script
+// gives the settings to the dialog's items (dialogLines, from what the catalog learnt of them);
+// the dialog's picture is taken after it, just before OK.
 struct DialogRoad {
   std::string_view filter;
   std::string_view name;  // of the result's file
   std::vector<std::string> select;
-  std::string_view script;
+  std::vector<std::string> settings;
 };
 const DialogRoad kDialogRoads[] = {
     // The open path merlon is the battlement, laid along the square.
-    {"crenellate", "crenellate-user-shape", {"merlon", "square"}, "pick 21 Selected path\nset 5 120\nset 11 120"},
-    // The closed path cam rolls along the wave, tracing a point on its outline; the options
-    // are opened so that the picture shows the shape chosen.
-    {"roulette", "roulette-user-shape", {"cam", "wave"}, "toggle 9\npick 13 Selected Item\nset 5 80"},
+    {"crenellate", "crenellate-user-shape", {"merlon", "square"}, {"crenellate-type=selected-path", "distance=120", "scale-y=120"}},
+    // The closed path cam rolls along the wave, tracing a point on its outline.
+    {"roulette", "roulette-user-shape", {"cam", "wave"}, {"curve-type=selected-item", "size=80"}},
 };
 
 std::vector<Planned> plan(const Catalog& catalog) {
@@ -179,11 +180,11 @@ DemoRun runRoad(Session& session, Drawing& drawing, const FilterEntry& filter, c
   DemoRun row;
   row.title = filter.menuTitle;
   row.command = "tarquel run " + filter.name + " before.svg --select " + select + " --dialog script.txt";
-  row.script = std::string(road.script) + "\npicture " + picture + "\nok";
+  const std::string lines = dialogLines(filter, road.settings);
+  row.script = lines + "picture " + picture + "\nok";
 
   drawing.openIn(session.host(), road.select);
-  DialogScript script(std::string(road.script) + "\npicture " + svg::utf8Name(folder / picture) + "\nok",
-                      "the demo's script for " + filter.name);
+  DialogScript script(lines + "picture " + svg::utf8Name(folder / picture) + "\nok", "the demo's script for " + filter.name);
   script.aim({session.host(), drawing, err});
   const PlayOutcome outcome = session.runFromMenu(filter.handle, script);
   script.finish();

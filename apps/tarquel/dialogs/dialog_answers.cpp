@@ -5,6 +5,7 @@
 
 #include "apps/common/errors.h"
 #include "apps/tarquel/parameters/parameter_value.h"
+#include "apps/tarquel/parameters/settings.h"
 
 namespace tarquel::cli {
 
@@ -21,16 +22,17 @@ int stage(const Parameter& p) {
   return 2;
 }
 
-// The command that gives the item the value.
-std::string command(const FilterEntry& filter, const Parameter& p, const actions::Value& value) {
+// The command that gives the item the value; a popup list's entry by its text where asked,
+// else by its number.
+std::string command(const FilterEntry& filter, const Parameter& p, const actions::Value& value, bool entryText = false) {
   const std::string named = filter.name + ": " + p.name + " (" + p.keyText + ")";
   if (!p.choices.empty()) {
     const Choice* choice = choiceOf(p.choices, value);
     if (choice == nullptr) choice = choiceOf(p.selectionChoices, value);
     if (choice == nullptr) throw UsageError(named + ": the dialog offers no " + formatValue(value));
     // A popup list's entry by its number; a radio button is its choice's item.
-    return p.item != 0 ? "pick " + std::to_string(p.item) + " " + std::to_string(choice->entry)
-                       : "click " + std::to_string(choice->entry);
+    if (p.item == 0) return "click " + std::to_string(choice->entry);
+    return "pick " + std::to_string(p.item) + " " + (entryText ? choice->text : std::to_string(choice->entry));
   }
   if (p.item == 0) throw UsageError(named + " is set by no item of the dialog");
   const std::string item = std::to_string(p.item);
@@ -64,6 +66,21 @@ std::string dialogAnswers(const FilterEntry& filter, const actions::RecordedEven
     script += command(filter, *p, *value) + "\n";
   }
   return script + "ok\n";
+}
+
+std::string dialogLines(const FilterEntry& filter, const std::vector<std::string>& settings) {
+  const actions::RecordedEvent event = applySettings(filter, settings, Road::Dialog);
+  std::string shows, lines;
+  std::vector<int32_t> shown;
+  for (const std::string& setting : settings) {
+    const Parameter& p = findParameter(filter, setting.substr(0, setting.find('=')));
+    if (p.shownBy != 0 && std::find(shown.begin(), shown.end(), p.shownBy) == shown.end()) {
+      shown.push_back(p.shownBy);
+      shows += "toggle " + std::to_string(p.shownBy) + "\n";
+    }
+    lines += command(filter, p, *valueOf(event, p.key), true) + "\n";
+  }
+  return shows + lines;
 }
 
 }  // namespace tarquel::cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "apps/tarquel/catalog/catalog.h"
 #include "platform/actions/action_set.h"
@@ -21,5 +22,12 @@ bool needsDialog(const FilterEntry& filter, const actions::RecordedEvent& event)
 // waits for. A value is in the item's units (Parameter::scale). Throws UsageError for a
 // parameter that no item sets and a choice that the dialog does not offer.
 std::string dialogAnswers(const FilterEntry& filter, const actions::RecordedEvent& event);
+
+// The lines of a script that give each setting (PARAM=VALUE, as applySettings reads it on the
+// dialog's road) to its parameter's item, in the settings' order, a popup list's entry by its
+// text: "pick 21 Selected path", "set 5 120"; first the options that show those items opened,
+// as a person would ("toggle 9"). Throws what applySettings throws, and as
+// dialogAnswers does for a parameter that no item sets.
+std::string dialogLines(const FilterEntry& filter, const std::vector<std::string>& settings);
 
 }  // namespace tarquel::cli

@@ -27,11 +27,16 @@ actions::Value plainValue(actions::ValueType type) {
   }
   return actions::Value::integer(0);
 }
-// The choice whose text is text, read as a typed name ("spike", "Half cissoid").
-std::optional<actions::Value> choiceNamed(const Parameter& parameter, const std::string& text) {
+// The choice whose text is text, read as a typed name ("spike", "Half cissoid"): one the road
+// offers (validate), the dialog's road its entries for a second selected path too.
+std::optional<actions::Value> choiceNamed(const Parameter& parameter, const std::string& text, Road road) {
   const std::string wanted = typedName(text);
-  for (const Choice& choice : parameter.choices) {
-    if (!wanted.empty() && typedName(choice.text) == wanted) return choice.value;
+  if (wanted.empty()) return std::nullopt;
+  for (const std::vector<Choice>* choices : {&parameter.choices, &parameter.selectionChoices}) {
+    for (const Choice& choice : *choices) {
+      if (typedName(choice.text) == wanted) return choice.value;
+    }
+    if (road != Road::Dialog) break;
   }
   return std::nullopt;
 }
@@ -69,7 +74,7 @@ actions::RecordedEvent applySettings(const FilterEntry& filter, const std::vecto
 
     actions::Value* recorded = valueOf(event, parameter.key);
     const actions::Value like = recorded != nullptr ? *recorded : plainValue(parameter.type);
-    std::optional<actions::Value> value = choiceNamed(parameter, text);
+    std::optional<actions::Value> value = choiceNamed(parameter, text, road);
     if (!value) value = parseValue(text, like);
     if (!value) {
       const std::string values = valuesText(parameter);
