@@ -51,8 +51,6 @@ async function open(file) {
 
 const picker = Object.assign(document.createElement('input'), { type: 'file', id: 'tq-open', hidden: true });
 document.body.append(picker);
-// Anchors are selected by their whole shapes here: the tool that picks them is left out.
-$('tq-tool-direct').hidden = true;
 
 const transport = workerTransport({ open: kept(sessionStorage, OPEN, true), recovery: kept(localStorage, KEPT, false) });
 transport.quits = false;
