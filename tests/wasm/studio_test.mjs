@@ -13,6 +13,7 @@ import http from 'node:http';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 
 import { native } from './native.mjs';
@@ -342,4 +343,31 @@ test('the Direct tool selects anchors, and a filter on them writes what tarquel 
   assert.notEqual(text, native(['run', 'straighten', FIXTURE, '--select', 'wave', ...event.values.flatMap((v) => ['--set', `${v.key}=${v.value}`])]).stdout.toString(),
                   'not the run on the whole wave');
   await page.click('#tq-tool-select');
+});
+
+test('a packed drawing (.svgz) opens, and saves packed as tarquel run writes it, kept packed between visits', async () => {
+  const packedFixture = path.join(SHOTS, 'fixture.svgz');
+  fs.writeFileSync(packedFixture, zlib.gzipSync(fs.readFileSync(FIXTURE)));
+  const chooser = page.waitForEvent('filechooser');
+  await menu('File', 'Open\u2026');
+  await (await chooser).setFiles(packedFixture);
+  if (await page.isVisible('.window.box button:text-is("Open")')) await page.click('.window.box button:text-is("Open")');
+  await until(() => window.tarquelStudio.ui.file === 'fixture.svgz' && window.tarquelStudio.pathsOf('wave').length === 1 &&
+                    !window.tarquelStudio.ui.dirty);
+  await selectElement('wave');
+  await menu('Filter', 'Tarquel', 'Reverse Path');
+  await until(() => window.tarquelStudio.ui.dirty);
+  await shot('static-studio-svgz');
+  const expected = native(['run', 'reverse-path', packedFixture, '--select', 'wave']);
+  assert.equal(expected.status, 0, expected.stderr);
+  await page.reload();
+  await until(() => window.tarquelStudio.ui && window.tarquelStudio.ui.boxes.length === 1);
+  await page.click('.window.box button:text-is("Restore")');
+  await until(() => window.tarquelStudio.ui.boxes.length === 0 && window.tarquelStudio.ui.dirty);
+  const download = page.waitForEvent('download');
+  await menu('File', 'Save');
+  const file = await download;
+  assert.equal(file.suggestedFilename(), 'fixture.svgz');
+  const bytes = fs.readFileSync(await file.path());
+  assert.deepEqual(bytes, expected.stdout, 'the packed bytes tarquel run writes');
 });

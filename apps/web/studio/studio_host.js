@@ -9,7 +9,8 @@
 //   all, may hold only shapes with an id;
 // - an action set played with its dialogs is played anew for each state of a dialog, with
 //   the actions taken in the dialogs so far;
-// - the drawing is the file's text, each state of it (a run, a preview, undo) read anew.
+// - the drawing is the file's text (its bytes for a packed .svgz, which the module writes
+//   back packed), each state of it (a run, a preview, undo) read anew.
 // Messages: from the page {command, id} answered {id, answer}, and {start: {open, recovery}}
 // once; to the page {push} after every change and {keep} with what to keep between visits.
 import { loadTarquel } from './tarquel/index.js';
@@ -73,6 +74,14 @@ function decodeEntities(text) {
   });
 }
 
+// Whether two states of the drawing (texts, or the bytes of packed ones) are the same.
+function same(a, b) {
+  if (typeof a === 'string' || typeof b === 'string') return a === b;
+  return a.length === b.length && a.every((byte, i) => byte === b[i]);
+}
+
+const packed = () => typeof host.doc.svg !== 'string';
+
 // Reads svg for the page as a new generation; the drawing's warnings are said once, when it
 // is opened.
 function show(svg) {
@@ -118,7 +127,7 @@ function publish() {
   host.pushDrawing = false;
   postMessage({ push: event });
   // Changes of an earlier visit, offered and not answered yet, stay kept until they are.
-  const dirty = host.doc.svg !== host.doc.saved;
+  const dirty = !same(host.doc.svg, host.doc.saved);
   if (dirty || !host.recovery) postMessage({ keep: dirty ? { name: host.doc.name, svg: host.doc.svg, saved: host.doc.saved } : null });
 }
 
@@ -139,7 +148,7 @@ function uiState() {
     file: host.doc.name,
     folder: null,
     blank: host.doc.blank,
-    dirty: host.doc.svg !== host.doc.saved,
+    dirty: !same(host.doc.svg, host.doc.saved),
     canUndo: host.undo.length > 0,
     canRedo: host.redo.length > 0,
     selectedPaths: selected,
@@ -285,7 +294,7 @@ function viewDialog(dialog) {
   }
   dialog.state = view.state;
   // Most steps leave the preview as it was (a slider is previewed when let go): it stays shown.
-  if (view.preview !== host.shown.svg) show(view.preview);
+  if (!same(view.preview, host.shown.svg)) show(view.preview);
   return view;
 }
 
@@ -484,7 +493,8 @@ function shapesOfPaths(ids) {
 
 // ---- the commands
 
-function download(name, text, type) {
+// The drawing (or an action set's text) saved under name.
+function download(name, text, type = typeof text === 'string' ? 'image/svg+xml' : 'application/gzip') {
   return { ok: true, status: 200, download: { name, text, type } };
 }
 
@@ -517,17 +527,19 @@ const commands = {
   },
   save: () => {
     host.doc.saved = host.doc.svg;
-    return download(host.doc.name, host.doc.svg, 'image/svg+xml');
+    return download(host.doc.name, host.doc.svg);
   },
   saveAs: (c) => {
     const name = String(c.name || '').trim();
     if (!name || /[/\\]/.test(name)) throw new Refused(`"${name}" is not a file name`);
-    host.doc.name = /\.svg$/i.test(name) ? name : name + '.svg';
+    // A packed drawing is written back packed: its name says so.
+    const suffix = packed() ? '.svgz' : '.svg';
+    host.doc.name = name.toLowerCase().endsWith(suffix) ? name : name + suffix;
     host.doc.saved = host.doc.svg;
     show(host.doc.svg);
-    return download(host.doc.name, host.doc.svg, 'image/svg+xml');
+    return download(host.doc.name, host.doc.svg);
   },
-  open: (c) => open(String(c.name), String(c.svg)),
+  open: (c) => open(String(c.name), c.svg instanceof Uint8Array ? c.svg : String(c.svg)),
   record: (c) => { host.recording = !!c.on; },
   playActions: () => {
     if (!host.actions.length) return;
