@@ -86,7 +86,9 @@ DrawingInput drawingInput(const json& request, const char* bytes, size_t size) {
 }
 
 void answerWith(const Outcome& outcome) {
-  reply = {textOf({{"warnings", outcome.warnings}, {"changed", outcome.changed}}), outcome.drawing};
+  json text = {{"warnings", outcome.warnings}, {"changed", outcome.changed}};
+  if (!outcome.recorded.empty()) text["recorded"] = outcome.recorded;
+  reply = {textOf(text), outcome.drawing};
 }
 }  // namespace
 }  // namespace tarquel::web
@@ -101,8 +103,8 @@ EMSCRIPTEN_KEEPALIVE int tarquel_catalog() {
 }
 
 // request: {"filter", "set": ["PARAM=VALUE", ...], "select": [id, ...], "anchors", "name"}, or with
-// "dialog": a dialog script in place of "set"; the drawing's bytes beside it. With a dialog
-// script the reply adds "recorded" (the action set's text) and "files" ({name: text}).
+// "dialog": a dialog script in place of "set"; the drawing's bytes beside it. The reply adds
+// "recorded" (the action set's text) and, with a dialog script, "files" ({name: text}).
 EMSCRIPTEN_KEEPALIVE int tarquel_run(const char* request, size_t requestSize, const char* drawing, size_t drawingSize) {
   return answer([&] {
     const json r = json::parse(std::string_view(request, requestSize));

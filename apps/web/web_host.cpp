@@ -200,7 +200,9 @@ Outcome WebHost::run(const std::string& name, const std::vector<std::string>& se
   const actions::RecordedEvent event = cli::applySettings(filter, settings);
   if (const std::optional<std::string> fault = session_.host().actions().checkAgainstRegistration(event))
     throw cli::UsageError(*fault);
-  return runJob(drawing, filter.name, [&] { return session_.play(event); });
+  Outcome outcome = runJob(drawing, filter.name, [&] { return session_.play(event); });
+  outcome.recorded = cli::actionSetFile({filter.name, {event}}, "actions.json").text;
+  return outcome;
 }
 
 actions::ActionSet WebHost::checkedSet(const std::string& actions, const std::string& actionsName) {
@@ -254,7 +256,7 @@ Outcome WebHost::playWithDialogs(const std::string& actions, const std::string& 
   const int status = cli::playDialogJob(session_, prepared.job, actionsName, set, names, script, console, {.quiet = true});
   std::vector<std::string> said = takeLines(said_);
   if (status != cli::kExitDone) throw RunFailed(joined(said));
-  return {out.str(), std::move(said), changedIds(drawing.bytes, out.str())};
+  return {out.str(), std::move(said), changedIds(drawing.bytes, out.str()), {}};
 }
 
 PlayView WebHost::playDialog(const std::string& actions, const std::string& actionsName, const std::string& dialogActions,
@@ -332,7 +334,7 @@ Outcome WebHost::runJob(const DrawingInput& drawing, const std::string& what,
       cli::runJob(session_, prepared.job, what, play, [] { return std::vector<cli::SideFile>(); }, out, said_);
   std::vector<std::string> said = takeLines(said_);
   if (status != cli::kExitDone) throw RunFailed(joined(said));
-  Outcome outcome{out.str(), std::move(said), {}};
+  Outcome outcome{out.str(), std::move(said), {}, {}};
   outcome.changed = changedIds(drawing.bytes, outcome.drawing);
   return outcome;
 }
@@ -373,7 +375,7 @@ DialogRun WebHost::runWithDialog(const std::string& name, const std::string& tex
   in.close();
   std::error_code ignored;
   std::filesystem::remove(record, ignored);
-  run.outcome = {out.str(), std::move(said), changedIds(drawing.bytes, out.str())};
+  run.outcome = {out.str(), std::move(said), changedIds(drawing.bytes, out.str()), {}};
   return run;
 }
 

@@ -41,6 +41,8 @@ struct Outcome {
   std::string drawing;
   std::vector<std::string> warnings;
   std::vector<std::string> changed;
+  // Of a run: the action set it recorded, as `tarquel run --record` writes it.
+  std::string recorded;
 };
 
 // What a run from the menu with a dialog script gave besides the drawing: the action set the

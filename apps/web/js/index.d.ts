@@ -48,6 +48,8 @@ export interface RunResult<D extends Drawing = Drawing> {
   warnings: string[];
   /** The ids of the elements whose paths changed, in the drawing's order. */
   changed: string[];
+  /** Of `run`: the action set the run recorded, as `tarquel run --record` writes it; `play` takes it. */
+  actionSet?: string;
 }
 
 /** What a run with a dialog script gave besides. */

@@ -111,10 +111,8 @@ class Tarquel {
       warnings: call.reply.warnings,
       changed: call.reply.changed,
     };
-    if ('recorded' in call.reply) {
-      result.actionSet = call.reply.recorded;
-      result.files = call.reply.files;
-    }
+    if ('recorded' in call.reply) result.actionSet = call.reply.recorded;
+    if ('files' in call.reply) result.files = call.reply.files;
     return result;
   }
 

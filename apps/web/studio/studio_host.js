@@ -345,9 +345,8 @@ function runFilter(filter) {
   }
   const result = host.tarquel.run(filter.name, host.doc.svg, {}, { ...selection(), name: host.doc.name });
   change(result.drawing);
-  const actionSet = actionSetOf([{ event: filter.event, dialog: DIALOG_NONE, values: [] }]);
-  record(actionSet);
-  host.lastRun = { title: filter.title, actionSet };
+  record(result.actionSet);
+  host.lastRun = { title: filter.title, actionSet: result.actionSet };
   runWarnings(result.warnings);
 }
 
