@@ -2,7 +2,9 @@
 // `tarquel studio --static`: a drawing opened through the file picker, each filter run through
 // its dialog (Reverse Path from its menu entry), the drawing saved by download and compared
 // with what `tarquel run` writes with the values the run recorded; the changes not saved
-// offered back on the next visit; a drawing handed over by another page, and one dropped.
+// offered back on the next visit; a drawing handed over by another page, and one dropped;
+// actions played with their dialogs (against `tarquel play --dialog`), anchors selected with
+// the Direct tool (against `tarquel inkscape --selected-nodes`), and a packed drawing.
 // Run by CTest in the WebAssembly build with TARQUEL, SITE, CHROMIUM, SHOTS and
 // playwright-core on NODE_PATH.
 import { test, before, after } from 'node:test';
@@ -22,6 +24,8 @@ const { chromium } = createRequire(import.meta.url)('playwright-core');
 const here = path.dirname(fileURLToPath(import.meta.url));
 const FIXTURE = path.join(here, '../studio/fixture.svg');
 const SHOTS = process.env.SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), 'static-studio-shots-'));
+// The files the tests write for the native program.
+const WORK = fs.mkdtempSync(path.join(os.tmpdir(), 'static-studio-'));
 
 let server, url, browser, page;
 
@@ -51,6 +55,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   server?.kill();
+  fs.rmSync(WORK, { recursive: true, force: true });
 });
 
 const until = (predicate, arg) => page.waitForFunction(predicate, arg, { timeout: 20000 });
@@ -268,7 +273,7 @@ test('an action recorded with its dialog shows it when played: OK runs it with t
   await page.uncheck('#tq-actions-list .show-dialog >> nth=1');
   await until(() => window.tarquelStudio.ui.actions[0].dialog === 3 && window.tarquelStudio.ui.actions[1].dialog === 0);
   const actions = await savedActions();
-  const script = path.join(SHOTS, 'played-dialog-script.txt');
+  const script = path.join(WORK, 'answers.txt');
 
   // OK with a value of its own: the next action plays after it.
   await openFixture();
@@ -346,7 +351,7 @@ test('the Direct tool selects anchors, and a filter on them writes what tarquel 
 });
 
 test('a packed drawing (.svgz) opens, and saves packed as tarquel run writes it, kept packed between visits', async () => {
-  const packedFixture = path.join(SHOTS, 'fixture.svgz');
+  const packedFixture = path.join(WORK, 'fixture.svgz');
   fs.writeFileSync(packedFixture, zlib.gzipSync(fs.readFileSync(FIXTURE)));
   const chooser = page.waitForEvent('filechooser');
   await menu('File', 'Open\u2026');
