@@ -6,6 +6,7 @@
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -65,13 +66,29 @@ int answer(Work work) {
   }
 }
 
+// "anchors": [[shape, subpath, anchor], ...], each counted from 0, shapes in the file's order.
+std::vector<tarquel::cli::ShapeAnchor> anchorsOf(const json& request) {
+  std::vector<tarquel::cli::ShapeAnchor> anchors;
+  if (!request.contains("anchors")) return anchors;
+  const json& list = request.at("anchors");
+  if (!list.is_array()) throw tarquel::cli::UsageError("the anchors to select are not a list");
+  for (const json& a : list) {
+    if (!a.is_array() || a.size() != 3 || !std::all_of(a.begin(), a.end(), [](const json& n) { return n.is_number_unsigned(); }))
+      throw tarquel::cli::UsageError("an anchor to select is not [shape, subpath, anchor], each a count from 0");
+    anchors.push_back({a[0].get<size_t>(), a[1].get<size_t>(), a[2].get<size_t>()});
+  }
+  return anchors;
+}
+
 DrawingInput drawingInput(const json& request, const char* bytes, size_t size) {
   return {std::string(bytes, size), request.at("name").get<std::string>(),
-          request.at("select").get<std::vector<std::string>>()};
+          request.at("select").get<std::vector<std::string>>(), anchorsOf(request)};
 }
 
 void answerWith(const Outcome& outcome) {
-  reply = {textOf({{"warnings", outcome.warnings}, {"changed", outcome.changed}}), outcome.drawing};
+  json text = {{"warnings", outcome.warnings}, {"changed", outcome.changed}};
+  if (!outcome.recorded.empty()) text["recorded"] = outcome.recorded;
+  reply = {textOf(text), outcome.drawing};
 }
 }  // namespace
 }  // namespace tarquel::web
@@ -85,9 +102,9 @@ EMSCRIPTEN_KEEPALIVE int tarquel_catalog() {
   return answer([] { reply.text = textOf(theHost().catalog()); });
 }
 
-// request: {"filter", "set": ["PARAM=VALUE", ...], "select": [id, ...], "name"}, or with
-// "dialog": a dialog script in place of "set"; the drawing's bytes beside it. With a dialog
-// script the reply adds "recorded" (the action set's text) and "files" ({name: text}).
+// request: {"filter", "set": ["PARAM=VALUE", ...], "select": [id, ...], "anchors", "name"}, or with
+// "dialog": a dialog script in place of "set"; the drawing's bytes beside it. The reply adds
+// "recorded" (the action set's text) and, with a dialog script, "files" ({name: text}).
 EMSCRIPTEN_KEEPALIVE int tarquel_run(const char* request, size_t requestSize, const char* drawing, size_t drawingSize) {
   return answer([&] {
     const json r = json::parse(std::string_view(request, requestSize));
@@ -122,12 +139,36 @@ EMSCRIPTEN_KEEPALIVE int tarquel_dialog(const char* request, size_t requestSize,
   });
 }
 
-// request: {"actions": the action set's text, "actionsName", "select", "name"}.
+// request: {"actions": the action set's text, "actionsName", "select", "anchors", "name"},
+// and "dialog": a dialog script to play it with its dialogs shown.
 EMSCRIPTEN_KEEPALIVE int tarquel_play(const char* request, size_t requestSize, const char* drawing, size_t drawingSize) {
   return answer([&] {
     const json r = json::parse(std::string_view(request, requestSize));
-    answerWith(theHost().play(r.at("actions").get<std::string>(), r.at("actionsName").get<std::string>(),
-                              drawingInput(r, drawing, drawingSize)));
+    const std::string actions = r.at("actions").get<std::string>();
+    const std::string name = r.at("actionsName").get<std::string>();
+    if (r.contains("dialog")) {
+      answerWith(theHost().playWithDialogs(actions, name, r.at("dialog").get<std::string>(), drawingInput(r, drawing, drawingSize)));
+      return;
+    }
+    answerWith(theHost().play(actions, name, drawingInput(r, drawing, drawingSize)));
+  });
+}
+
+// request: {"actions", "actionsName", "dialogActions", "select", "anchors", "name"}; the
+// drawing's bytes beside it. The reply: {"state" (null when no dialog is left open), "action",
+// "actionName", "played", "ending", "warnings"}, the preview as the drawing's bytes.
+EMSCRIPTEN_KEEPALIVE int tarquel_play_dialog(const char* request, size_t requestSize, const char* drawing, size_t drawingSize) {
+  return answer([&] {
+    const json r = json::parse(std::string_view(request, requestSize));
+    PlayView view = theHost().playDialog(r.at("actions").get<std::string>(), r.at("actionsName").get<std::string>(),
+                                         r.at("dialogActions").get<std::string>(), drawingInput(r, drawing, drawingSize));
+    reply = {textOf({{"state", std::move(view.dialog.state)},
+                     {"action", view.action},
+                     {"actionName", view.actionName},
+                     {"played", view.played},
+                     {"ending", view.ending},
+                     {"warnings", view.dialog.warnings}}),
+             std::move(view.dialog.preview)};
   });
 }
 
@@ -137,7 +178,7 @@ EMSCRIPTEN_KEEPALIVE int tarquel_play(const char* request, size_t requestSize, c
 EMSCRIPTEN_KEEPALIVE int tarquel_show(const char* request, size_t requestSize, const char* drawing, size_t drawingSize) {
   return answer([&] {
     const json r = json::parse(std::string_view(request, requestSize));
-    ShownDocument shown = theHost().show({std::string(drawing, drawingSize), r.at("name").get<std::string>(), {}},
+    ShownDocument shown = theHost().show({std::string(drawing, drawingSize), r.at("name").get<std::string>(), {}, {}},
                                          r.at("generation").get<uint64_t>());
     // The drawing's and the paths' texts are JSON already, and large: put in as they are.
     reply = {"{\"warnings\": " + textOf(shown.warnings) + ", \"paths\": " + shown.paths + ", \"drawing\": " + shown.drawing + "}",

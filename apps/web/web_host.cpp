@@ -8,6 +8,7 @@
 
 #include "apps/common/drawing.h"
 #include "apps/common/errors.h"
+#include "apps/common/play_outcome.h"
 #include "apps/studio/state_json.h"
 #include "apps/tarquel/catalog/catalog.h"
 #include "apps/tarquel/catalog/names.h"
@@ -199,11 +200,12 @@ Outcome WebHost::run(const std::string& name, const std::vector<std::string>& se
   const actions::RecordedEvent event = cli::applySettings(filter, settings);
   if (const std::optional<std::string> fault = session_.host().actions().checkAgainstRegistration(event))
     throw cli::UsageError(*fault);
-  return runJob(drawing, filter.name, [&] { return session_.play(event); });
+  Outcome outcome = runJob(drawing, filter.name, [&] { return session_.play(event); });
+  outcome.recorded = cli::actionSetFile({filter.name, {event}}, "actions.json").text;
+  return outcome;
 }
 
-Outcome WebHost::play(const std::string& actions, const std::string& actionsName, const DrawingInput& drawing) {
-  said_.str({});
+actions::ActionSet WebHost::checkedSet(const std::string& actions, const std::string& actionsName) {
   if (actions.size() > actions::kActionSetLimit)
     throw cli::InputError(svg::tooLargeText(actionsName, actions::kActionSetLimit, "an action set"));
   actions::ActionSet set;
@@ -220,7 +222,89 @@ Outcome WebHost::play(const std::string& actions, const std::string& actionsName
       throw cli::InputError(action + *fault);
   }
   if (set.events.empty()) throw RunFailed(actionsName + " holds no actions; nothing written");
+  return set;
+}
+
+Outcome WebHost::play(const std::string& actions, const std::string& actionsName, const DrawingInput& drawing) {
+  said_.str({});
+  const actions::ActionSet set = checkedSet(actions, actionsName);
   return runJob(drawing, actionsName, [&] { return session_.play(set); });
+}
+
+Outcome WebHost::playWithDialogs(const std::string& actions, const std::string& actionsName, const std::string& text,
+                                 const DrawingInput& drawing) {
+  said_.str({});
+  const actions::ActionSet set = checkedSet(actions, actionsName);
+  if (text.size() > cli::kDialogScriptLimit)
+    throw cli::InputError(svg::tooLargeText("the dialog script", cli::kDialogScriptLimit, "a dialog script"));
+  cli::DialogScript script(text, "dialog script");
+  const Prepared prepared(drawing, workFolder_);
+  for (const std::filesystem::path& file : script.files())
+    prepared.job.checkSideFile(file, script.source() + ": the file");
+  // The actions named as `tarquel play` names them: "action 2 (smooth)".
+  std::vector<std::string> names;
+  for (size_t i = 0; i < set.events.size(); ++i) {
+    std::string name = set.events[i].event;
+    for (const cli::FilterEntry& f : session_.catalog().filters()) {
+      if (f.event == name) name = f.name;
+    }
+    names.push_back("action " + std::to_string(i + 1) + " (" + name + ")");
+  }
+  std::ostringstream out;
+  cli::Console console{out, said_};
+  // Quiet: how the set ended is the page's to say.
+  const int status = cli::playDialogJob(session_, prepared.job, actionsName, set, names, script, console, {.quiet = true});
+  std::vector<std::string> said = takeLines(said_);
+  if (status != cli::kExitDone) throw RunFailed(joined(said));
+  return {out.str(), std::move(said), changedIds(drawing.bytes, out.str()), {}};
+}
+
+PlayView WebHost::playDialog(const std::string& actions, const std::string& actionsName, const std::string& dialogActions,
+                             const DrawingInput& drawing) {
+  said_.str({});
+  const actions::ActionSet set = checkedSet(actions, actionsName);
+  dialogs::ScriptedDriver user;
+  try {
+    user = dialogs::ScriptedDriver::parse(dialogActions);
+  } catch (const dialogs::ScriptError& e) {
+    throw cli::UsageError(std::string("dialog actions: ") + e.what());
+  }
+  const Prepared prepared(drawing, workFolder_);
+  cli::Drawing opened = cli::Drawing::load(prepared.job.input);
+  opened.warn(said_);
+  if (opened.openIn(session_.host(), prepared.job.ids, prepared.job.anchors) == 0)
+    throw RunFailed("No path selected in " + prepared.job.input.string());
+  PlayView view;
+  bool seen = false;
+  user.inspect([&](const dialogs::DialogState& state) {
+        view.dialog.state = studio::dialogJson(state);
+        view.dialog.preview = opened.result(session_.host().document());
+        view.action = view.played;
+        seen = true;
+      })
+      .pressEscape();
+  HostErr ending = kNoErr;
+  const cli::PlayOutcome outcome = session_.playWithDialogs(set, user, [&](size_t event, HostErr result) {
+    if (seen) return;
+    view.played = event + 1;
+    ending = result;
+  });
+  if (!user.failure().empty()) throw cli::UsageError("dialog actions: " + user.failure());
+  if (seen) {
+    const actions::EventInfo* info = session_.host().actions().findEvent(set.events.at(view.action).event);
+    view.actionName = info != nullptr ? info->displayName : set.events.at(view.action).event;
+  } else {
+    if (!outcome.alerts.empty() ||
+        (outcome.result != kNoErr && outcome.result != kCancelErr && outcome.result != kDialogExceptionErr))
+      throw RunFailed(actionsName + ": " + cli::failureText(outcome));
+    view.ending = ending == kCancelErr ? "cancel" : ending == kDialogExceptionErr ? "exception" : "done";
+    if (view.played > 0) {
+      const actions::EventInfo* info = session_.host().actions().findEvent(set.events.at(view.played - 1).event);
+      view.actionName = info != nullptr ? info->displayName : set.events.at(view.played - 1).event;
+    }
+  }
+  view.dialog.warnings = takeLines(said_);
+  return view;
 }
 
 WebHost::Prepared::Prepared(const DrawingInput& drawing, const std::filesystem::path& folder) {
@@ -234,6 +318,7 @@ WebHost::Prepared::Prepared(const DrawingInput& drawing, const std::filesystem::
   if (!out.flush()) throw cli::InputError(drawing.name + ": cannot be written for the run");
   job.input = drawing.name;
   job.ids = drawing.select;
+  job.anchors = drawing.anchors;
 }
 
 WebHost::Prepared::~Prepared() {
@@ -249,7 +334,7 @@ Outcome WebHost::runJob(const DrawingInput& drawing, const std::string& what,
       cli::runJob(session_, prepared.job, what, play, [] { return std::vector<cli::SideFile>(); }, out, said_);
   std::vector<std::string> said = takeLines(said_);
   if (status != cli::kExitDone) throw RunFailed(joined(said));
-  Outcome outcome{out.str(), std::move(said), {}};
+  Outcome outcome{out.str(), std::move(said), {}, {}};
   outcome.changed = changedIds(drawing.bytes, outcome.drawing);
   return outcome;
 }
@@ -290,7 +375,7 @@ DialogRun WebHost::runWithDialog(const std::string& name, const std::string& tex
   in.close();
   std::error_code ignored;
   std::filesystem::remove(record, ignored);
-  run.outcome = {out.str(), std::move(said), changedIds(drawing.bytes, out.str())};
+  run.outcome = {out.str(), std::move(said), changedIds(drawing.bytes, out.str()), {}};
   return run;
 }
 
@@ -310,7 +395,7 @@ DialogView WebHost::dialog(const std::string& name, const std::string& actions, 
     prepared.emplace(*drawing, workFolder_);
     opened.emplace(cli::Drawing::load(prepared->job.input));
     opened->warn(said_);
-    if (opened->openIn(session_.host(), prepared->job.ids) == 0)
+    if (opened->openIn(session_.host(), prepared->job.ids, prepared->job.anchors) == 0)
       throw RunFailed("No path selected in " + prepared->job.input.string());
   } else {
     session_.host().setDocument(cli::scratchDocument());

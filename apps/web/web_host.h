@@ -5,6 +5,7 @@
 // output byte for byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,12 +22,15 @@
 namespace tarquel::web {
 
 // A drawing to work on: its bytes (UTF-8 SVG, or gzip of it), the name its messages give it
-// (a plain file name), and the ids of the elements whose paths to select (every path when
-// none).
+// (a plain file name), the ids of the elements whose paths to select (every path when none),
+// and anchors of the shapes selected: a selected shape with anchors here has only those
+// selected, as a host's anchor selection has (anchors of a shape not selected are passed
+// over).
 struct DrawingInput {
   std::string bytes;
   std::string name;
   std::vector<std::string> select;
+  std::vector<cli::ShapeAnchor> anchors;
 };
 
 // What a run or play gave: the drawing written back (packed as gzip when the input was), what
@@ -37,6 +41,8 @@ struct Outcome {
   std::string drawing;
   std::vector<std::string> warnings;
   std::vector<std::string> changed;
+  // Of a run: the action set it recorded, as `tarquel run --record` writes it.
+  std::string recorded;
 };
 
 // What a run from the menu with a dialog script gave besides the drawing: the action set the
@@ -55,6 +61,20 @@ struct DialogView {
   nlohmann::json state;
   std::string preview;
   std::vector<std::string> warnings;
+};
+
+// An action set played with its dialogs as it stands after some dialog actions: the dialog of
+// action (counted from 0) open with its preview in dialog, actionName the name its event
+// registered; or, when the actions leave no dialog open, dialog's state null, played the
+// actions that the set played and ending how it ended: "done", "cancel" (Cancel in the
+// dialog of action played - 1, which the plug-in ran with its recorded values, ending the
+// set) or "exception" (that dialog ended itself on a failure inside the plug-in).
+struct PlayView {
+  DialogView dialog;
+  size_t action = 0;
+  std::string actionName;
+  size_t played = 0;
+  std::string ending;
 };
 
 // A drawing as Tarquel Studio's page shows it, nothing selected: the drawing's JSON
@@ -102,6 +122,22 @@ class WebHost {
   // as `tarquel play` does. Throws as run does.
   Outcome play(const std::string& actions, const std::string& actionsName, const DrawingInput& drawing);
 
+  // Plays the action set as play does, but each action recorded with its dialog shows it,
+  // script (the language of `tarquel play --dialog`) answering the dialogs in turn, as
+  // `tarquel play --dialog` does: after Cancel in a dialog the plug-in runs that action with
+  // its recorded values and the set ends there. Throws as play does, and RunFailed when an
+  // action fails.
+  Outcome playWithDialogs(const std::string& actions, const std::string& actionsName, const std::string& script,
+                          const DrawingInput& drawing);
+
+  // Plays the action set with its dialogs as playWithDialogs does, actions (dialog commands,
+  // each dialog's ended by ok or cancel) answering them, and looks at the dialog that is open
+  // when the actions run out, which it then cancels; nothing changes: a page can show the
+  // dialogs of a set played from the actions a person has taken so far. Throws as play does,
+  // and cli::UsageError for actions that do not read or that a dialog refuses.
+  PlayView playDialog(const std::string& actions, const std::string& actionsName, const std::string& dialogActions,
+                      const DrawingInput& drawing);
+
   // Runs the filter from the menu with script (the language of `tarquel run --dialog`)
   // answering its dialog, as `tarquel run NAME --dialog` does. Throws as run does, and
   // RunFailed when the script cancels the dialog.
@@ -131,6 +167,10 @@ class WebHost {
     std::filesystem::path file;
     cli::Job job;
   };
+
+  // The action set held in actions, checked as `tarquel play` checks it. Throws
+  // cli::InputError, and RunFailed for a set without actions.
+  actions::ActionSet checkedSet(const std::string& actions, const std::string& actionsName);
 
   Outcome runJob(const DrawingInput& drawing, const std::string& what, const std::function<cli::PlayOutcome()>& play);
 

@@ -171,6 +171,34 @@ test('a dialog script runs as with --dialog, and records what play plays again',
              (file) => ['run', 'straighten', file, '--dialog', script], demo);
 });
 
+test('a run records what --record writes; anchors and a play with its dialogs shown run as tarquel inkscape and play --dialog do', () => {
+  const studio = path.join(here, '../studio/fixture.svg');
+  const record = path.join(work, 'reversed.json');
+  const reversed = expectSame((input, file) => tarquel.run('reverse-path', input, {}, { select: 'wave', name: file }),
+                              (file) => ['run', 'reverse-path', file, '--select', 'wave', '--record', record], studio);
+  assert.equal(reversed.actionSet, fs.readFileSync(record, 'utf8'));
+  // The wave is the file's first shape: its anchors 1 and 2 only.
+  expectSame((input, file) => tarquel.run('smooth', input, { radius: 30 }, { select: 'wave', anchors: [[0, 0, 1], [0, 0, 2]], name: file }),
+             (file) => ['inkscape', '--filter=smooth', '--id=wave', '--selected-nodes=wave:0:1', '--selected-nodes=wave:0:2',
+                        '--radius=30', file], studio);
+  const set = JSON.stringify({ name: 'shown', actions: [
+    { event: 'ai_plugin_tarquel_straighten', dialog: 3, values: [{ key: 'fltr', type: 'long', value: 7 }, { key: 'stdg', type: 'real', unit: '#Ang', value: 40 }] },
+    ...JSON.parse(reversed.actionSet).actions] });
+  fs.writeFileSync(path.join(work, 'shown.json'), set);
+  const svg = fs.readFileSync(studio, 'utf8');
+  const shown = tarquel.playDialog(set, svg, 'set 5 20', { select: 'wave' });
+  assert.equal(shown.action, 0);
+  assert.equal(shown.state.items.find((i) => i.id === 5).value, 20);
+  assert.notEqual(shown.preview, svg);
+  for (const [script, played, ending] of [['set 5 20\nok', 2, 'done'], ['cancel', 1, 'cancel']]) {
+    assert.deepEqual(tarquel.playDialog(set, svg, script, { select: 'wave' }),
+                     { state: null, played, ending, actionName: played === 1 ? shown.actionName : 'Reverse Path filter ', warnings: [] });
+    fs.writeFileSync(path.join(work, 'answers.txt'), script);
+    expectSame((input, file) => tarquel.play(set, input, { select: 'wave', name: file, dialog: script }),
+               (file) => ['play', 'shown.json', file, '--select', 'wave', '--dialog', 'answers.txt', '-q'], studio);
+  }
+});
+
 test('a dialog\'s state and preview after some actions, with nothing changed', () => {
   const svg = fs.readFileSync(demo, 'utf8');
   const opened = tarquel.dialog('straighten');

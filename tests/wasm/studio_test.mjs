@@ -2,7 +2,9 @@
 // `tarquel studio --static`: a drawing opened through the file picker, each filter run through
 // its dialog (Reverse Path from its menu entry), the drawing saved by download and compared
 // with what `tarquel run` writes with the values the run recorded; the changes not saved
-// offered back on the next visit; a drawing handed over by another page, and one dropped.
+// offered back on the next visit; a drawing handed over by another page, and one dropped;
+// actions played with their dialogs (against `tarquel play --dialog`), anchors selected with
+// the Direct tool (against `tarquel inkscape --selected-nodes`), and a packed drawing.
 // Run by CTest in the WebAssembly build with TARQUEL, SITE, CHROMIUM, SHOTS and
 // playwright-core on NODE_PATH.
 import { test, before, after } from 'node:test';
@@ -13,6 +15,7 @@ import http from 'node:http';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 
 import { native } from './native.mjs';
@@ -21,6 +24,8 @@ const { chromium } = createRequire(import.meta.url)('playwright-core');
 const here = path.dirname(fileURLToPath(import.meta.url));
 const FIXTURE = path.join(here, '../studio/fixture.svg');
 const SHOTS = process.env.SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), 'static-studio-shots-'));
+// The files the tests write for the native program.
+const WORK = fs.mkdtempSync(path.join(os.tmpdir(), 'static-studio-'));
 
 let server, url, browser, page;
 
@@ -50,6 +55,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   server?.kill();
+  fs.rmSync(WORK, { recursive: true, force: true });
 });
 
 const until = (predicate, arg) => page.waitForFunction(predicate, arg, { timeout: 20000 });
@@ -161,7 +167,7 @@ test('each filter through its dialog saves what tarquel run writes with the valu
   await shot('static-studio-after');
 });
 
-test('an action set recorded plays on another selection, and saves as tarquel play reads it', async () => {
+test('an action set recorded plays on another selection, its dialog shown, and saves as tarquel play reads it', async () => {
   await page.click('#tq-actions-clear');
   await until(() => window.tarquelStudio.ui.actions.length === 0 && window.tarquelStudio.ui.recording);
   await openFixture();
@@ -182,7 +188,10 @@ test('an action set recorded plays on another selection, and saves as tarquel pl
   await openFixture();
   await selectElement('box');
   await page.click('#tq-play');
-  await until(() => window.tarquelStudio.ui.dirty);
+  // Recorded with its dialog, the action shows it when played; OK keeps its values.
+  await until(() => window.tarquelStudio.ui.dialogs.length === 1);
+  await page.keyboard.press('Enter');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 0 && window.tarquelStudio.ui.dirty);
   const played = native(['play', actions, FIXTURE, '--select', 'box']);
   assert.equal(played.status, 0, played.stderr);
   assert.equal(await saved(), played.stdout.toString());
@@ -228,4 +237,142 @@ test('a drawing dropped on the page is opened', async () => {
     document.querySelector('#tq-work').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
   }, svg);
   await until(() => window.tarquelStudio.ui.file === 'dropped.svg' && window.tarquelStudio.pathsOf('dropped-dot').length === 1);
+});
+
+// The Actions window shown, empty and recording.
+async function recordAfresh() {
+  if (!(await page.isVisible('#tq-actions-clear'))) await menu('Window', 'Actions');
+  if ((await ui()).actions.length) await page.click('#tq-actions-clear');
+  if (!(await ui()).recording) await page.click('#tq-record');
+  await until(() => window.tarquelStudio.ui.actions.length === 0 && window.tarquelStudio.ui.recording);
+}
+
+// The Actions window's action set, saved by download: its file.
+async function savedActions() {
+  const download = page.waitForEvent('download');
+  await page.click('#tq-actions-save');
+  await page.click('.window.box button:text-is("Save")');
+  return (await download).path();
+}
+
+test('an action recorded with its dialog shows it when played: OK runs it with the dialog\'s values, Cancel with its recorded ones', async () => {
+  await recordAfresh();
+  await openFixture();
+  await selectElement('wave');
+  await menu('Filter', 'Tarquel', 'Straighten...');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 1);
+  await page.fill('.window.dialog input[type=text]:not([disabled]) >> nth=0', '40');
+  await page.keyboard.press('Tab');
+  await page.click('.window.dialog button:text-is("OK")');
+  await menu('Filter', 'Tarquel', 'Smooth...');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 1);
+  await page.click('.window.dialog button:text-is("OK")');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 0 && window.tarquelStudio.ui.actions.length === 2);
+  await page.click('#tq-record');
+  // Recorded through their dialogs, both show them; the second is to play without.
+  await page.uncheck('#tq-actions-list .show-dialog >> nth=1');
+  await until(() => window.tarquelStudio.ui.actions[0].dialog === 3 && window.tarquelStudio.ui.actions[1].dialog === 0);
+  const actions = await savedActions();
+  const script = path.join(WORK, 'answers.txt');
+
+  // OK with a value of its own: the next action plays after it.
+  await openFixture();
+  await selectElement('wave');
+  await page.click('#tq-play');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 1);
+  const edit = (await ui()).dialogs[0].items.find((i) => i.kind === 'edit field' && i.enabled);
+  assert.equal(edit.value, 40, 'the dialog opens with the action\'s values');
+  await page.fill('.window.dialog input[type=text]:not([disabled]) >> nth=0', '25');
+  await page.keyboard.press('Tab');
+  await until((id) => window.tarquelStudio.ui.dialogs[0].items.find((i) => i.id === id).value === 25 &&
+                      window.tarquelStudio.documentVersion >= window.tarquelStudio.version, edit.id);
+  await shot('static-studio-played-dialog');
+  await page.click('.window.dialog button:text-is("OK")');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 0 && window.tarquelStudio.ui.dirty);
+  assert.deepEqual((await ui()).boxes, []);
+  fs.writeFileSync(script, `type ${edit.id} 25\nok\n`);
+  let played = native(['play', actions, FIXTURE, '--select', 'wave', '--dialog', script]);
+  assert.equal(played.status, 0, played.stderr);
+  assert.equal(await saved(), played.stdout.toString(), 'played with the dialog\'s value');
+
+  // Cancel: the plug-in runs it with its recorded values, and the set ends there.
+  await openFixture();
+  await selectElement('wave');
+  await page.click('#tq-play');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 1);
+  await page.keyboard.press('Escape');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 0 && window.tarquelStudio.ui.boxes.length === 1);
+  const [notice] = (await ui()).boxes;
+  assert.match(notice.text, /^Action 1 \(.*\): Cancel in its dialog; the plug-in ran it all the same, with its recorded values, .*, and the actions after it were not played\.$/);
+  await shot('static-studio-played-cancel');
+  await page.click('.window.box button:text-is("OK")');
+  await until(() => window.tarquelStudio.ui.boxes.length === 0);
+  fs.writeFileSync(script, 'cancel\n');
+  played = native(['play', actions, FIXTURE, '--select', 'wave', '--dialog', script]);
+  assert.equal(played.status, 0, played.stderr);
+  assert.equal(await saved(), played.stdout.toString(), 'the first action with its recorded values, the second not played');
+});
+
+test('the Direct tool selects anchors, and a filter on them writes what tarquel inkscape writes for those nodes', async () => {
+  await recordAfresh();
+  await openFixture();
+  const [wave] = await page.evaluate(() => window.tarquelStudio.pathsOf('wave'));
+  await page.click('#tq-tool-direct');
+  const at = (index) => page.evaluate(([id, i]) => {
+    const p = window.tarquelStudio;
+    const s = p.segments(id);
+    return p.toClient(s[i * 6], s[i * 6 + 1]);
+  }, [wave, index]);
+  const first = await at(1);
+  await page.mouse.click(first.x, first.y);
+  const second = await at(2);
+  await page.keyboard.down('Shift');
+  await page.mouse.click(second.x, second.y);
+  await page.keyboard.up('Shift');
+  await until((id) => String(window.tarquelStudio.model.paths.get(id).states) === '0,1,1,0' && window.tarquelStudio.ui.selectedPaths === 1, wave);
+  await shot('static-studio-anchors');
+  await menu('Filter', 'Tarquel', 'Straighten...');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 1);
+  await page.fill('.window.dialog input[type=text]:not([disabled]) >> nth=0', '60');
+  await page.keyboard.press('Tab');
+  await page.click('.window.dialog button:text-is("OK")');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 0 && window.tarquelStudio.ui.dirty);
+  assert.deepEqual((await ui()).boxes, []);
+  const [event] = (await ui()).actions.slice(-1);
+  const values = event.values.map((v) => `--${v.key}=${v.value}`);
+  const ran = native(['inkscape', '--filter=straighten', '--id=wave', '--selected-nodes=wave:0:1', '--selected-nodes=wave:0:2',
+                      ...values, FIXTURE]);
+  assert.equal(ran.status, 0, ran.stderr);
+  const text = await saved();
+  assert.equal(text, ran.stdout.toString(), `straighten ${values.join(' ')} on two anchors of the wave`);
+  assert.notEqual(text, native(['run', 'straighten', FIXTURE, '--select', 'wave', ...event.values.flatMap((v) => ['--set', `${v.key}=${v.value}`])]).stdout.toString(),
+                  'not the run on the whole wave');
+  await page.click('#tq-tool-select');
+});
+
+test('a packed drawing (.svgz) opens, and saves packed as tarquel run writes it, kept packed between visits', async () => {
+  const packedFixture = path.join(WORK, 'fixture.svgz');
+  fs.writeFileSync(packedFixture, zlib.gzipSync(fs.readFileSync(FIXTURE)));
+  const chooser = page.waitForEvent('filechooser');
+  await menu('File', 'Open\u2026');
+  await (await chooser).setFiles(packedFixture);
+  if (await page.isVisible('.window.box button:text-is("Open")')) await page.click('.window.box button:text-is("Open")');
+  await until(() => window.tarquelStudio.ui.file === 'fixture.svgz' && window.tarquelStudio.pathsOf('wave').length === 1 &&
+                    !window.tarquelStudio.ui.dirty);
+  await selectElement('wave');
+  await menu('Filter', 'Tarquel', 'Reverse Path');
+  await until(() => window.tarquelStudio.ui.dirty);
+  await shot('static-studio-svgz');
+  const expected = native(['run', 'reverse-path', packedFixture, '--select', 'wave']);
+  assert.equal(expected.status, 0, expected.stderr);
+  await page.reload();
+  await until(() => window.tarquelStudio.ui && window.tarquelStudio.ui.boxes.length === 1);
+  await page.click('.window.box button:text-is("Restore")');
+  await until(() => window.tarquelStudio.ui.boxes.length === 0 && window.tarquelStudio.ui.dirty);
+  const download = page.waitForEvent('download');
+  await menu('File', 'Save');
+  const file = await download;
+  assert.equal(file.suggestedFilename(), 'fixture.svgz');
+  const bytes = fs.readFileSync(await file.path());
+  assert.deepEqual(bytes, expected.stdout, 'the packed bytes tarquel run writes');
 });

@@ -48,6 +48,8 @@ export interface RunResult<D extends Drawing = Drawing> {
   warnings: string[];
   /** The ids of the elements whose paths changed, in the drawing's order. */
   changed: string[];
+  /** Of `run`: the action set the run recorded, as `tarquel run --record` writes it; `play` takes it. */
+  actionSet?: string;
 }
 
 /** What a run with a dialog script gave besides. */
@@ -145,6 +147,12 @@ export interface StudioDrawing {
 export interface RunOptions {
   /** The elements whose paths to work on, by their ids or those of groups around them; every path when absent. */
   select?: string | string[];
+  /**
+   * Anchors of the shapes selected, [shape, subpath, anchor], each counted from 0 (shapes in
+   * the file's order): a selected shape with anchors here has only those selected, as in a
+   * drawing program's anchor selection; anchors of shapes not selected are passed over.
+   */
+  anchors?: [number, number, number][];
   /** The drawing's name in messages, "drawing.svg" by default: a file name without a folder. */
   name?: string;
 }
@@ -157,7 +165,41 @@ export interface DialogRunOptions extends RunOptions {
 export interface PlayOptions extends RunOptions {
   /** The action set's name in messages, "actions.json" by default. */
   actionsName?: string;
+  /**
+   * A dialog script, as `tarquel play --dialog` takes it: each action recorded with its dialog
+   * ("dialog": 3) shows it, and the script answers the dialogs in turn.
+   */
+  dialog?: string;
 }
+
+/**
+ * An action set played with its dialogs after some dialog actions: the dialog of an action
+ * open, or, when none is left open, how the set ended.
+ */
+export type PlayDialogView<D extends Drawing = Drawing> =
+  | {
+      state: DialogState;
+      /** The action whose dialog is open, counted from 0. */
+      action: number;
+      /** The name its event registered. */
+      actionName: string;
+      preview: D;
+      warnings: string[];
+    }
+  | {
+      state: null;
+      /** The actions that the set played. */
+      played: number;
+      /**
+       * "cancel": Cancel in the dialog of the last action played, which the plug-in ran with its
+       * recorded values, ending the set; "exception": that dialog ended itself on a failure
+       * inside the plug-in; "done" otherwise.
+       */
+      ending: 'done' | 'cancel' | 'exception';
+      /** The name of the last action played's event, "" when none was. */
+      actionName: string;
+      warnings: string[];
+    };
 
 /** Values by parameter name or key: a number, true or false, or a choice's text or number. */
 export type Values = Record<string, number | boolean | string>;
@@ -183,6 +225,13 @@ export interface Tarquel {
    * nothing changes. Throws TarquelError.
    */
   dialog<D extends Drawing>(filter: string, drawing?: D | null, actions?: string, options?: RunOptions): DialogView<D>;
+  /**
+   * Plays the action set with its dialogs shown, actions (dialog commands, each dialog's ended
+   * by ok or cancel) answering them, and gives the dialog left open with its preview, which it
+   * then cancels, so that nothing changes; or how the set ended when none is left open. For
+   * the static studio. Throws TarquelError.
+   */
+  playDialog<D extends Drawing>(actionSet: string | object, drawing: D, actions?: string, options?: PlayOptions): PlayDialogView<D>;
 }
 
 /** The same as Tarquel, in a Web Worker: each method answers with a promise. */

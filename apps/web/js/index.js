@@ -53,6 +53,15 @@ function selectionOf(select) {
   return ids;
 }
 
+// options.anchors: [shape, subpath, anchor] each, counted from 0 (shapes in the file's order).
+function anchorsOf(anchors) {
+  if (anchors === undefined || anchors === null) return [];
+  const counts = (a) => Array.isArray(a) && a.length === 3 && a.every((n) => Number.isInteger(n) && n >= 0);
+  if (!Array.isArray(anchors) || !anchors.every(counts))
+    throw new TypeError('options.anchors: an array of [shape, subpath, anchor], each a count from 0');
+  return anchors;
+}
+
 function nameOf(name, fallback, what) {
   if (name === undefined) return fallback;
   if (typeof name !== 'string') throw new TypeError(`${what}: a file name, such as "${fallback}"`);
@@ -102,10 +111,8 @@ class Tarquel {
       warnings: call.reply.warnings,
       changed: call.reply.changed,
     };
-    if ('recorded' in call.reply) {
-      result.actionSet = call.reply.recorded;
-      result.files = call.reply.files;
-    }
+    if ('recorded' in call.reply) result.actionSet = call.reply.recorded;
+    if ('files' in call.reply) result.files = call.reply.files;
     return result;
   }
 
@@ -130,6 +137,7 @@ class Tarquel {
       filter,
       set: settingsOf(values),
       select: selectionOf(options.select),
+      anchors: anchorsOf(options.anchors),
       name: nameOf(options.name, 'drawing.svg', 'options.name'),
     };
     if (options.dialog !== undefined) {
@@ -152,6 +160,7 @@ class Tarquel {
       actions,
       withDrawing,
       select: selectionOf(options.select),
+      anchors: anchorsOf(options.anchors),
       name: nameOf(options.name, 'drawing.svg', 'options.name'),
     };
     const call = this.#call('_tarquel_dialog', request, withDrawing ? bytesOf(drawing) : null);
@@ -178,17 +187,40 @@ class Tarquel {
     return call.reply;
   }
 
-  // `tarquel play actions.json drawing.svg --select ID,...`.
+  // `tarquel play actions.json drawing.svg --select ID,...`, or with options.dialog,
+  // `tarquel play actions.json drawing.svg --dialog SCRIPT`.
   play(actionSet, drawing, options = {}) {
+    const request = this.#playRequest(actionSet, options);
+    if (options.dialog !== undefined) {
+      if (typeof options.dialog !== 'string') throw new TypeError('options.dialog: a dialog script, such as "set 4 50; ok"');
+      request.dialog = options.dialog;
+    }
+    return this.#result(this.#call('_tarquel_play', request, bytesOf(drawing)), drawing);
+  }
+
+  // The action set played with its dialogs as it stands after actions (dialog commands, each
+  // dialog's ended by ok or cancel): the dialog then open, with its preview on the drawing,
+  // and then cancelled, so that nothing changes; or, when no dialog is left open, how the set
+  // ended. For the static studio.
+  playDialog(actionSet, drawing, actions = '', options = {}) {
+    if (typeof actions !== 'string') throw new TypeError('actions: dialog commands, such as "set 4 50; ok"');
+    const request = { ...this.#playRequest(actionSet, options), dialogActions: actions };
+    const call = this.#call('_tarquel_play_dialog', request, bytesOf(drawing));
+    const { state, action, actionName, played, ending, warnings } = call.reply;
+    return state === null ? { state, played, ending, actionName, warnings }
+                          : { state, action, actionName, preview: Tarquel.#drawing(call.drawing, drawing), warnings };
+  }
+
+  #playRequest(actionSet, options) {
     const actions = typeof actionSet === 'string' ? actionSet : JSON.stringify(actionSet);
     if (typeof actions !== 'string') throw new TypeError('actionSet: the action set, as its JSON text or an object');
-    const request = {
+    return {
       actions,
       actionsName: nameOf(options.actionsName, 'actions.json', 'options.actionsName'),
       select: selectionOf(options.select),
+      anchors: anchorsOf(options.anchors),
       name: nameOf(options.name, 'drawing.svg', 'options.name'),
     };
-    return this.#result(this.#call('_tarquel_play', request, bytesOf(drawing)), drawing);
   }
 }
 

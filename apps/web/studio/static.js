@@ -6,31 +6,42 @@
 import { startStudio } from './app.js';
 import { $, state } from './state.js';
 import { showPageBox } from './modal.js';
-import { KEPT, workerTransport } from './worker_transport.js';
+import { KEPT, keptBack, workerTransport } from './worker_transport.js';
 
 const OPEN = 'tarquel-open';
 
-// The drawing kept under key, {name, svg, ...}; taken out of storage when take.
+// The drawing kept under key, {name, svg, ...} (svg and saved as keptBack reads them); taken
+// out of storage when take.
 function kept(storage, key, take) {
   try {
     const text = storage.getItem(key);
     if (take) storage.removeItem(key);
     const value = text && JSON.parse(text);
-    return value && typeof value.name === 'string' && typeof value.svg === 'string' ? value : null;
+    if (!value || typeof value.name !== 'string') return null;
+    const svg = keptBack(value.svg);
+    if (svg === null) return null;
+    return { ...value, svg, ...('saved' in value ? { saved: keptBack(value.saved) ?? svg } : {}) };
   } catch {
     return null;
   }
 }
 
-// A file the person picks, as {name, text}; null when none is picked.
-function readFile(accept) {
+// A drawing's file as the host takes it: its text, or its bytes when it is packed (gzip).
+async function drawingOf(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const gzip = bytes.length >= 2 && bytes[0] === 0x1f && bytes[1] === 0x8b;
+  return { name: file.name, text: gzip ? bytes : new TextDecoder().decode(bytes) };
+}
+
+// A file the person picks, as {name, text} (read by read); null when none is picked.
+function readFile(accept, read = async (file) => ({ name: file.name, text: await file.text() })) {
   const input = $('tq-open');
   input.accept = accept;
   input.value = '';
   return new Promise((resolve) => {
     input.onchange = async () => {
       const file = input.files[0];
-      resolve(file ? { name: file.name, text: await file.text() } : null);
+      resolve(file ? await read(file) : null);
     };
     input.oncancel = () => resolve(null);
     input.click();
@@ -51,14 +62,12 @@ async function open(file) {
 
 const picker = Object.assign(document.createElement('input'), { type: 'file', id: 'tq-open', hidden: true });
 document.body.append(picker);
-// Anchors are selected by their whole shapes here: the tool that picks them is left out.
-$('tq-tool-direct').hidden = true;
 
 const transport = workerTransport({ open: kept(sessionStorage, OPEN, true), recovery: kept(localStorage, KEPT, false) });
 transport.quits = false;
 transport.readFile = readFile;
 transport.openDrawing = async () => {
-  const file = await readFile('.svg,image/svg+xml');
+  const file = await readFile('.svg,.svgz,image/svg+xml', drawingOf);
   if (file) open(file);
 };
 
@@ -67,7 +76,7 @@ window.addEventListener('dragover', (event) => { event.preventDefault(); });
 window.addEventListener('drop', async (event) => {
   event.preventDefault();
   const file = event.dataTransfer.files[0];
-  if (file) open({ name: file.name, text: await file.text() });
+  if (file) open(await drawingOf(file));
 });
 
 // Until a drawing is opened, the page says how.

@@ -4,9 +4,13 @@
 // - a dialog cannot be held open, so each of its states is the dialog opened anew with the
 //   actions taken so far played on it (the module's dialog()), and OK runs the filter with
 //   those actions as its dialog script;
-// - the module selects shapes by their ids (or every path): a shape is selected whole, and a
-//   selection of some shapes, not all, may hold only shapes with an id;
-// - the drawing is the file's text, each state of it (a run, a preview, undo) read anew.
+// - the module selects shapes by their ids (or every path), and anchors of them by their
+//   numbers: a path is selected with its whole shape, and a selection of some shapes, not
+//   all, may hold only shapes with an id;
+// - an action set played with its dialogs is played anew for each state of a dialog, with
+//   the actions taken in the dialogs so far;
+// - the drawing is the file's text (its bytes for a packed .svgz, which the module writes
+//   back packed), each state of it (a run, a preview, undo) read anew.
 // Messages: from the page {command, id} answered {id, answer}, and {start: {open, recovery}}
 // once; to the page {push} after every change and {keep} with what to keep between visits.
 import { loadTarquel } from './tarquel/index.js';
@@ -15,6 +19,7 @@ const BLANK = { name: 'untitled.svg', svg: '<svg xmlns="http://www.w3.org/2000/s
 const CATEGORY = 'Tarquel';
 const DIALOG_ON = 3;
 const DIALOG_NONE = 0;
+const WHOLE = 'whole';
 
 const host = {
   tarquel: null,
@@ -22,8 +27,9 @@ const host = {
   generation: 0,
   version: 0,
   // The document: its file's name and text, the text last opened or saved, and the shapes
-  // selected (by their number in the file).
-  doc: { ...BLANK, saved: BLANK.svg, blank: true, selected: new Set() },
+  // selected: shape's number in the file -> WHOLE, or the set of its anchors selected
+  // ("subpath,anchor").
+  doc: { ...BLANK, saved: BLANK.svg, blank: true, selected: new Map() },
   shown: null,       // what the page shows now: {drawing, paths, warnings, ids, svg}
   pushDrawing: false,  // the page is to read it anew
   undo: [],          // earlier texts, the latest last
@@ -31,7 +37,8 @@ const host = {
   recording: false,
   actions: [],       // recorded events, as an action set holds them
   lastRun: null,     // {title, event}: the last filter run, for Apply Last Filter
-  dialog: null,      // the open dialog: {filter, steps, drag, state}
+  dialog: null,      // the open dialog: {filter, selection, steps, drag, state}, and for a set
+                     // played, played: {actionSet, before (the steps of the dialogs before), action, actionName}
   boxes: [],
   lastBox: 0,
   recovery: null,    // changes kept from a visit before, offered until answered
@@ -67,6 +74,14 @@ function decodeEntities(text) {
   });
 }
 
+// Whether two states of the drawing (texts, or the bytes of packed ones) are the same.
+function same(a, b) {
+  if (typeof a === 'string' || typeof b === 'string') return a === b;
+  return a.length === b.length && a.every((byte, i) => byte === b[i]);
+}
+
+const packed = () => typeof host.doc.svg !== 'string';
+
 // Reads svg for the page as a new generation; the drawing's warnings are said once, when it
 // is opened.
 function show(svg) {
@@ -77,21 +92,30 @@ function show(svg) {
   host.pushDrawing = true;
 }
 
-const shapeOfPath = () => {
+// Each path's shape and subpath in it, by the path's id.
+const pathPlaces = () => {
   const of = new Map();
-  host.shown.drawing.shapes.forEach((shape, index) => { for (const id of shape.paths) of.set(id, index); });
+  host.shown.drawing.shapes.forEach((shape, index) => { shape.paths.forEach((id, subpath) => of.set(id, { shape: index, subpath })); });
   return of;
 };
 
+// Each anchor's state as the page reads it (1 selected), for the path of shape, subpath.
+function anchorStates(path, shape, subpath) {
+  const selected = host.doc.selected.get(shape);
+  if (selected === undefined || selected === WHOLE) return new Array(path.anchors).fill(selected ? 1 : 0);
+  return Array.from({ length: path.anchors }, (_, i) => (selected.has(`${subpath},${i}`) ? 1 : 0));
+}
+
 function publish() {
   const shown = host.shown;
-  const of = shapeOfPath();
+  const of = pathPlaces();
   const paths = [];
   for (const path of shown.paths) {
-    const selected = host.doc.selected.has(of.get(path.id));
-    if (!host.pushDrawing && path.selected === selected) continue;
-    path.selected = selected;
-    path.states = new Array(path.anchors).fill(selected ? 1 : 0);
+    const place = of.get(path.id);
+    const states = place ? anchorStates(path, place.shape, place.subpath) : new Array(path.anchors).fill(0);
+    if (!host.pushDrawing && String(path.states) === String(states)) continue;
+    path.states = states;
+    path.selected = states.includes(1);
     paths.push(path);
   }
   const event = {
@@ -103,13 +127,17 @@ function publish() {
   host.pushDrawing = false;
   postMessage({ push: event });
   // Changes of an earlier visit, offered and not answered yet, stay kept until they are.
-  const dirty = host.doc.svg !== host.doc.saved;
+  const dirty = !same(host.doc.svg, host.doc.saved);
   if (dirty || !host.recovery) postMessage({ keep: dirty ? { name: host.doc.name, svg: host.doc.svg, saved: host.doc.saved } : null });
 }
 
 function selectedPaths() {
   let count = 0;
-  for (const shape of host.doc.selected) count += host.shown.drawing.shapes[shape]?.paths.length ?? 0;
+  for (const [shape, selected] of host.doc.selected) {
+    const paths = host.shown.drawing.shapes[shape]?.paths ?? [];
+    if (selected === WHOLE) count += paths.length;
+    else count += paths.filter((_, subpath) => [...selected].some((key) => key.startsWith(`${subpath},`))).length;
+  }
   return count;
 }
 
@@ -120,7 +148,7 @@ function uiState() {
     file: host.doc.name,
     folder: null,
     blank: host.doc.blank,
-    dirty: host.doc.svg !== host.doc.saved,
+    dirty: !same(host.doc.svg, host.doc.saved),
     canUndo: host.undo.length > 0,
     canRedo: host.redo.length > 0,
     selectedPaths: selected,
@@ -153,15 +181,23 @@ function showBox(box) {
 
 // ---- the document
 
-// The ids to select the selected shapes by: none for every path. Throws Refused when some
+// The selection as the module takes it: the ids to select the selected shapes by (none for
+// every path), and the anchors of those with only some selected. Throws Refused when some
 // shape selected, not all, has no id.
 function selection() {
   const shapes = host.shown.drawing.shapes;
-  if (host.doc.selected.size === 0) throw new Refused('Nothing is selected: select a path first.');
-  const all = shapes.every((shape, index) => host.doc.selected.has(index) || shape.paths.length === 0);
-  if (all) return [];
+  const selected = host.doc.selected;
+  if (selected.size === 0) throw new Refused('Nothing is selected: select a path first.');
+  const anchors = [];
+  for (const [shape, which] of [...selected].sort(([a], [b]) => a - b)) {
+    if (which === WHOLE) continue;
+    for (const key of which) anchors.push([shape, ...key.split(',').map(Number)]);
+  }
+  anchors.sort((a, b) => a[0] - b[0] || a[1] - b[1] || a[2] - b[2]);
+  const all = shapes.every((shape, index) => selected.has(index) || shape.paths.length === 0);
+  if (all) return { select: [], anchors };
   const ids = [];
-  for (const index of [...host.doc.selected].sort((a, b) => a - b)) {
+  for (const index of [...selected.keys()].sort((a, b) => a - b)) {
     const id = host.shown.ids[index];
     if (id === null) {
       throw new Refused('In the browser a filter works on the shapes selected by their ids, and a shape selected has none. ' +
@@ -169,7 +205,7 @@ function selection() {
     }
     ids.push(id);
   }
-  return ids;
+  return { select: ids, anchors };
 }
 
 // The document's text becomes svg (a run's result, undo, redo), the selection kept where the
@@ -182,12 +218,27 @@ function change(svg, { undoable = true } = {}) {
   const count = host.shown.drawing.shapes.length;
   host.doc.svg = svg;
   show(svg);
-  if (host.shown.drawing.shapes.length !== count) host.doc.selected = new Set();
+  if (host.shown.drawing.shapes.length !== count) host.doc.selected = new Map();
+  keepAnchorsThatAre();
+}
+
+// The anchors selected that a run took away are let go; a shape left with none is selected whole.
+function keepAnchorsThatAre() {
+  const counts = new Map(host.shown.paths.map((p) => [p.id, p.anchors]));
+  for (const [shape, which] of host.doc.selected) {
+    if (which === WHOLE) continue;
+    const paths = host.shown.drawing.shapes[shape].paths;
+    for (const key of which) {
+      const [subpath, anchor] = key.split(',').map(Number);
+      if (subpath >= paths.length || anchor >= counts.get(paths[subpath])) which.delete(key);
+    }
+    if (which.size === 0) host.doc.selected.set(shape, WHOLE);
+  }
 }
 
 function open(name, svg, saved = svg) {
   const before = host.doc;
-  host.doc = { name, svg, saved, blank: false, selected: new Set() };
+  host.doc = { name, svg, saved, blank: false, selected: new Map() };
   try {
     show(svg);
   } catch (error) {
@@ -222,29 +273,49 @@ function scriptOf(dialog, extra = []) {
   return [...dialog.steps, ...(dialog.drag ? [dialog.drag] : []), ...extra].join('\n');
 }
 
+function moduleOptions(dialog) {
+  return { ...dialog.selection, name: host.doc.name };
+}
+
 // The dialog as the steps leave it, its preview shown; throws (and leaves all as it was) when
-// the module refuses the steps.
+// the module refuses the steps. A dialog of a set played is that of the set played anew with
+// the steps of its dialogs so far: it may be the next one's, or none when the set ended.
 function viewDialog(dialog) {
-  const view = host.tarquel.dialog(dialog.filter.name, host.doc.svg, scriptOf(dialog), { select: dialog.select, name: host.doc.name });
+  let view;
+  if (dialog.played) {
+    const played = dialog.played;
+    view = host.tarquel.playDialog(played.actionSet, host.doc.svg, [...played.before, scriptOf(dialog)].join('\n'),
+                                   moduleOptions(dialog));
+    if (view.state === null) return view;
+    played.action = view.action;
+    played.actionName = view.actionName;
+  } else {
+    view = host.tarquel.dialog(dialog.filter.name, host.doc.svg, scriptOf(dialog), moduleOptions(dialog));
+  }
   dialog.state = view.state;
   // Most steps leave the preview as it was (a slider is previewed when let go): it stays shown.
-  if (view.preview !== host.shown.svg) show(view.preview);
+  if (!same(view.preview, host.shown.svg)) show(view.preview);
+  return view;
 }
 
 function openDialog(filter) {
-  const dialog = { filter, select: selection(), steps: [], drag: null, state: null };
+  const dialog = { filter, selection: selection(), steps: [], drag: null, state: null };
   viewDialog(dialog);
   host.dialog = dialog;
 }
 
-// OK: the filter runs with the steps as its dialog script.
+// OK (or a button that ends the dialog, closing): the filter runs with the steps as its
+// dialog script; in a set played, the set goes on to the next dialog, or is played.
 function finishDialog(closing) {
   const dialog = host.dialog;
+  if (dialog.played) {
+    finishPlayedDialog(dialog, closing);
+    return;
+  }
   host.dialog = null;
   let result;
   try {
-    result = host.tarquel.run(dialog.filter.name, host.doc.svg, {}, { select: dialog.select, name: host.doc.name,
-                                                                        dialog: scriptOf(dialog, [closing]) });
+    result = host.tarquel.run(dialog.filter.name, host.doc.svg, {}, { ...moduleOptions(dialog), dialog: scriptOf(dialog, [closing]) });
   } catch (error) {
     show(host.doc.svg);
     // A dialog ended by Cancel (or one of its own buttons that cancels) runs nothing.
@@ -258,6 +329,11 @@ function finishDialog(closing) {
 }
 
 function cancelDialog() {
+  // Cancel in the dialog of an action played: the plug-in runs it all the same.
+  if (host.dialog.played) {
+    finishPlayedDialog(host.dialog, 'cancel');
+    return;
+  }
   host.dialog = null;
   show(host.doc.svg);
 }
@@ -267,18 +343,69 @@ function runFilter(filter) {
     openDialog(filter);
     return;
   }
-  const result = host.tarquel.run(filter.name, host.doc.svg, {}, { select: selection(), name: host.doc.name });
+  const result = host.tarquel.run(filter.name, host.doc.svg, {}, { ...selection(), name: host.doc.name });
   change(result.drawing);
-  const actionSet = actionSetOf([{ event: filter.event, dialog: DIALOG_NONE, values: [] }]);
-  record(actionSet);
-  host.lastRun = { title: filter.title, actionSet };
+  record(result.actionSet);
+  host.lastRun = { title: filter.title, actionSet: result.actionSet };
   runWarnings(result.warnings);
 }
 
 function play(actionSet) {
-  const result = host.tarquel.play(actionSet, host.doc.svg, { select: selection(), name: host.doc.name });
+  const result = host.tarquel.play(actionSet, host.doc.svg, { ...selection(), name: host.doc.name });
   change(result.drawing);
   runWarnings(result.warnings);
+}
+
+// The set played with the dialogs of its actions recorded with theirs shown, each opened with
+// the action's values: OK runs it with the dialog's, Cancel with its recorded values (and ends
+// the set, as the plug-in answers), as the server studio plays them.
+function playShowingDialogs(actionSet) {
+  const dialog = { filter: null, selection: selection(), steps: [], drag: null, state: null,
+                   played: { actionSet, before: [], action: 0, actionName: '' } };
+  const view = viewDialog(dialog);
+  if (view.state === null) endPlay(dialog, view);
+  else host.dialog = dialog;
+}
+
+function finishPlayedDialog(dialog, closing) {
+  const before = dialog.played.before;
+  dialog.played.before = [...before, scriptOf(dialog, [closing])];
+  dialog.steps = [];
+  dialog.drag = null;
+  let view;
+  try {
+    view = viewDialog(dialog);
+  } catch (error) {
+    host.dialog = null;
+    show(host.doc.svg);
+    throw error;
+  }
+  if (view.state !== null) return;
+  host.dialog = null;
+  endPlay(dialog, view);
+}
+
+// The set played to its end with the dialogs answered as they were, and how it ended said in
+// the server studio's words.
+function endPlay(dialog, view) {
+  const { actionSet, before } = dialog.played;
+  let result;
+  try {
+    result = host.tarquel.play(actionSet, host.doc.svg, { ...moduleOptions(dialog), dialog: before.join('\n') });
+  } catch (error) {
+    show(host.doc.svg);
+    throw error;
+  }
+  change(result.drawing);
+  runWarnings(result.warnings);
+  const action = `Action ${view.played}${view.actionName ? ` (${view.actionName})` : ''}`;
+  const ran = '; the plug-in ran it all the same, with its recorded values, as a played action runs whatever its dialog gives';
+  const rest = view.played < JSON.parse(actionSet).actions.length ? ', and the actions after it were not played.' : '.';
+  if (view.ending === 'cancel') showBox({ kind: 'notice', text: `${action}: Cancel in its dialog${ran}${rest}` });
+  if (view.ending === 'exception') {
+    showBox({ kind: 'notice', text: `${action}: its dialog ended itself on a failure inside the plug-in (an exception, such as a ` +
+                                    `preview it could not compute)${ran}${rest}` });
+  }
 }
 
 function dialogStep(command) {
@@ -303,8 +430,10 @@ function dialogStep(command) {
   const before = { steps: dialog.steps, drag: dialog.drag };
   // A drag in progress is shown, and kept only until the slider is let go or another step.
   if (action === 'drag') dialog.drag = steps.drag(); else { dialog.steps = [...dialog.steps, steps[action]()]; dialog.drag = null; }
+  const shownAction = dialog.played?.action;
+  let view;
   try {
-    viewDialog(dialog);
+    view = viewDialog(dialog);
   } catch (error) {
     // A step that closes the dialog (a button of its own) ends it as the dialog says.
     if (action === 'click' && /closed the dialog/.test(error.message)) {
@@ -316,6 +445,11 @@ function dialogStep(command) {
     Object.assign(dialog, before);
     throw new Refused(error.message);
   }
+  // In a set played, a button of the dialog's own that closed it: the set goes on.
+  if (dialog.played && (view.state === null || view.action !== shownAction)) {
+    Object.assign(dialog, before);
+    finishDialog(steps.click());
+  }
 }
 
 // ---- selecting
@@ -324,25 +458,48 @@ function select(shapes, mode) {
   const selected = host.doc.selected;
   if (mode === 'replace') selected.clear();
   for (const shape of shapes) {
-    if (mode === 'toggle' && selected.has(shape)) selected.delete(shape); else selected.add(shape);
+    if (mode === 'toggle' && selected.has(shape)) selected.delete(shape); else selected.set(shape, WHOLE);
+  }
+}
+
+// Anchors [path id, index]: each selected (toggled), its shape's other anchors as they were,
+// as the server studio's document selects anchors.
+function selectAnchors(anchors, mode) {
+  const selected = host.doc.selected;
+  const of = pathPlaces();
+  const targets = anchors.map(([id, index]) => ({ place: of.get(id), index })).filter((t) => t.place !== undefined);
+  if (mode === 'replace') selected.clear();
+  for (const { place: { shape, subpath }, index } of targets) {
+    let which = selected.get(shape);
+    if (which === WHOLE) {
+      which = new Set();
+      for (const [k, id] of host.shown.drawing.shapes[shape].paths.entries()) {
+        const path = host.shown.paths.find((p) => p.id === id);
+        for (let i = 0; i < path.anchors; i++) which.add(`${k},${i}`);
+      }
+    }
+    which = which ?? new Set();
+    const key = `${subpath},${index}`;
+    if (mode === 'toggle' && which.has(key)) which.delete(key); else which.add(key);
+    if (which.size === 0) selected.delete(shape); else selected.set(shape, which);
   }
 }
 
 function shapesOfPaths(ids) {
-  const of = shapeOfPath();
-  return ids.map((id) => of.get(id)).filter((shape) => shape !== undefined);
+  const of = pathPlaces();
+  return ids.map((id) => of.get(id)?.shape).filter((shape) => shape !== undefined);
 }
 
 // ---- the commands
 
-function download(name, text, type) {
+// The drawing (or an action set's text) saved under name.
+function download(name, text, type = typeof text === 'string' ? 'image/svg+xml' : 'application/gzip') {
   return { ok: true, status: 200, download: { name, text, type } };
 }
 
 const commands = {
   select: (c) => select(shapesOfPaths(c.paths), c.mode),
-  // An anchor selects its whole shape: the module selects shapes.
-  selectAnchors: (c) => select(shapesOfPaths(c.anchors.map(([id]) => id)), c.mode),
+  selectAnchors: (c) => selectAnchors(c.anchors, c.mode),
   selectAll: () => select(host.shown.drawing.shapes.map((_, index) => index), 'replace'),
   deselect: () => host.doc.selected.clear(),
   filter: (c) => {
@@ -369,19 +526,25 @@ const commands = {
   },
   save: () => {
     host.doc.saved = host.doc.svg;
-    return download(host.doc.name, host.doc.svg, 'image/svg+xml');
+    return download(host.doc.name, host.doc.svg);
   },
   saveAs: (c) => {
     const name = String(c.name || '').trim();
     if (!name || /[/\\]/.test(name)) throw new Refused(`"${name}" is not a file name`);
-    host.doc.name = /\.svg$/i.test(name) ? name : name + '.svg';
+    // A packed drawing is written back packed: its name says so.
+    const suffix = packed() ? '.svgz' : '.svg';
+    host.doc.name = name.toLowerCase().endsWith(suffix) ? name : name + suffix;
     host.doc.saved = host.doc.svg;
     show(host.doc.svg);
-    return download(host.doc.name, host.doc.svg, 'image/svg+xml');
+    return download(host.doc.name, host.doc.svg);
   },
-  open: (c) => open(String(c.name), String(c.svg)),
+  open: (c) => open(String(c.name), c.svg instanceof Uint8Array ? c.svg : String(c.svg)),
   record: (c) => { host.recording = !!c.on; },
-  playActions: () => { if (host.actions.length) play(actionSetOf(host.actions)); },
+  playActions: () => {
+    if (!host.actions.length) return;
+    if (host.actions.some((event) => event.dialog === DIALOG_ON)) playShowingDialogs(actionSetOf(host.actions));
+    else play(actionSetOf(host.actions));
+  },
   clearActions: () => { host.actions = []; },
   actionDialog: (c) => {
     const event = host.actions[c.index];

@@ -3,6 +3,22 @@
 // the host asks to keep between visits is kept in the browser's storage.
 export const KEPT = 'tarquel-studio-changes';
 
+// A drawing as the browser's storage keeps it: its text, or the bytes of a packed one as
+// {base64}.
+function keptDrawing(drawing) {
+  if (typeof drawing === 'string') return drawing;
+  let binary = '';
+  for (let i = 0; i < drawing.length; i += 0x8000) binary += String.fromCharCode(...drawing.subarray(i, i + 0x8000));
+  return { base64: btoa(binary) };
+}
+
+// The drawing that keptDrawing kept; null for anything else.
+export function keptBack(kept) {
+  if (typeof kept === 'string') return kept;
+  if (!kept || typeof kept.base64 !== 'string') return null;
+  return Uint8Array.from(atob(kept.base64), (c) => c.charCodeAt(0));
+}
+
 export function workerTransport(start) {
   const worker = new Worker(new URL('./studio_host.js', import.meta.url), { type: 'module' });
   const waiting = new Map();  // command number -> its resolve
@@ -11,7 +27,11 @@ export function workerTransport(start) {
 
   const keep = (changes) => {
     try {
-      if (changes) localStorage.setItem(KEPT, JSON.stringify(changes)); else localStorage.removeItem(KEPT);
+      if (changes) {
+        localStorage.setItem(KEPT, JSON.stringify({ ...changes, svg: keptDrawing(changes.svg), saved: keptDrawing(changes.saved) }));
+      } else {
+        localStorage.removeItem(KEPT);
+      }
     } catch (error) {
       // Too large for the browser's storage: the changes live as long as the page.
       if (!held.warned) console.warn('Tarquel Studio: the changes cannot be kept in this browser:', error.message);
