@@ -67,12 +67,27 @@ void Drawing::warn(std::ostream& err) const {
   for (const std::string& warning : file_->warnings()) err << "tarquel: warning: " << warning << '\n';
 }
 
-size_t Drawing::openIn(host::Host& host, const std::vector<std::string>& ids, const std::vector<ShapeAnchor>& anchors) {
+size_t Drawing::openIn(host::Host& host, const std::vector<std::string>& ids, const std::vector<ShapeAnchor>& anchors,
+                       const std::vector<size_t>& shapes) {
+  for (const size_t shape : shapes) {
+    if (shape >= file_->shapes().size())
+      throw InputError(file_->sourceName() + " has " + std::to_string(file_->shapes().size()) + " shapes, no shape " +
+                       std::to_string(shape) + " (counted from 0)");
+  }
   try {
     // Made selected as a whole rather than selected afterwards: the journal of a new document
     // keeps nothing of a million paths then.
-    host::SvgBridge::Imported imported = host::SvgBridge::import(*file_, ids.empty());
+    host::SvgBridge::Imported imported = host::SvgBridge::import(*file_, ids.empty() && shapes.empty());
     if (!ids.empty()) imported.bridge.selectElements(imported.document, ids);
+    if (!shapes.empty()) {
+      // The shapes numbered, with those the ids named.
+      std::vector<size_t> selected;
+      if (!ids.empty()) selected = imported.bridge.selectedShapes(imported.document);
+      selected.insert(selected.end(), shapes.begin(), shapes.end());
+      std::sort(selected.begin(), selected.end());
+      selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+      imported.bridge.selectShapes(imported.document, selected);
+    }
     selectAnchors(imported.document, imported.bridge, anchors);
     size_t selected = 0;
     for (const HostArt path : imported.document.paths()) {

@@ -56,12 +56,15 @@ class Drawing {
   void warn(std::ostream& err) const;
 
   // Makes a new document of the drawing's shapes the host's document and selects the paths of
-  // the elements named by ids (an element's own id or that of a group around it), every path
-  // when ids is empty. A selected shape with anchors among anchors then has only those
+  // the elements named by ids (an element's own id or that of a group around it) and of the
+  // shapes numbered in shapes (counted from 0 in the file's order), every path when both are
+  // empty. A selected shape with anchors among anchors then has only those
   // selected (their points), and of its paths only those that hold one. Returns the number of
   // paths selected. Throws InputError for an id that no shape has or lies within, an anchor
-  // that its shape does not have, and a shape that a path cannot hold.
-  size_t openIn(host::Host& host, const std::vector<std::string>& ids, const std::vector<ShapeAnchor>& anchors = {});
+  // that its shape does not have, a shape number the file has not, and a shape that a path
+  // cannot hold.
+  size_t openIn(host::Host& host, const std::vector<std::string>& ids, const std::vector<ShapeAnchor>& anchors = {},
+                const std::vector<size_t>& shapes = {});
   // The shapes with a selected path in document, the one last opened, in the file's order.
   std::vector<size_t> selectedShapes(const host::Document& document) const;
   // The shape of a path of the document last opened; nullopt for one that came from elsewhere.

@@ -80,9 +80,18 @@ std::vector<tarquel::cli::ShapeAnchor> anchorsOf(const json& request) {
   return anchors;
 }
 
+// "shapes": [shape, ...], counted from 0 in the file's order; none when absent.
+std::vector<size_t> shapesOf(const json& request) {
+  if (!request.contains("shapes")) return {};
+  const json& list = request.at("shapes");
+  if (!list.is_array() || !std::all_of(list.begin(), list.end(), [](const json& n) { return n.is_number_unsigned(); }))
+    throw tarquel::cli::UsageError("the shapes to select are not a list of counts from 0");
+  return list.get<std::vector<size_t>>();
+}
+
 DrawingInput drawingInput(const json& request, const char* bytes, size_t size) {
   return {std::string(bytes, size), request.at("name").get<std::string>(),
-          request.at("select").get<std::vector<std::string>>(), anchorsOf(request)};
+          request.at("select").get<std::vector<std::string>>(), shapesOf(request), anchorsOf(request)};
 }
 
 void answerWith(const Outcome& outcome) {
@@ -178,7 +187,7 @@ EMSCRIPTEN_KEEPALIVE int tarquel_play_dialog(const char* request, size_t request
 EMSCRIPTEN_KEEPALIVE int tarquel_show(const char* request, size_t requestSize, const char* drawing, size_t drawingSize) {
   return answer([&] {
     const json r = json::parse(std::string_view(request, requestSize));
-    ShownDocument shown = theHost().show({std::string(drawing, drawingSize), r.at("name").get<std::string>(), {}, {}},
+    ShownDocument shown = theHost().show({std::string(drawing, drawingSize), r.at("name").get<std::string>(), {}, {}, {}},
                                          r.at("generation").get<uint64_t>());
     // The drawing's and the paths' texts are JSON already, and large: put in as they are.
     reply = {"{\"warnings\": " + textOf(shown.warnings) + ", \"paths\": " + shown.paths + ", \"drawing\": " + shown.drawing + "}",

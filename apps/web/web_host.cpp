@@ -272,7 +272,7 @@ PlayView WebHost::playDialog(const std::string& actions, const std::string& acti
   const Prepared prepared(drawing, workFolder_);
   cli::Drawing opened = cli::Drawing::load(prepared.job.input);
   opened.warn(said_);
-  if (opened.openIn(session_.host(), prepared.job.ids, prepared.job.anchors) == 0)
+  if (opened.openIn(session_.host(), prepared.job.ids, prepared.job.anchors, prepared.job.shapes) == 0)
     throw RunFailed("No path selected in " + prepared.job.input.string());
   PlayView view;
   bool seen = false;
@@ -318,6 +318,7 @@ WebHost::Prepared::Prepared(const DrawingInput& drawing, const std::filesystem::
   if (!out.flush()) throw cli::InputError(drawing.name + ": cannot be written for the run");
   job.input = drawing.name;
   job.ids = drawing.select;
+  job.shapes = drawing.shapes;
   job.anchors = drawing.anchors;
 }
 
@@ -395,7 +396,7 @@ DialogView WebHost::dialog(const std::string& name, const std::string& actions, 
     prepared.emplace(*drawing, workFolder_);
     opened.emplace(cli::Drawing::load(prepared->job.input));
     opened->warn(said_);
-    if (opened->openIn(session_.host(), prepared->job.ids, prepared->job.anchors) == 0)
+    if (opened->openIn(session_.host(), prepared->job.ids, prepared->job.anchors, prepared->job.shapes) == 0)
       throw RunFailed("No path selected in " + prepared->job.input.string());
   } else {
     session_.host().setDocument(cli::scratchDocument());

@@ -22,14 +22,15 @@
 namespace tarquel::web {
 
 // A drawing to work on: its bytes (UTF-8 SVG, or gzip of it), the name its messages give it
-// (a plain file name), the ids of the elements whose paths to select (every path when none),
-// and anchors of the shapes selected: a selected shape with anchors here has only those
+// (a plain file name), the ids of the elements whose paths to select and the shapes to select
+// by number (every path when neither), and anchors of the shapes selected: a selected shape with anchors here has only those
 // selected, as a host's anchor selection has (anchors of a shape not selected are passed
 // over).
 struct DrawingInput {
   std::string bytes;
   std::string name;
   std::vector<std::string> select;
+  std::vector<size_t> shapes;  // counted from 0 in the file's order
   std::vector<cli::ShapeAnchor> anchors;
 };
 

@@ -117,6 +117,21 @@ test('the ids changed are the elements written back, in the drawing\'s order', (
   assert.deepEqual(tarquel.run('straighten', svg, { degree: 0 }).changed, []);
 });
 
+test('shapes selected by their number are those --select names, whether or not they have an id', () => {
+  const named = '<svg xmlns="http://www.w3.org/2000/svg"><path id="a" d="M 0,0 C 50,90 120,90 180,0"/>' +
+                '<path id="b" d="M 0,100 C 50,190 120,190 180,100"/></svg>';
+  const unnamed = named.replace('<path id="b" ', '<path ');
+  const file = path.join(work, 'two.svg');
+  fs.writeFileSync(file, named);
+  const ran = native(['run', 'straighten', file, '--select', 'b']);
+  assert.equal(ran.status, 0, ran.stderr.toString());
+  assert.equal(tarquel.run('straighten', unnamed, {}, { shapes: [1] }).drawing, ran.stdout.toString().replace('<path id="b" ', '<path '));
+  assert.equal(tarquel.run('straighten', named, {}, { shapes: [1], select: 'a' }).drawing,
+               native(['run', 'straighten', file, '--select', 'a,b']).stdout.toString());
+  assert.throws(() => tarquel.run('straighten', named, {}, { shapes: [2], name: 'two.svg' }), /two\.svg has 2 shapes, no shape 2/);
+  assert.throws(() => tarquel.run('straighten', named, {}, { shapes: [-1] }), TypeError);
+});
+
 test('refusals and failures give the tool\'s messages and exit statuses', () => {
   const refusals = [
     ['crenellate', { distance: 2 }, [], ['--set', 'distance=2']],

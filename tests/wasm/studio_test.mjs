@@ -350,6 +350,36 @@ test('the Direct tool selects anchors, and a filter on them writes what tarquel 
   await page.click('#tq-tool-select');
 });
 
+test('a shape without an id, selected alone, is the one a filter changes', async () => {
+  // The fixture with the wave's id taken away: the run must be tarquel run's on the wave.
+  const unnamed = path.join(WORK, 'unnamed.svg');
+  fs.writeFileSync(unnamed, fs.readFileSync(FIXTURE, 'utf8').replace('<path id="wave" ', '<path '));
+  const shown = await page.evaluate(() => window.tarquelStudio.model.generation);
+  const dirty = (await ui()).dirty;
+  const chooser = page.waitForEvent('filechooser');
+  await menu('File', 'Open\u2026');
+  await (await chooser).setFiles(unnamed);
+  if (dirty) await page.click('.window.box button:text-is("Open")');
+  await until((before) => window.tarquelStudio.model.generation > before && window.tarquelStudio.ui.file === 'unnamed.svg', shown);
+  const [wave, at] = await page.evaluate(() => {
+    const p = window.tarquelStudio;
+    const first = p.model.order[0];
+    const s = p.segments(first);
+    return [first, p.toClient(s[0], s[1])];
+  });
+  await page.mouse.click(at.x, at.y);
+  await until((first) => window.tarquelStudio.ui.selectedPaths === 1 && window.tarquelStudio.model.paths.get(first).selected, wave);
+  await menu('Filter', 'Tarquel', 'Straighten...');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 1);
+  await page.click('.window.dialog button:text-is("OK")');
+  await until(() => window.tarquelStudio.ui.dialogs.length === 0 && window.tarquelStudio.ui.dirty);
+  assert.deepEqual((await ui()).boxes, [], 'no message');
+  const [event] = (await ui()).actions.slice(-1);
+  const ran = native(['run', 'straighten', FIXTURE, '--select', 'wave', ...event.values.flatMap((v) => ['--set', `${v.key}=${v.value}`])]);
+  assert.equal(ran.status, 0, ran.stderr);
+  assert.equal(await saved(), ran.stdout.toString().replace('<path id="wave" ', '<path '));
+});
+
 test('a packed drawing (.svgz) opens, and saves packed as tarquel run writes it, kept packed between visits', async () => {
   const packedFixture = path.join(WORK, 'fixture.svgz');
   fs.writeFileSync(packedFixture, zlib.gzipSync(fs.readFileSync(FIXTURE)));

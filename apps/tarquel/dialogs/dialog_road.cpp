@@ -44,7 +44,7 @@ void checkScript(const DialogScript& script, const std::string& dialog) {
 std::optional<Drawing> openDrawing(Session& session, const Job& job, const Telling& telling, std::ostream& err) {
   Drawing drawing = job.input == "-" ? Drawing::read(std::cin, "standard input") : Drawing::load(job.input);
   tellReading(drawing, telling, err);
-  if (drawing.openIn(session.host(), job.ids, job.anchors) == 0) {
+  if (drawing.openIn(session.host(), job.ids, job.anchors, job.shapes) == 0) {
     err << "tarquel: No path selected in " << job.input.string() << '\n';
     return std::nullopt;
   }

@@ -184,7 +184,7 @@ int runJob(Session& session, const Job& job, const std::string& what, const std:
   const auto started = std::chrono::steady_clock::now();
   Drawing drawing = job.input == "-" ? Drawing::read(std::cin, "standard input") : Drawing::load(job.input);
   tellReading(drawing, telling, err);
-  if (drawing.openIn(session.host(), job.ids, job.anchors) == 0) {
+  if (drawing.openIn(session.host(), job.ids, job.anchors, job.shapes) == 0) {
     err << "tarquel: No path selected in " << job.input.string() << '\n';
     return kExitFailed;
   }

@@ -31,7 +31,8 @@ std::filesystem::path pluginFolder(const Arguments& args);
 struct Job {
   std::filesystem::path input;                  // "-" for standard input
   std::optional<std::filesystem::path> output;  // stdout when absent
-  std::vector<std::string> ids;                 // the elements to select; every path when empty
+  std::vector<std::string> ids;                 // the elements to select; every path when empty (and no shapes)
+  std::vector<size_t> shapes;                   // shapes to select by number too (the browser's studio)
   std::vector<ShapeAnchor> anchors;             // of those, shapes with anchors here have only these selected
   bool overwrite = false;                       // -o may name the input
   // The output is a file of an --out-dir, named by us: a symbolic link there is none of

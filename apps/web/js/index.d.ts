@@ -148,6 +148,11 @@ export interface RunOptions {
   /** The elements whose paths to work on, by their ids or those of groups around them; every path when absent. */
   select?: string | string[];
   /**
+   * The shapes whose paths to work on by their number in the file's order, counted from 0 (as
+   * `studioDrawing` lists them): for shapes without an id. With `select`, both are taken.
+   */
+  shapes?: number[];
+  /**
    * Anchors of the shapes selected, [shape, subpath, anchor], each counted from 0 (shapes in
    * the file's order): a selected shape with anchors here has only those selected, as in a
    * drawing program's anchor selection; anchors of shapes not selected are passed over.

@@ -53,6 +53,15 @@ function selectionOf(select) {
   return ids;
 }
 
+// options.shapes: the shapes to select by their number in the file's order, counted from 0
+// (for shapes without an id); with options.select, both are selected.
+function shapesOf(shapes) {
+  if (shapes === undefined || shapes === null) return [];
+  if (!Array.isArray(shapes) || !shapes.every((n) => Number.isInteger(n) && n >= 0))
+    throw new TypeError('options.shapes: an array of shape numbers, each a count from 0');
+  return shapes;
+}
+
 // options.anchors: [shape, subpath, anchor] each, counted from 0 (shapes in the file's order).
 function anchorsOf(anchors) {
   if (anchors === undefined || anchors === null) return [];
@@ -137,6 +146,7 @@ class Tarquel {
       filter,
       set: settingsOf(values),
       select: selectionOf(options.select),
+      shapes: shapesOf(options.shapes),
       anchors: anchorsOf(options.anchors),
       name: nameOf(options.name, 'drawing.svg', 'options.name'),
     };
@@ -160,6 +170,7 @@ class Tarquel {
       actions,
       withDrawing,
       select: selectionOf(options.select),
+      shapes: shapesOf(options.shapes),
       anchors: anchorsOf(options.anchors),
       name: nameOf(options.name, 'drawing.svg', 'options.name'),
     };
@@ -218,6 +229,7 @@ class Tarquel {
       actions,
       actionsName: nameOf(options.actionsName, 'actions.json', 'options.actionsName'),
       select: selectionOf(options.select),
+      shapes: shapesOf(options.shapes),
       anchors: anchorsOf(options.anchors),
       name: nameOf(options.name, 'drawing.svg', 'options.name'),
     };

@@ -49,31 +49,6 @@ class Refused extends Error {}
 
 // ---- what the page shows
 
-// The ids of the shapes in the marked text: shape N's start tag carries mark="N".
-function shapeIds(marked, mark, count) {
-  const ids = new Array(count).fill(null);
-  const pattern = new RegExp(` ${mark}="(\\d+)"`, 'g');
-  for (const found of marked.matchAll(pattern)) {
-    const start = marked.lastIndexOf('<', found.index);
-    let end = found.index;
-    for (let quote = null; end < marked.length; end++) {
-      const c = marked[end];
-      if (quote) { if (c === quote) quote = null; } else if (c === '"' || c === "'") quote = c; else if (c === '>') break;
-    }
-    const id = /\sid\s*=\s*(?:"([^"]*)"|'([^']*)')/.exec(marked.slice(start, end));
-    if (id) ids[Number(found[1])] = decodeEntities(id[1] ?? id[2]);
-  }
-  return ids;
-}
-
-function decodeEntities(text) {
-  const named = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
-  return text.replace(/&(#x[0-9a-f]+|#\d+|\w+);/gi, (all, name) => {
-    if (name[0] === '#') return String.fromCodePoint(name[1] === 'x' || name[1] === 'X' ? parseInt(name.slice(2), 16) : Number(name.slice(1)));
-    return named[name] ?? all;
-  });
-}
-
 // Whether two states of the drawing (texts, or the bytes of packed ones) are the same.
 function same(a, b) {
   if (typeof a === 'string' || typeof b === 'string') return a === b;
@@ -86,7 +61,6 @@ const packed = () => typeof host.doc.svg !== 'string';
 // is opened.
 function show(svg) {
   const read = host.tarquel.studioDrawing(svg, ++host.generation, { name: host.doc.name });
-  read.ids = shapeIds(read.drawing.svg, read.drawing.mark, read.drawing.shapes.length);
   read.svg = svg;
   host.shown = read;
   host.pushDrawing = true;
@@ -181,9 +155,8 @@ function showBox(box) {
 
 // ---- the document
 
-// The selection as the module takes it: the ids to select the selected shapes by (none for
-// every path), and the anchors of those with only some selected. Throws Refused when some
-// shape selected, not all, has no id.
+// The selection as the module takes it: the selected shapes by their number in the file (none
+// for every path), and the anchors of those with only some selected.
 function selection() {
   const shapes = host.shown.drawing.shapes;
   const selected = host.doc.selected;
@@ -195,17 +168,7 @@ function selection() {
   }
   anchors.sort((a, b) => a[0] - b[0] || a[1] - b[1] || a[2] - b[2]);
   const all = shapes.every((shape, index) => selected.has(index) || shape.paths.length === 0);
-  if (all) return { select: [], anchors };
-  const ids = [];
-  for (const index of [...selected.keys()].sort((a, b) => a - b)) {
-    const id = host.shown.ids[index];
-    if (id === null) {
-      throw new Refused('In the browser a filter works on the shapes selected by their ids, and a shape selected has none. ' +
-                        'Select every path (Ctrl+A), or give the shape an id.');
-    }
-    ids.push(id);
-  }
-  return { select: ids, anchors };
+  return { select: [], shapes: all ? [] : [...selected.keys()].sort((a, b) => a - b), anchors };
 }
 
 // The document's text becomes svg (a run's result, undo, redo), the selection kept where the
