@@ -10,9 +10,9 @@
 // (the wasm build's tests install it in tests/wasm/node/node_modules), Chromium from CHROMIUM
 // (/usr/bin/chromium by default).
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
-import { createRequire } from 'node:module';
+
+import { launchChromium, serveFolder } from '../../tests/wasm/browser_support.mjs';
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => { const i = args.indexOf(name); return i >= 0 ? Number(args[i + 1]) : fallback; };
@@ -23,25 +23,10 @@ if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
   console.error('usage: node showcase_bench.mjs SITE [--repeats N] [--target MS]  (SITE holds index.html)');
   process.exit(2);
 }
-const { chromium } = createRequire(import.meta.url)('playwright-core');
 
-const types = { '.js': 'text/javascript', '.wasm': 'application/wasm', '.html': 'text/html', '.css': 'text/css',
-                '.svg': 'image/svg+xml' };
-const server = http.createServer((request, response) => {
-  const file = path.join(site, path.basename(decodeURIComponent(new URL(request.url, 'http://x').pathname)) || 'index.html');
-  if (!fs.existsSync(file)) {
-    response.writeHead(404).end();
-    return;
-  }
-  response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream' });
-  fs.createReadStream(file).pipe(response);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/index.html`;
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
-});
+const { server, base } = await serveFolder(site);
+const url = base + 'index.html';
+const browser = await launchChromium();
 
 const times = [];
 try {

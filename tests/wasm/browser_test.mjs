@@ -4,43 +4,22 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import http from 'node:http';
-import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { launchChromium, serveFolder } from './browser_support.mjs';
 import { native } from './native.mjs';
 
-const { chromium } = createRequire(import.meta.url)('playwright-core');
 const here = path.dirname(fileURLToPath(import.meta.url));
 const folder = path.dirname(process.env.MODULE);
 const demo = path.join(here, '../../examples/demo.svg');
-const types = { '.js': 'text/javascript', '.wasm': 'application/wasm', '.html': 'text/html' };
 
 let server, base, browser, page;
 
 before(async () => {
   // The module's folder as any static server serves it, and an empty page beside it.
-  server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).slice(1);
-    if (name === 'page.html') {
-      response.writeHead(200, { 'content-type': 'text/html' }).end('<!doctype html><title>Tarquel</title>');
-      return;
-    }
-    const file = path.join(folder, path.basename(name));
-    if (!fs.existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
-  });
+  ({ server, base } = await serveFolder(folder, { 'page.html': '<!doctype html><title>Tarquel</title>' }));
+  browser = await launchChromium();
   page = await browser.newPage();
   page.on('pageerror', (error) => console.error('page error:', error));
   await page.goto(base + 'page.html');

@@ -7,39 +7,21 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
 
+import { launchChromium, serveFolder } from './browser_support.mjs';
 import { native } from './native.mjs';
 
-const { chromium } = createRequire(import.meta.url)('playwright-core');
 const site = path.resolve(process.env.SITE);
 const shots = process.env.SHOTS;
-const types = { '.js': 'text/javascript', '.wasm': 'application/wasm', '.html': 'text/html', '.css': 'text/css',
-                '.svg': 'image/svg+xml' };
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarquel-showcase-'));
 
 let server, base, browser;
 
 before(async () => {
-  server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(site, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
-    if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404, { 'content-type': 'text/html' }).end('<!doctype html><title>Not found</title>');
-      return;
-    }
-    response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
-  });
+  ({ server, base } = await serveFolder(site));
+  browser = await launchChromium();
   fs.mkdirSync(shots, { recursive: true });
 });
 
