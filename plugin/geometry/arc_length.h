@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "plugin/paths/path_list.h"
@@ -24,11 +25,16 @@ class KBezLengthInfoList {
  public:
   KBezLengthInfoList() = default;
   explicit KBezLengthInfoList(const KPathList& list) { build(list); }
-  virtual ~KBezLengthInfoList() = default;
+  KBezLengthInfoList(const KBezLengthInfoList&) = delete;
+  KBezLengthInfoList& operator=(const KBezLengthInfoList&) = delete;
+  virtual ~KBezLengthInfoList() { std::free(lengths_); }
 
   // Frees the entries; the table is empty again.
   void clear() {
-    entries_.release();
+    std::free(lengths_);
+    lengths_ = nullptr;
+    positions_ = nullptr;
+    count_ = 0;
     bucketStart_.clear();
     ascending_ = true;
   }
@@ -42,11 +48,14 @@ class KBezLengthInfoList {
   // finite. For bounding work before a table is built.
   static double expectedEntries(const KPathList& list);
 
-  int32_t entryCount() const { return entries_.count(); }
+  int32_t entryCount() const { return count_; }
   // Throws 1010 for an empty table.
   float totalLength() const;
   // Throws 1010 unless 0 <= i < entryCount.
-  KBezLengthInfo entryAt(int32_t i) const { return entries_.at(i); }
+  KBezLengthInfo entryAt(int32_t i) const {
+    check(i >= 0 && i < count_);
+    return {positions_[i].bezIndex, positions_[i].t, lengths_[i]};
+  }
   int32_t lastBezIndex() const;
   // The first entry of Bezier a; throws 1010 unless 0 <= a <= lastBezIndex.
   KBezLengthInfo startOfBezier(int32_t a) const;
@@ -66,6 +75,9 @@ class KBezLengthInfoList {
   KPoint pointAt(const KPathList& list, float x, int32_t& hint) const;
 
  private:
+  // Makes room for `more` entries after those there are, in a new block of storage that takes
+  // them over; returns the first new one's index.
+  int32_t extend(int32_t more);
   // The index of the interval that holds x, as the bisection over the entries finds it.
   int32_t bisect(float x) const;
   // The last entry of an ascending table whose length is at most x, for 0 <= x.
@@ -85,7 +97,13 @@ class KBezLengthInfoList {
   // The position at x in interval i.
   KPathPosition positionIn(int32_t i, float x) const;
 
-  KArray<KBezLengthInfo> entries_;
+  // The entries, in one block of storage: their lengths first, the keys that every lookup
+  // searches, side by side (a line of memory holds sixteen), padded with NaN to a whole run of
+  // kLengthRun; then their positions.
+  static constexpr int32_t kLengthRun = 8;
+  float* lengths_ = nullptr;
+  KPathPosition* positions_ = nullptr;
+  int32_t count_ = 0;
   // No entry is shorter than the one before it (false after a second build without clear).
   bool ascending_ = true;
   // For a large ascending table, where its entries lie by length: the lengths 0 … total cut
