@@ -64,25 +64,23 @@ void KBezLengthInfoList::build(const KPathList& list) {
     entries += steps[i];
   }
   const int32_t first = extend(entries - count_);
-  fillLengthTable(list.beziers().begin(), steps, n, lengths_ + first, positions_ + first);
+  fillLengthTable(list.beziers().begin(), steps, n, runs_, first);
   buildBuckets();
 }
 
 int32_t KBezLengthInfoList::extend(int32_t more) {
+  constexpr int32_t kRun = KLengthRun::kEntries;
   const int32_t old = count_, count = old + more;
-  const int32_t padded = (count + kLengthRun - 1) / kLengthRun * kLengthRun;
-  void* const block = std::malloc(sizeof(float) * static_cast<size_t>(padded) + sizeof(KPathPosition) * static_cast<size_t>(count));
-  if (block == nullptr) throw std::bad_alloc();
-  float* const lengths = static_cast<float*>(block);
-  KPathPosition* const positions = reinterpret_cast<KPathPosition*>(lengths + padded);
-  if (old > 0) {
-    std::memcpy(lengths, lengths_, sizeof(float) * static_cast<size_t>(old));
-    std::memcpy(positions, positions_, sizeof(KPathPosition) * static_cast<size_t>(old));
+  const size_t runs = static_cast<size_t>((count + kRun - 1) / kRun);
+  auto* const fresh = static_cast<KLengthRun*>(std::malloc(sizeof(KLengthRun) * runs));
+  if (fresh == nullptr) throw std::bad_alloc();
+  if (old > 0) std::memcpy(fresh, runs_, sizeof(KLengthRun) * static_cast<size_t>((old + kRun - 1) / kRun));
+  for (int32_t k = count; k < static_cast<int32_t>(runs) * kRun; ++k) {
+    fresh[k / kRun].length[k % kRun] = std::numeric_limits<float>::quiet_NaN();
+    fresh[k / kRun].position[k % kRun] = {0, 0};
   }
-  std::fill(lengths + count, lengths + padded, std::numeric_limits<float>::quiet_NaN());
-  std::free(lengths_);
-  lengths_ = lengths;
-  positions_ = positions;
+  std::free(runs_);
+  runs_ = fresh;
   count_ = count;
   return old;
 }
@@ -92,7 +90,7 @@ void KBezLengthInfoList::buildBuckets() {
   // A table this small is searched as fast without them.
   constexpr int32_t kBucketsFrom = 256;
   const int32_t n = count_;
-  const float total = lengths_[n - 1];
+  const float total = lengthAt(n - 1);
   if (!ascending_ || n < kBucketsFrom || !(total > 0 && total < std::numeric_limits<float>::infinity())) return;
   const int32_t buckets = n / 2;
   bucketsPerLength_ = buckets / double(total);
@@ -102,7 +100,7 @@ void KBezLengthInfoList::buildBuckets() {
   int32_t* const start = bucketStart_.data();
   int32_t spare = 0, previous = -1;
   for (int32_t k = 0; k < n; ++k) {
-    const int32_t b = bucketIn(lengths_[k], bucketsPerLength_, buckets - 1);
+    const int32_t b = bucketIn(lengthAt(k), bucketsPerLength_, buckets - 1);
     *(b != previous ? start + b : &spare) = k;
     previous = b;
   }
@@ -116,18 +114,18 @@ int32_t KBezLengthInfoList::bucketOf(float x) const {
 
 float KBezLengthInfoList::totalLength() const {
   check(count_ > 0);
-  return lengths_[count_ - 1];
+  return lengthAt(count_ - 1);
 }
 
 int32_t KBezLengthInfoList::lastBezIndex() const {
   check(count_ > 0);
-  return positions_[count_ - 1].bezIndex;
+  return positionAt(count_ - 1).bezIndex;
 }
 
 KBezLengthInfo KBezLengthInfoList::startOfBezier(int32_t a) const {
   check(a >= 0 && a <= lastBezIndex());
   for (int32_t k = 0; k < count_; ++k) {
-    if (positions_[k].bezIndex == a) return entryAt(k);
+    if (positionAt(k).bezIndex == a) return entryAt(k);
   }
   throwCode(kInternalCheckFailure);
 }
@@ -139,12 +137,11 @@ float KBezLengthInfoList::lengthOfBezier(int32_t a) const {
 
 int32_t KBezLengthInfoList::bisect(float x) const {
   int32_t lo = 0, hi = count_ - 1;
-  const float* length = lengths_;
   for (;;) {
     check(hi > lo);
     const int32_t mid = (lo + hi) / 2;
-    if (length[mid] <= x && x <= length[mid + 1]) return mid;
-    if (x < length[mid]) {
+    if (lengthAt(mid) <= x && x <= lengthAt(mid + 1)) return mid;
+    if (x < lengthAt(mid)) {
       hi = mid;
     } else {
       lo = mid;
@@ -153,50 +150,56 @@ int32_t KBezLengthInfoList::bisect(float x) const {
 }
 
 int32_t KBezLengthInfoList::lastAtMost(float x) const {
-  const float* const length = lengths_;
   const int32_t n = count_;
   if (n <= kCountedUpTo) {
-    // The lengths at most x are counted, all of them without a branch: their few lines of
-    // memory are fetched at once instead of one after another as a search's turns need them.
-    // The padding, NaN, is never counted.
-    int32_t count = 0;
-    for (const float* run = length; run < length + n; run += kLengthRun) {
-      for (int32_t k = 0; k < kLengthRun; ++k) count += run[k] <= x;
+    // The lengths at most x are counted, all of them without a branch: the table's few lines
+    // of memory, and with them its positions, are fetched at once instead of one after another
+    // as a search's turns need them.
+    constexpr int32_t kRun = KLengthRun::kEntries;
+    int32_t lanes[kRun] = {};
+    for (const KLengthRun *run = runs_, *end = runs_ + (n + kRun - 1) / kRun; run < end; ++run) {
+      for (int32_t k = 0; k < kRun; ++k) lanes[k] += run->length[k] <= x;
     }
-    return count - 1;
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3] - 1;
   }
   if (!bucketStart_.empty()) {
     // Every entry of an earlier bucket is shorter than x, every one of a later bucket longer.
     const int32_t b = bucketOf(x);
     const int32_t first = bucketStart_[b], span = bucketStart_[b + 1] - first;
-    int32_t count = 0;
     if (span <= kBucketWindow) {
       // A few entries compared without a branch; those past the bucket are not counted.
-      for (int32_t k = 0; k < kBucketWindow; ++k) count += (k < span) & (length[std::min(first + k, n - 1)] <= x);
-    } else {
-      count = static_cast<int32_t>(std::partition_point(length + first, length + first + span,
-                                                        [x](float s) { return s <= x; }) -
-                                   (length + first));
+      int32_t count = 0;
+      for (int32_t k = 0; k < kBucketWindow; ++k) count += (k < span) & (lengthAt(std::min(first + k, n - 1)) <= x);
+      return first - 1 + count;
     }
-    return first - 1 + count;
+    // The first entry of the bucket longer than x, bisected for.
+    int32_t lo = first, hi = first + span;
+    while (lo < hi) {
+      const int32_t mid = lo + (hi - lo) / 2;
+      if (lengthAt(mid) <= x) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return lo - 1;
   }
   // A search without branches that fetches both halves of its next step ahead: the
   // bisection's turns defeat branch prediction and wait on memory at every step.
-  const float* base = length;
+  int32_t base = 0;
   for (int32_t m = n; m > 1;) {
     const int32_t half = m / 2;
-    __builtin_prefetch(base + half / 2);
-    __builtin_prefetch(base + half + half / 2);
-    base = base[half] <= x ? base + half : base;
+    __builtin_prefetch(runs_ + (base + half / 2) / KLengthRun::kEntries);
+    __builtin_prefetch(runs_ + (base + half + half / 2) / KLengthRun::kEntries);
+    base = lengthAt(base + half) <= x ? base + half : base;
     m -= half;
   }
-  return static_cast<int32_t>(base - length);
+  return base;
 }
 
 bool KBezLengthInfoList::onSampleAlone(float x, int32_t k) const {
-  const float* const length = lengths_;
   const int32_t n = count_;
-  return k >= 0 && length[k] == x && (k == 0 || length[k - 1] < x) && (k == n - 1 || length[k + 1] > x);
+  return k >= 0 && lengthAt(k) == x && (k == 0 || lengthAt(k - 1) < x) && (k == n - 1 || lengthAt(k + 1) > x);
 }
 
 int32_t KBezLengthInfoList::intervalAt(float x, int32_t k) const {
@@ -204,7 +207,7 @@ int32_t KBezLengthInfoList::intervalAt(float x, int32_t k) const {
   // x strictly inside an interval of an ascending table: no other interval holds it, so that
   // is the one the bisection finds. On a sample, or in any other table, the bisection decides
   // which of the intervals that hold x is taken.
-  if (k >= 0 && k + 1 < n && lengths_[k] < x) return k;
+  if (k >= 0 && k + 1 < n && lengthAt(k) < x) return k;
   if (!onSampleAlone(x, k)) return bisect(x);
   // x is the length of sample k alone: the two intervals that meet there hold it, and the
   // bisection takes whichever of k − 1 and k it meets first. Every other entry it looks at
@@ -220,8 +223,8 @@ int32_t KBezLengthInfoList::intervalAt(float x, int32_t k) const {
 }
 
 KPathPosition KBezLengthInfoList::positionIn(int32_t i, float x) const {
-  const KPathPosition p0 = positions_[i], p1 = positions_[i + 1];
-  const float l0 = lengths_[i], l1 = lengths_[i + 1];
+  const KPathPosition p0 = positionAt(i), p1 = positionAt(i + 1);
+  const float l0 = lengthAt(i), l1 = lengthAt(i + 1);
   const float t0 = p0.t;
   const float t1 = p1.bezIndex > p0.bezIndex ? 1.0f : p1.t;
   const double span = double(l1) - l0;
@@ -244,18 +247,17 @@ int32_t KBezLengthInfoList::lastAtMostFrom(float x, int32_t& hint) const {
   // at most a few entries before or after it (a step taken again shorter looks back), searched
   // for otherwise.
   constexpr int32_t kMostSteps = 8;
-  const float* const length = lengths_;
   const int32_t n = count_;
   int32_t k = hint;
-  if (k >= 0 && k < n && length[k] <= x) {
+  if (k >= 0 && k < n && lengthAt(k) <= x) {
     const int32_t stop = std::min(n - 1, k + kMostSteps);
-    while (k < stop && length[k + 1] <= x) ++k;
-    if (k == stop && k < n - 1 && length[k + 1] <= x) k = lastAtMost(x);
+    while (k < stop && lengthAt(k + 1) <= x) ++k;
+    if (k == stop && k < n - 1 && lengthAt(k + 1) <= x) k = lastAtMost(x);
   } else if (k > 0 && k < n) {
     // Entry 0 is 0, at most x: the walk back ends at the first entry at most x.
     const int32_t stop = std::max(0, k - kMostSteps);
-    while (k > stop && !(length[k] <= x)) --k;
-    if (!(length[k] <= x)) k = lastAtMost(x);
+    while (k > stop && !(lengthAt(k) <= x)) --k;
+    if (!(lengthAt(k) <= x)) k = lastAtMost(x);
   } else {
     k = lastAtMost(x);
   }

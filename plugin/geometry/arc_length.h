@@ -21,19 +21,29 @@ struct KPathPosition {
   float t;
 };
 
+// Four entries of a table side by side: their lengths, which every lookup compares, then their
+// positions. A run is 48 bytes, so every line of memory that a table spans holds lengths: a
+// lookup that compares all of a small table's lengths has the lines of its positions coming in
+// with them.
+struct KLengthRun {
+  static constexpr int32_t kEntries = 4;
+  float length[kEntries];
+  KPathPosition position[kEntries];
+};
+static_assert(sizeof(KLengthRun) == 48);
+
 class KBezLengthInfoList {
  public:
   KBezLengthInfoList() = default;
   explicit KBezLengthInfoList(const KPathList& list) { build(list); }
   KBezLengthInfoList(const KBezLengthInfoList&) = delete;
   KBezLengthInfoList& operator=(const KBezLengthInfoList&) = delete;
-  virtual ~KBezLengthInfoList() { std::free(lengths_); }
+  virtual ~KBezLengthInfoList() { std::free(runs_); }
 
   // Frees the entries; the table is empty again.
   void clear() {
-    std::free(lengths_);
-    lengths_ = nullptr;
-    positions_ = nullptr;
+    std::free(runs_);
+    runs_ = nullptr;
     count_ = 0;
     bucketStart_.clear();
     ascending_ = true;
@@ -54,7 +64,8 @@ class KBezLengthInfoList {
   // Throws 1010 unless 0 <= i < entryCount.
   KBezLengthInfo entryAt(int32_t i) const {
     check(i >= 0 && i < count_);
-    return {positions_[i].bezIndex, positions_[i].t, lengths_[i]};
+    const KPathPosition p = positionAt(i);
+    return {p.bezIndex, p.t, lengthAt(i)};
   }
   int32_t lastBezIndex() const;
   // The first entry of Bezier a; throws 1010 unless 0 <= a <= lastBezIndex.
@@ -75,6 +86,15 @@ class KBezLengthInfoList {
   KPoint pointAt(const KPathList& list, float x, int32_t& hint) const;
 
  private:
+  // Entry k's length and position, for 0 <= k < entryCount.
+  float lengthAt(int32_t k) const {
+    const auto u = static_cast<uint32_t>(k);
+    return runs_[u / KLengthRun::kEntries].length[u % KLengthRun::kEntries];
+  }
+  KPathPosition positionAt(int32_t k) const {
+    const auto u = static_cast<uint32_t>(k);
+    return runs_[u / KLengthRun::kEntries].position[u % KLengthRun::kEntries];
+  }
   // Makes room for `more` entries after those there are, in a new block of storage that takes
   // them over; returns the first new one's index.
   int32_t extend(int32_t more);
@@ -97,12 +117,9 @@ class KBezLengthInfoList {
   // The position at x in interval i.
   KPathPosition positionIn(int32_t i, float x) const;
 
-  // The entries, in one block of storage: their lengths first, the keys that every lookup
-  // searches, side by side (a line of memory holds sixteen), padded with NaN to a whole run of
-  // kLengthRun; then their positions.
-  static constexpr int32_t kLengthRun = 8;
-  float* lengths_ = nullptr;
-  KPathPosition* positions_ = nullptr;
+  // The entries in runs of four, in one block of storage; the lanes of the last run past the
+  // last entry have NaN lengths, which no comparison counts.
+  KLengthRun* runs_ = nullptr;
   int32_t count_ = 0;
   // No entry is shorter than the one before it (false after a second build without clear).
   bool ascending_ = true;
