@@ -149,19 +149,23 @@ int32_t KBezLengthInfoList::bisect(float x) const {
   }
 }
 
-int32_t KBezLengthInfoList::lastAtMost(float x) const {
+// Inline in the lookups of this file, as the few steps that follow it.
+inline int32_t KBezLengthInfoList::lastAtMost(float x) const {
   const int32_t n = count_;
-  if (n <= kCountedUpTo) {
-    // The lengths at most x are counted, all of them without a branch: the table's few lines
-    // of memory, and with them its positions, are fetched at once instead of one after another
-    // as a search's turns need them.
-    constexpr int32_t kRun = KLengthRun::kEntries;
-    int32_t lanes[kRun] = {};
-    for (const KLengthRun *run = runs_, *end = runs_ + (n + kRun - 1) / kRun; run < end; ++run) {
-      for (int32_t k = 0; k < kRun; ++k) lanes[k] += run->length[k] <= x;
-    }
-    return lanes[0] + lanes[1] + lanes[2] + lanes[3] - 1;
+  if (n > kCountedUpTo) return lastAtMostInLarge(x);
+  // The lengths at most x are counted, all of them without a branch: the table's few lines of
+  // memory, and with them its positions, are fetched at once instead of one after another as a
+  // search's turns need them.
+  constexpr int32_t kRun = KLengthRun::kEntries;
+  int32_t lanes[kRun] = {};
+  for (const KLengthRun *run = runs_, *end = runs_ + (n + kRun - 1) / kRun; run < end; ++run) {
+    for (int32_t k = 0; k < kRun; ++k) lanes[k] += run->length[k] <= x;
   }
+  return lanes[0] + lanes[1] + lanes[2] + lanes[3] - 1;
+}
+
+int32_t KBezLengthInfoList::lastAtMostInLarge(float x) const {
+  const int32_t n = count_;
   if (!bucketStart_.empty()) {
     // Every entry of an earlier bucket is shorter than x, every one of a later bucket longer.
     const int32_t b = bucketOf(x);
@@ -202,12 +206,15 @@ bool KBezLengthInfoList::onSampleAlone(float x, int32_t k) const {
   return k >= 0 && lengthAt(k) == x && (k == 0 || lengthAt(k - 1) < x) && (k == n - 1 || lengthAt(k + 1) > x);
 }
 
-int32_t KBezLengthInfoList::intervalAt(float x, int32_t k) const {
-  const int32_t n = count_;
+inline int32_t KBezLengthInfoList::intervalAt(float x, int32_t k) const {
   // x strictly inside an interval of an ascending table: no other interval holds it, so that
   // is the one the bisection finds. On a sample, or in any other table, the bisection decides
   // which of the intervals that hold x is taken.
-  if (k >= 0 && k + 1 < n && lengthAt(k) < x) return k;
+  return k >= 0 && k + 1 < count_ && lengthAt(k) < x ? k : intervalAtOrAround(x, k);
+}
+
+int32_t KBezLengthInfoList::intervalAtOrAround(float x, int32_t k) const {
+  const int32_t n = count_;
   if (!onSampleAlone(x, k)) return bisect(x);
   // x is the length of sample k alone: the two intervals that meet there hold it, and the
   // bisection takes whichever of k − 1 and k it meets first. Every other entry it looks at
@@ -222,7 +229,7 @@ int32_t KBezLengthInfoList::intervalAt(float x, int32_t k) const {
   }
 }
 
-KPathPosition KBezLengthInfoList::positionIn(int32_t i, float x) const {
+inline KPathPosition KBezLengthInfoList::positionIn(int32_t i, float x) const {
   const KPathPosition p0 = positionAt(i), p1 = positionAt(i + 1);
   const float l0 = lengthAt(i), l1 = lengthAt(i + 1);
   const float t0 = p0.t;
@@ -234,8 +241,7 @@ KPathPosition KBezLengthInfoList::positionIn(int32_t i, float x) const {
 }
 
 KPathPosition KBezLengthInfoList::locate(float x) const {
-  check(count_ >= 2);
-  check(x >= 0 && x <= totalLength());
+  check(count_ >= 2 && x >= 0 && x <= lengthAt(count_ - 1));
   return positionIn(intervalAt(x, ascending_ ? lastAtMost(x) : -1), x);
 }
 

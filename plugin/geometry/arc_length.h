@@ -100,8 +100,10 @@ class KBezLengthInfoList {
   int32_t extend(int32_t more);
   // The index of the interval that holds x, as the bisection over the entries finds it.
   int32_t bisect(float x) const;
-  // The last entry of an ascending table whose length is at most x, for 0 <= x.
+  // The last entry of an ascending table whose length is at most x, for 0 <= x; the same for
+  // a table of more than a few lines.
   int32_t lastAtMost(float x) const;
+  int32_t lastAtMostInLarge(float x) const;
   // The buckets of a large ascending table (bucketStart_), made once it is built.
   void buildBuckets();
   // The bucket of length x, for 0 <= x.
@@ -114,6 +116,8 @@ class KBezLengthInfoList {
   // The interval the bisection would take for x, given the last entry k whose length is at
   // most x (-1 when the table is not ascending).
   int32_t intervalAt(float x, int32_t k) const;
+  // The same when x is not strictly inside interval k.
+  int32_t intervalAtOrAround(float x, int32_t k) const;
   // The position at x in interval i.
   KPathPosition positionIn(int32_t i, float x) const;
 
