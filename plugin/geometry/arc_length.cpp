@@ -22,8 +22,8 @@ inline int32_t bucketIn(float x, double perLength, int32_t last) {
 // The entries of a bucket compared without a branch; a fuller bucket is bisected.
 constexpr int32_t kBucketWindow = 4;
 
-// A table of at most this many entries is searched by counting its lengths at most x: four
-// lines of memory.
+// A table of at most this many entries is searched by counting its lengths at most x: all of
+// it lies in a dozen lines of memory.
 constexpr int32_t kCountedUpTo = 64;
 
 // One sample about every 5 units, at least two per Bezier (NaN lengths get two); more than a
