@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "plugin/paths/path_list.h"
@@ -20,15 +21,30 @@ struct KPathPosition {
   float t;
 };
 
+// Four entries of a table side by side: their lengths, which every lookup compares, then their
+// positions. A run is 48 bytes, so every line of memory that a table spans holds lengths: a
+// lookup that compares all of a small table's lengths has the lines of its positions coming in
+// with them.
+struct KLengthRun {
+  static constexpr int32_t kEntries = 4;
+  float length[kEntries];
+  KPathPosition position[kEntries];
+};
+static_assert(sizeof(KLengthRun) == 48);
+
 class KBezLengthInfoList {
  public:
   KBezLengthInfoList() = default;
   explicit KBezLengthInfoList(const KPathList& list) { build(list); }
-  virtual ~KBezLengthInfoList() = default;
+  KBezLengthInfoList(const KBezLengthInfoList&) = delete;
+  KBezLengthInfoList& operator=(const KBezLengthInfoList&) = delete;
+  virtual ~KBezLengthInfoList() { std::free(runs_); }
 
   // Frees the entries; the table is empty again.
   void clear() {
-    entries_.release();
+    std::free(runs_);
+    runs_ = nullptr;
+    count_ = 0;
     bucketStart_.clear();
     ascending_ = true;
   }
@@ -42,11 +58,15 @@ class KBezLengthInfoList {
   // finite. For bounding work before a table is built.
   static double expectedEntries(const KPathList& list);
 
-  int32_t entryCount() const { return entries_.count(); }
+  int32_t entryCount() const { return count_; }
   // Throws 1010 for an empty table.
   float totalLength() const;
   // Throws 1010 unless 0 <= i < entryCount.
-  KBezLengthInfo entryAt(int32_t i) const { return entries_.at(i); }
+  KBezLengthInfo entryAt(int32_t i) const {
+    check(i >= 0 && i < count_);
+    const KPathPosition p = positionAt(i);
+    return {p.bezIndex, p.t, lengthAt(i)};
+  }
   int32_t lastBezIndex() const;
   // The first entry of Bezier a; throws 1010 unless 0 <= a <= lastBezIndex.
   KBezLengthInfo startOfBezier(int32_t a) const;
@@ -66,10 +86,24 @@ class KBezLengthInfoList {
   KPoint pointAt(const KPathList& list, float x, int32_t& hint) const;
 
  private:
+  // Entry k's length and position, for 0 <= k < entryCount.
+  float lengthAt(int32_t k) const {
+    const auto u = static_cast<uint32_t>(k);
+    return runs_[u / KLengthRun::kEntries].length[u % KLengthRun::kEntries];
+  }
+  KPathPosition positionAt(int32_t k) const {
+    const auto u = static_cast<uint32_t>(k);
+    return runs_[u / KLengthRun::kEntries].position[u % KLengthRun::kEntries];
+  }
+  // Makes room for `more` entries after those there are, in a new block of storage that takes
+  // them over; returns the first new one's index.
+  int32_t extend(int32_t more);
   // The index of the interval that holds x, as the bisection over the entries finds it.
   int32_t bisect(float x) const;
-  // The last entry of an ascending table whose length is at most x, for 0 <= x.
+  // The last entry of an ascending table whose length is at most x, for 0 <= x; the same for
+  // a table of more than a few lines.
   int32_t lastAtMost(float x) const;
+  int32_t lastAtMostInLarge(float x) const;
   // The buckets of a large ascending table (bucketStart_), made once it is built.
   void buildBuckets();
   // The bucket of length x, for 0 <= x.
@@ -82,10 +116,15 @@ class KBezLengthInfoList {
   // The interval the bisection would take for x, given the last entry k whose length is at
   // most x (-1 when the table is not ascending).
   int32_t intervalAt(float x, int32_t k) const;
+  // The same when x is not strictly inside interval k.
+  int32_t intervalAtOrAround(float x, int32_t k) const;
   // The position at x in interval i.
   KPathPosition positionIn(int32_t i, float x) const;
 
-  KArray<KBezLengthInfo> entries_;
+  // The entries in runs of four, in one block of storage; the lanes of the last run past the
+  // last entry have NaN lengths, which no comparison counts.
+  KLengthRun* runs_ = nullptr;
+  int32_t count_ = 0;
   // No entry is shorter than the one before it (false after a second build without clear).
   bool ascending_ = true;
   // For a large ascending table, where its entries lie by length: the lengths 0 … total cut

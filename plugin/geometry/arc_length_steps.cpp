@@ -46,8 +46,14 @@ struct StepBlock {
 
 // The table's entries. A Bezier's blocks of steps are worked out one ahead of their sum: the
 // in-order float sum of one block, a chain of additions, overlaps the vector work of the next.
-[[gnu::always_inline]] inline void fill(const KBezier* beziers, const int32_t* steps, int32_t n, KBezLengthInfo* out) {
-  *out++ = {0, 0, 0};
+[[gnu::always_inline]] inline void fill(const KBezier* beziers, const int32_t* steps, int32_t n, KLengthRun* runs,
+                                        int32_t start) {
+  // The next entry's run and lane.
+  KLengthRun* run = runs + start / KLengthRun::kEntries;
+  int32_t lane = start % KLengthRun::kEntries;
+  run->length[lane] = 0;
+  run->position[lane] = {0, 0};
+  if (++lane == KLengthRun::kEntries) lane = 0, ++run;
   float total = 0;
   StepBlock blocks[2];
   for (int32_t i = 0; i < n; ++i) {
@@ -65,44 +71,47 @@ struct StepBlock {
       const int32_t count = std::min(kBlock, m - first + 1);
       for (int32_t k = 0; k < count; ++k) {
         total += block.piece[k];
-        *out++ = {i, block.t[k], total};
+        run->length[lane] = total;
+        run->position[lane] = {i, block.t[k]};
+        if (++lane == KLengthRun::kEntries) lane = 0, ++run;
       }
       cur ^= 1;
       vanishes = nextVanishes;
     }
     // The last sample of a Bezier before the last marks the start of the next.
-    if (i < n - 1) out[-1] = {i + 1, 0, total};
+    if (i < n - 1) (lane > 0 ? run->position[lane - 1] : run[-1].position[KLengthRun::kEntries - 1]) = {i + 1, 0};
   }
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-[[gnu::flatten]] void fillSse2(const KBezier* beziers, const int32_t* steps, int32_t n, KBezLengthInfo* out) {
-  fill(beziers, steps, n, out);
+[[gnu::flatten]] void fillSse2(const KBezier* beziers, const int32_t* steps, int32_t n, KLengthRun* runs,
+                               int32_t start) {
+  fill(beziers, steps, n, runs, start);
 }
 [[gnu::flatten, gnu::target("avx2")]] void fillAvx2(const KBezier* beziers, const int32_t* steps, int32_t n,
-                                                    KBezLengthInfo* out) {
-  fill(beziers, steps, n, out);
+                                                    KLengthRun* runs, int32_t start) {
+  fill(beziers, steps, n, runs, start);
 }
 [[gnu::flatten, gnu::target("avx512f,avx512vl,avx512dq,avx512bw")]] void fillAvx512(const KBezier* beziers,
                                                                                     const int32_t* steps, int32_t n,
-                                                                                    KBezLengthInfo* out) {
-  fill(beziers, steps, n, out);
+                                                                                    KLengthRun* runs, int32_t start) {
+  fill(beziers, steps, n, runs, start);
 }
 #endif
 }  // namespace
 
-void fillLengthTable(const KBezier* beziers, const int32_t* steps, int32_t n, KBezLengthInfo* out) {
+void fillLengthTable(const KBezier* beziers, const int32_t* steps, int32_t n, KLengthRun* runs, int32_t start) {
 #if defined(__x86_64__) || defined(__i386__)
   switch (vectorWidth()) {
     case KVectorWidth::avx512:
-      return fillAvx512(beziers, steps, n, out);
+      return fillAvx512(beziers, steps, n, runs, start);
     case KVectorWidth::avx2:
-      return fillAvx2(beziers, steps, n, out);
+      return fillAvx2(beziers, steps, n, runs, start);
     default:
-      return fillSse2(beziers, steps, n, out);
+      return fillSse2(beziers, steps, n, runs, start);
   }
 #else
   // One build of the loop where the processor has no x86 vectors to choose among.
-  fill(beziers, steps, n, out);
+  fill(beziers, steps, n, runs, start);
 #endif
 }

@@ -79,7 +79,7 @@ void expectSame(KPathPosition got, KPathPosition expected, float x, const char* 
 }
 
 TEST(ArcLengthLookup, EverySampleMidpointAndSeededDistanceAsTheBisectionFindsIt) {
-  for (int32_t curves : {2, 3, 7, 300, 5000, 0}) {
+  for (int32_t curves : {2, 3, 7, 60, 300, 5000, 0}) {
     SCOPED_TRACE(testing::Message() << curves << " curves (0: crowded)");
     const KBezLengthInfoList table(curves > 0 ? ring(curves) : crowded());
     std::vector<float> xs;
