@@ -18,6 +18,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 
+import { serveFolder } from './browser_support.mjs';
 import { native } from './native.mjs';
 
 const { chromium } = createRequire(import.meta.url)('playwright-core');
@@ -405,4 +406,20 @@ test('a packed drawing (.svgz) opens, and saves packed as tarquel run writes it,
   assert.equal(file.suggestedFilename(), 'fixture.svgz');
   const bytes = fs.readFileSync(await file.path());
   assert.deepEqual(bytes, expected.stdout, 'the packed bytes tarquel run writes');
+});
+
+test('a studio whose worker cannot load says so in its bar', async () => {
+  const broken = path.join(WORK, 'broken-site');
+  fs.cpSync(process.env.SITE, broken, { recursive: true });
+  fs.rmSync(path.join(broken, 'studio_host.js'));
+  const { server: served, base } = await serveFolder(broken);
+  const other = await browser.newPage();
+  try {
+    await other.goto(base + 'index.html');
+    await other.waitForFunction(() => !document.getElementById('tq-lost').hidden, null, { timeout: 20000 });
+    assert.match(await other.textContent('#tq-lost'), /^Tarquel Studio cannot start: the studio’s worker could not start\.$/);
+  } finally {
+    await other.close();
+    served.close();
+  }
 });

@@ -111,6 +111,16 @@ export function startStudio(transport) {
       showLost(lost);
     },
     finished: () => !!state.ui && state.ui.closed,
-    failed: (message) => showPageBox({ title: 'Tarquel Studio', icon: 'error', text: message }),
+    failed: (message) => {
+      // Before the host's first state no box can show (there is no page to put it on): the
+      // bar says it.
+      if (!state.ui) {
+        const bar = $('tq-lost');
+        bar.hidden = false;
+        bar.textContent = `Tarquel Studio cannot start: ${message}.`;
+        return;
+      }
+      showPageBox({ title: 'Tarquel Studio', icon: 'error', text: message });
+    },
   });
 }

@@ -53,12 +53,19 @@ export function workerTransport(start) {
       resolve(data.answer);
     }
   });
-  worker.addEventListener('error', (event) => handlers.failed(event.message || 'the studio\u2019s worker could not start'));
+  // A worker that cannot load says so once the page has started the transport.
+  let failure = null;
+  worker.addEventListener('error', (event) => {
+    const message = event.message || 'the studio\u2019s worker could not start';
+    if (handlers) handlers.failed(message);
+    else failure = message;
+  });
 
   return {
     start(given) {
       handlers = given;
-      worker.postMessage({ start });
+      if (failure) handlers.failed(failure);
+      else worker.postMessage({ start });
     },
     transmit(command) {
       const id = held.next++;
