@@ -94,14 +94,20 @@ void BM_ArcLengthBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_ArcLengthBuild)->Unit(benchmark::kMillisecond);
 
+// Seeded distances along the table's whole length, as many as calls.
+std::vector<float> seededDistances(const KBezLengthInfoList& table, int calls) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> unit(0, 1);
+  std::vector<float> distances(static_cast<size_t>(calls));
+  for (float& x : distances) x = unit(rng) * table.totalLength();
+  return distances;
+}
+
 void BM_ArcLengthLocate(benchmark::State& state) {
   constexpr int kCalls = 100000;
   const KPathList& path = theLongPath();
   const KBezLengthInfoList table(path);
-  std::mt19937 rng(5);
-  std::uniform_real_distribution<float> unit(0, 1);
-  std::vector<float> distances(kCalls);
-  for (float& x : distances) x = unit(rng) * table.totalLength();
+  const std::vector<float> distances = seededDistances(table, kCalls);
 
   // Where each Bezier starts along the path, from the table's start markers.
   std::vector<float> starts(static_cast<size_t>(path.count()) + 1);
@@ -158,10 +164,7 @@ void BM_ArcLengthPointAt(benchmark::State& state) {
   constexpr int kCalls = 100000;
   const KPathList& path = theLongPath();
   const KBezLengthInfoList table(path);
-  std::mt19937 rng(5);
-  std::uniform_real_distribution<float> unit(0, 1);
-  std::vector<float> distances(kCalls);
-  for (float& x : distances) x = unit(rng) * table.totalLength();
+  const std::vector<float> distances = seededDistances(table, kCalls);
   for (auto _ : state) {
     for (const float x : distances) {
       const KPathPosition at = table.locate(x);

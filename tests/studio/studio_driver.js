@@ -4,6 +4,7 @@
 'use strict';
 
 const { spawn } = require('node:child_process');
+const fs = require('node:fs');
 const { chromium } = require('playwright-core');
 
 // The studio started by program with args (["studio", FILE] or a runner's own before them):
@@ -31,6 +32,26 @@ function launchChromium() {
   return chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args });
 }
 
+// Chromium on the studio's page at url, an error of the page failing the test, once the
+// drawing is drawn (within drawn milliseconds): {browser, page}, each step of the page waiting
+// at most timeout milliseconds.
+async function openStudioPage(url, { timeout, drawn }) {
+  const browser = await launchChromium();
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  page.setDefaultTimeout(timeout);
+  page.on('pageerror', (error) => { throw error; });
+  await page.goto(url);
+  await page.waitForFunction(() => window.tarquelStudio.documentDrawn > 0, null, { timeout: drawn });
+  return { browser, page };
+}
+
+// Closes what a studio's test opened: the browser, the studio while it runs, the folder.
+async function closeStudio({ browser, studio, folder }) {
+  if (browser) await browser.close();
+  if (studio && studio.child.exitCode === null) studio.child.kill('SIGKILL');
+  if (folder) fs.rmSync(folder, { recursive: true, force: true });
+}
+
 // The steps on the page that currentPage() gives (tests that open a second page swap it),
 // each wait at most timeout milliseconds.
 function pageSteps(currentPage, timeout) {
@@ -50,4 +71,4 @@ function pageSteps(currentPage, timeout) {
   };
 }
 
-module.exports = { startStudio, launchChromium, pageSteps };
+module.exports = { startStudio, launchChromium, openStudioPage, closeStudio, pageSteps };

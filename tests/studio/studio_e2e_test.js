@@ -102,19 +102,10 @@ before(async () => {
   fs.copyFileSync(FIXTURE, drawing);
   studio = startStudio(drawing);
   url = await studio.address;
-  browser = await driver.launchChromium();
-  page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  page.setDefaultTimeout(10000);
-  page.on('pageerror', (error) => { throw error; });
-  await page.goto(url);
-  await until(() => window.tarquelStudio.documentDrawn > 0);
+  ({ browser, page } = await driver.openStudioPage(url, { timeout: 10000, drawn: 15000 }));
 });
 
-after(async () => {
-  if (browser) await browser.close();
-  if (studio && studio.child.exitCode === null) studio.child.kill('SIGKILL');
-  if (folder) fs.rmSync(folder, { recursive: true, force: true });
-});
+after(() => driver.closeStudio({ browser, studio, folder }));
 
 // A test that failed half-way leaves no dialog or message box in the way of the next.
 afterEach(async () => {

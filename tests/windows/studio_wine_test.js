@@ -42,19 +42,10 @@ before(async () => {
   fs.copyFileSync(FIXTURE, drawing);
   studio = startStudio(folder, '图纸\\草图 1.svg');
   url = await studio.address;
-  browser = await driver.launchChromium();
-  page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  page.setDefaultTimeout(30000);
-  page.on('pageerror', (error) => { throw error; });
-  await page.goto(url);
-  await until(() => window.tarquelStudio.documentDrawn > 0);
+  ({ browser, page } = await driver.openStudioPage(url, { timeout: 30000, drawn: 30000 }));
 });
 
-after(async () => {
-  if (browser) await browser.close();
-  if (studio && studio.child.exitCode === null) studio.child.kill('SIGKILL');
-  if (folder) fs.rmSync(folder, { recursive: true, force: true });
-});
+after(() => driver.closeStudio({ browser, studio, folder }));
 
 // The status of a GET of target on the studio's port, with the Host header given.
 function status(target, host) {
